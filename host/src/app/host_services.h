@@ -1,0 +1,27 @@
+#pragma once
+
+// What the application hands to the host facilities when they register their commands.
+
+#include <filesystem>
+
+#include "app/window_directory.h"
+#include "bridge/command.h"
+#include "config/app_config.h"
+
+namespace zentrova::app {
+
+struct HostServices {
+  /// Emits events to every window, from any thread.
+  bridge::EventEmitter& events;
+  /// The immutable configuration of this build.
+  const config::AppConfig& config;
+  /// The windows by label.
+  WindowDirectory& windows;
+  /// The per-user data folder: $XDG_DATA_HOME/<identifier> (default ~/.local/share/<identifier>).
+  /// Not created here; the facility that writes into it creates it.
+  std::filesystem::path data_dir;
+  /// True when started with --automation (end-to-end tests under WebKitWebDriver).
+  bool automation = false;
+};
+
+}  // namespace zentrova::app

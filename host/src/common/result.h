@@ -1,0 +1,62 @@
+#pragma once
+
+// Errors are values in the host: every operation that can fail returns a Result, whose error is a
+// text meant for the user or the maintainer. Nothing throws across the bridge.
+
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace zentrova {
+
+/// The failure side of a Result: a text that says what went wrong in actionable words.
+struct Error {
+  std::string message;
+};
+
+/// Builds an Error; reads well at return sites: `return error("file not found");`.
+inline Error error(std::string message) {
+  return Error{std::move(message)};
+}
+
+/// Either a value of T or an Error.
+template <typename T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value)
+      : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
+  Result(Error failure)  // NOLINT(google-explicit-constructor): implicit by design
+      : state_(std::in_place_index<1>, std::move(failure)) {}
+
+  [[nodiscard]] bool ok() const { return state_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+
+  /// The value; only valid when ok().
+  [[nodiscard]] const T& value() const& { return std::get<0>(state_); }
+  [[nodiscard]] T& value() & { return std::get<0>(state_); }
+  [[nodiscard]] T&& value() && { return std::get<0>(std::move(state_)); }
+
+  /// The error text; only valid when !ok().
+  [[nodiscard]] const std::string& error() const { return std::get<1>(state_).message; }
+
+ private:
+  std::variant<T, Error> state_;
+};
+
+/// A Result without a value: success or an Error.
+template <>
+class [[nodiscard]] Result<void> {
+ public:
+  Result() = default;
+  Result(Error failure) : failure_(std::move(failure)), ok_(false) {}  // NOLINT: implicit by design
+
+  [[nodiscard]] bool ok() const { return ok_; }
+  explicit operator bool() const { return ok_; }
+  [[nodiscard]] const std::string& error() const { return failure_.message; }
+
+ private:
+  Error failure_;
+  bool ok_ = true;
+};
+
+}  // namespace zentrova

@@ -1,0 +1,120 @@
+#include "config/app_config.h"
+
+#include <algorithm>
+
+#include "config/permissions.h"
+
+namespace zentrova::config {
+
+const std::string_view kProductionCsp =
+    "default-src 'self' ipc: http://ipc.localhost; script-src 'self' 'unsafe-inline' "
+    "'unsafe-eval' blob:; style-src 'self' 'unsafe-inline'; connect-src 'self' https: wss: ipc: "
+    "http://ipc.localhost; img-src 'self' data: blob: https:; media-src 'self' data: blob: https:; "
+    "font-src 'self' data:; worker-src 'self' blob:; object-src 'none'; frame-src 'self' https:; "
+    "base-uri 'self'; form-action 'self'";
+
+namespace {
+
+#if defined(ZENTROVA_PROFILE_production)
+constexpr std::string_view kBuildProfile = "production";
+#else
+constexpr std::string_view kBuildProfile = "local";
+#endif
+
+// Appends `source` to the directive `name` of a policy ("a b; c d" form).
+std::string add_source(std::string policy, std::string_view name, std::string_view source) {
+  std::string key = std::string(name) + " ";
+  size_t start = policy.starts_with(key) ? 0 : policy.find("; " + key);
+  if (start == std::string::npos) return policy + "; " + key + std::string(source);
+  if (start != 0) start += 2;
+  size_t end = policy.find(';', start);
+  if (end == std::string::npos) end = policy.size();
+  policy.insert(end, " " + std::string(source));
+  return policy;
+}
+
+}  // namespace
+
+bool Capability::applies_to(std::string_view window_label) const {
+  return std::find(windows.begin(), windows.end(), window_label) != windows.end();
+}
+
+bool Capability::grants(std::string_view permission) const {
+  return std::find(permissions.begin(), permissions.end(), permission) != permissions.end();
+}
+
+const WindowConfig* AppConfig::window(std::string_view label) const {
+  auto it = std::find_if(windows.begin(), windows.end(),
+                         [&](const WindowConfig& w) { return w.label == label; });
+  return it == windows.end() ? nullptr : &*it;
+}
+
+std::string AppConfig::page_url(std::string_view page) const {
+  std::string url = app_origin + "/";
+  url += page.starts_with('/') ? page.substr(1) : page;
+  return url;
+}
+
+bool AppConfig::is_app_url(std::string_view url) const {
+  // The origin must be followed by the path (or nothing): "zentrova-app://localhost.evil/" is not
+  // ours.
+  if (!url.starts_with(app_origin)) return false;
+  std::string_view rest = url.substr(app_origin.size());
+  return rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#';
+}
+
+std::string csp_for_profile(std::string_view profile) {
+  std::string policy(kProductionCsp);
+  if (profile == "local") {
+    policy = add_source(policy, "connect-src", kLocalPlatformOrigin);
+    policy = add_source(policy, "img-src", kLocalPlatformOrigin);
+  }
+  return policy;
+}
+
+Result<AppConfig> build_app_config() {
+  AppConfig config;
+  config.identity = {
+      .product_name = "Zentrova", .version = "0.1.0", .identifier = "com.miravel.zentrova"};
+
+  WindowConfig splash;
+  splash.label = std::string(kSplashWindow);
+  splash.page = "splash.html";
+  splash.title = "Zentrova";
+  splash.size = {400, 400};
+  splash.visible = true;
+  splash.centered = true;
+  splash.resizable = false;
+  splash.decorations = false;
+  splash.transparent = true;
+  splash.always_on_top = true;
+  splash.skip_taskbar = true;
+
+  WindowConfig main;
+  main.label = std::string(kMainWindow);
+  main.page = "index.html";
+  main.title = "Zentrova";
+  main.size = {1000, 640};
+  main.min_size = Size{720, 540};
+  main.visible = false;
+
+  config.windows = {splash, main};
+  config.profile = std::string(kBuildProfile);
+  config.csp = csp_for_profile(config.profile);
+
+  config.capability.windows = {std::string(kMainWindow), std::string(kSplashWindow)};
+  for (std::string_view p : {permission::kDesktopCommands, permission::kWindow, permission::kApp,
+                             permission::kStore, permission::kHttp, permission::kDialog,
+                             permission::kOpener, permission::kOs, permission::kDeepLink}) {
+    config.capability.permissions.emplace_back(p);
+  }
+
+  config.http_scope = {"https://**", "http://**"};
+  config.opener_scope = {"mailto:*", "tel:*", "http://*", "https://*"};
+  config.deep_link_schemes = {"zentrova"};
+  config.app_scheme = "zentrova-app";
+  config.app_origin = "zentrova-app://localhost";
+  return config;
+}
+
+}  // namespace zentrova::config
