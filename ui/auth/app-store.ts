@@ -1,0 +1,116 @@
+/**
+ * Access to the app store file: the one JSON file, held by the host key-value store, in which the
+ * UI keeps everything that survives a restart (tokens, pending sign-in state, chats, settings).
+ * Every value the UI writes there is a JSON string; structured values are JSON text inside it.
+ *
+ * Reads never throw: a store that cannot be opened or read yields "absent". Writes pass the host
+ * store's failure on to the caller, who decides whether it matters.
+ */
+import { loadStore, type JsonValue } from '../host/store';
+
+export const APP_STORE_FILE = 'zentrova.app.json';
+
+/** The part of the host store this layer uses; `init` runs once when a store offers it. */
+export interface KeyValueStore {
+  get(key: string): Promise<JsonValue | undefined>;
+  set(key: string, value: JsonValue): Promise<void>;
+  delete(key: string): Promise<boolean>;
+  init?(): Promise<void>;
+}
+
+export interface StoreHandle {
+  /** Opens the file on first use (automatic saving on) and returns the same store afterwards. */
+  getStore(): Promise<KeyValueStore>;
+}
+
+export type StoreOpener = (fileName: string) => Promise<KeyValueStore>;
+
+const defaultOpener: StoreOpener = (fileName) => loadStore(fileName, { autoSave: true });
+
+const handles = new Map<string, StoreHandle>();
+
+function createStoreHandle(fileName: string, open: StoreOpener): StoreHandle {
+  let opened: Promise<KeyValueStore> | undefined;
+  return {
+    getStore() {
+      if (!opened) {
+        const attempt = (async () => {
+          const store = await open(fileName);
+          if (typeof store.init === 'function') await store.init();
+          return store;
+        })();
+        opened = attempt;
+        // A failed open is forgotten so that the next access tries again: early in start-up the
+        // host store may not answer yet.
+        attempt.catch(() => {
+          if (opened === attempt) opened = undefined;
+        });
+      }
+      return opened;
+    },
+  };
+}
+
+/** The process-wide handle of `fileName`; the same object for the same name. */
+export function getStoreHandle(
+  fileName: string = APP_STORE_FILE,
+  open: StoreOpener = defaultOpener,
+): StoreHandle {
+  let handle = handles.get(fileName);
+  if (!handle) {
+    handle = createStoreHandle(fileName, open);
+    handles.set(fileName, handle);
+  }
+  return handle;
+}
+
+/** Forgets every cached handle. For tests only. */
+export function resetStoreHandlesForTests(): void {
+  handles.clear();
+}
+
+const READ_DELAYS_MS = [0, 100, 300] as const;
+
+const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
+
+/**
+ * Reads `key` as a string. Up to three attempts, 0, 100 and 300 ms apart, because the host store
+ * can fail while the app is still starting. A read that succeeds is final, even when the key is
+ * missing or holds something other than a string (both give undefined).
+ */
+export async function readStoreValue(
+  handle: StoreHandle,
+  key: string,
+): Promise<string | undefined> {
+  for (const delay of READ_DELAYS_MS) {
+    if (delay > 0) await sleep(delay);
+    let value: JsonValue | undefined;
+    try {
+      const store = await handle.getStore();
+      value = await store.get(key);
+    } catch {
+      continue;
+    }
+    return typeof value === 'string' ? value : undefined;
+  }
+  return undefined;
+}
+
+/** A storage with asynchronous string reads and writes over one store file. */
+export interface StoreStorageAdapter {
+  getItem(key: string): Promise<string | null>;
+  setItem(key: string, value: string): Promise<void>;
+}
+
+export function createStoreStorageAdapter(fileName: string = APP_STORE_FILE): StoreStorageAdapter {
+  const handle = getStoreHandle(fileName);
+  return {
+    async getItem(key) {
+      return (await readStoreValue(handle, key)) ?? null;
+    },
+    async setItem(key, value) {
+      const store = await handle.getStore();
+      await store.set(key, value);
+    },
+  };
+}

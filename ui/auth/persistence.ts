@@ -1,0 +1,103 @@
+/**
+ * The two records that the sign-in keeps in the app store file: the token record (written
+ * protected by the operating system's per-user data protection) and the pending sign-in state
+ * (a map of the OpenID Connect client's "oidc." records).
+ */
+import { protect, unprotect } from '../host/protection';
+import { APP_STORE_FILE, getStoreHandle, readStoreValue } from './app-store';
+
+export const TOKENS_KEY = 'zentrova.auth.tokens';
+export const SIGNIN_STATE_KEY = 'zentrova.oidc.signin-state';
+
+export type StoredRecord = Record<string, unknown>;
+
+export interface TokenPersistence {
+  /** The stored record, or null when absent, not unprotectable or not valid JSON. Never throws. */
+  load(): Promise<StoredRecord | null>;
+  /** Stores the record protected; null deletes it. Failures of the host are passed on. */
+  save(record: StoredRecord | null): Promise<void>;
+}
+
+export interface SignInStatePersistence {
+  /** The stored map, or an empty one when absent or unreadable. Never throws. */
+  load(): Promise<Record<string, string>>;
+  save(state: Record<string, string>): Promise<void>;
+}
+
+function parseObject(text: string): StoredRecord | null {
+  try {
+    const value: unknown = JSON.parse(text);
+    return value !== null && typeof value === 'object' && !Array.isArray(value)
+      ? (value as StoredRecord)
+      : null;
+  } catch {
+    return null;
+  }
+}
+
+export function createTokenPersistence(
+  fileName: string = APP_STORE_FILE,
+  key: string = TOKENS_KEY,
+): TokenPersistence {
+  const handle = getStoreHandle(fileName);
+  return {
+    async load() {
+      const stored = await readStoreValue(handle, key);
+      if (stored === undefined) return null;
+      // A record written before protection existed is plain JSON text; it is used as it is and
+      // written protected at the next save. Protected values are Base64 and never parse as an object.
+      const plain = parseObject(stored);
+      if (plain) return plain;
+      try {
+        return parseObject(await unprotect(stored));
+      } catch {
+        return null;
+      }
+    },
+    async save(record) {
+      const store = await handle.getStore();
+      if (record === null) {
+        await store.delete(key);
+        return;
+      }
+      // Protection failing is an error: the token record is never written in the clear.
+      await store.set(key, await protect(JSON.stringify(record)));
+    },
+  };
+}
+
+/** Outside the desktop host: the record lives in this page's memory only, never in browser storage. */
+export function createMemoryTokenPersistence(): TokenPersistence {
+  let text: string | null = null;
+  return {
+    async load() {
+      return text === null ? null : parseObject(text);
+    },
+    async save(record) {
+      text = record === null ? null : JSON.stringify(record);
+    },
+  };
+}
+
+export function createSignInStatePersistence(
+  fileName: string = APP_STORE_FILE,
+  key: string = SIGNIN_STATE_KEY,
+): SignInStatePersistence {
+  const handle = getStoreHandle(fileName);
+  return {
+    async load() {
+      const stored = await readStoreValue(handle, key);
+      const parsed = stored === undefined ? null : parseObject(stored);
+      if (!parsed) return {};
+      const state: Record<string, string> = {};
+      for (const [name, value] of Object.entries(parsed)) {
+        if (typeof value === 'string') state[name] = value;
+      }
+      return state;
+    },
+    async save(state) {
+      const store = await handle.getStore();
+      await store.set(key, JSON.stringify(state));
+    },
+  };
+}
