@@ -1,0 +1,283 @@
+/**
+ * The Russian text table: the language the interface shows. Keys are dotted paths through the
+ * groups ("settings.items.logout"). Texts may hold "{{name}}" placeholders, "\n" line breaks and,
+ * in "login.description", the link tags <termsLink>…</termsLink> and <privacyLink>…</privacyLink>.
+ * The English table must have exactly the same keys; its type enforces it.
+ */
+export const ru = {
+  developedBy: 'Developed by Miravel',
+  login: {
+    button: 'Вход по Miravel ID',
+    description:
+      'Продолжая вход, вы подтверждаете согласие с <termsLink>Условиями использования</termsLink> и <privacyLink>Политикой конфиденциальности</privacyLink>.',
+    title: 'Для продолжения работы, авторизуйтесь через Miravel ID.',
+  },
+  labels: {
+    cancel: 'Отмена',
+    connect: 'Подключить',
+    delete: 'Удалить',
+    details: 'Подробнее',
+  },
+  confirm: {
+    deleteAgent: {
+      message: 'Агент «{{name}}» и все связанные чаты будут удалены.',
+      title: 'Удалить агента?',
+    },
+    deleteChat: {
+      message: 'Чат «{{name}}» и его история будут удалены.',
+      title: 'Удалить чат?',
+    },
+    logout: {
+      message: 'Вы выйдете из Miravel и вернётесь на экран входа.',
+      title: 'Выйти из аккаунта?',
+    },
+  },
+  sidebar: {
+    chats: {
+      label: 'Ваши чаты',
+      menu: {
+        delete: 'Удалить',
+        rename: 'Переименовать',
+      },
+    },
+    items: {
+      catalog: 'Каталог агентов',
+      showLess: 'Показать меньше',
+      showMore: 'Показать больше',
+    },
+    search: {
+      placeholder: 'Поиск по чатам',
+    },
+    showLess: 'Скрыть',
+    showMore: 'Показать больше',
+    toggle: {
+      expand: 'Показать боковую панель',
+    },
+  },
+  searchChats: {
+    empty: 'Чаты не найдены',
+    loading: 'Загрузка…',
+    sections: {
+      today: 'Сегодня',
+      unknownDate: 'Без даты',
+      yesterday: 'Вчера',
+    },
+  },
+  catalog: {
+    actions: {
+      chat: {
+        mac: 'В чат',
+      },
+      launch: {
+        mac: 'Запустить',
+      },
+    },
+    error: {
+      button: 'Повторить',
+      description: 'Не удалось загрузить каталог. Попробуйте ещё раз.',
+      title: 'Что-то пошло не так',
+    },
+    noData: {
+      button: 'Создать агента',
+      description: 'Создайте своего первого агента на платформе',
+      title: 'Создайте первого агента',
+    },
+    notFound: {
+      description: 'Нет агентов по вашему запросу. Попробуйте изменить запрос или фильтры.',
+      title: 'Ничего не найдено',
+    },
+    tabs: {
+      catalog: 'Витрина агентов',
+      user: 'Мои агенты',
+    },
+    title: 'Каталог агентов',
+  },
+  settings: {
+    decoration: {
+      auto: 'Автоматически',
+      boldFont: 'Жирный шрифт',
+      decorationItems: {
+        dark: 'Тёмный',
+        light: 'Светлый',
+      },
+      resetButton: 'Сбросить',
+      resetFontSettings: 'Сброс текстовых настроек',
+      textPreview: {
+        assistantMessage: 'Видно все четко, можно продолжать',
+        userMessage: 'Смотрим, как это выглядит',
+      },
+      textSize: 'Размер текста',
+      themePreview: {
+        first: 'Тест темы',
+        second: 'Готово',
+        third: 'Супер',
+      },
+    },
+    integrations: {
+      agents: {
+        description:
+          'Здесь отображаются локальные агенты, которым вы предоставили доступ к сервисам.\nОткройте агента, чтобы посмотреть, какие интеграции используются.',
+        title: 'Агенты с интеграциями',
+      },
+      mcpNoData: {
+        description:
+          'После подключения интеграций здесь появится список доступных сервисов и доступов',
+        title: 'Здесь появятся интеграции вашего локального агента',
+      },
+      mcpServers: {
+        description:
+          'Этот агент имеет доступ к сервисам, которые вы подключили при его настройке.\nОн использует эти интеграции для работы с вашими данными и выполнения задач.',
+        title: 'Интеграции локального агента',
+      },
+      noData: {
+        description:
+          'После запуска локальных агентов здесь появится список подключенных сервисов и доступов',
+        title: 'Здесь появятся интеграции ваших локальных агентов',
+      },
+    },
+    items: {
+      decoration: 'Оформление',
+      integrations: {
+        description:
+          'Здесь отображаются интеграции, подключенные при настройке локальных агентов.\nЭто сервисы, к которым вы предоставили доступ.',
+        label: 'Интеграции',
+      },
+      logout: 'Выйти',
+      notifications: 'Уведомления',
+      reportProblem: 'Сообщить о проблеме',
+      spelling: 'Исправлять орфографию',
+      tactileFeedback: 'Тактильный отклик',
+    },
+    notifications: {
+      errorsAndWarnings: 'Ошибки и предупреждения',
+      newMessage: 'Новые сообщения',
+      system: 'Системные оповещения',
+    },
+    open: 'Открыть настройки',
+    title: 'Настройки',
+  },
+  chat: {
+    agentLaunching: 'Агент запускается',
+    agentUnavailable: 'Агент недоступен',
+    copied: 'Скопировано',
+    copy: 'Копировать',
+    empty: {
+      greeting: 'Здравствуйте, я {{name}}',
+      invite: 'Чем могу помочь?',
+    },
+    input: {
+      placeholder: 'Спросите агента',
+      settings: 'Настройки ввода',
+    },
+    listTabs: {
+      chats: 'Чаты',
+      settings: 'Настройка',
+      tools: 'Инструменты',
+    },
+    localNeedSetting: {
+      description:
+        'Чтобы запустить агент на вашем устройстве, подключите необходимые интеграции и укажите данные для доступа. Это нужно для корректной работы агента и выполнения задач. После настройки вы сможете продолжить запуск.',
+      title: 'Настройте агент',
+    },
+    newChat: 'Новый чат',
+    noChats: {
+      description: 'Начните диалог с агентом, чтобы увидеть историю общения',
+      title: 'Здесь появятся чаты',
+    },
+    reasoning: {
+      thinking: 'Думаю',
+      thoughtPast: 'Думал',
+      thoughtSeconds: 'Думал {{seconds}} сек.',
+    },
+    regeneration: {
+      nextVersion: 'Следующая версия',
+      previousVersion: 'Предыдущая версия',
+      versionLabel: '{{current}} из {{total}}',
+    },
+    settings: {
+      answerLogic: {
+        description:
+          'Отображает процесс формирования ответа. Во время генерации раскрывается автоматически, затем сворачивается.',
+        title: 'Логика ответа',
+      },
+      toolCalling: {
+        description:
+          'Отображает инструменты, которые агент использует при выполнении запроса. Детали доступны в раскрывающемся блоке.',
+        title: 'Вызовы инструментов',
+      },
+    },
+  },
+  modals: {
+    deleteChat: {
+      cancel: 'Отмена',
+      delete: 'Удалить',
+      description: 'Это действие нельзя отменить. Все сообщения будут удалены навсегда.',
+      title: 'Удалить чат?',
+    },
+  },
+  tool: {
+    status: {
+      completed: 'Завершено',
+      error: 'Ошибка',
+      running: 'Выполняется',
+    },
+  },
+  launchAlert: {
+    buttons: {
+      cancel: 'Отмена',
+      cloud: 'Облачный',
+      local: 'Локальный',
+    },
+    description:
+      'Выберите, где запустить агент. Облачный режим не использует ресурсы вашего устройства. Локальный — работает на устройстве и требует установки.',
+    title: 'Выберите способ запуска',
+  },
+  agentCreationModal: {
+    cancel: 'Отмена',
+    fields: {
+      required: 'Обязательно',
+      secret: 'Секретный ключ',
+    },
+    noMcpServers: {
+      description: 'MCP серверы настроены за вас. Можете пропустить этот шаг.',
+    },
+    submit: 'Подключить',
+  },
+  mcpDetailsModal: {
+    cancel: 'Отмена',
+    noEnvs: {
+      description: 'Нет переменных в MCP сервере',
+    },
+    submit: 'Ок',
+  },
+  validations: {
+    environment: {
+      invalid:
+        'Имя переменной может содержать латинские буквы, цифры и нижнее подчеркивание. Начинаться должно с буквы или нижнего подчеркивания. Длина не больше 253 символов.',
+      requiredIfKey: 'Обязательное поле при выборе ключа',
+      uniqueness: 'Ключ должен быть уникальным',
+    },
+    noLessThatsymbols: 'Не менее {{value}} символов',
+    required: 'Обязательное поле',
+  },
+  statuses: {
+    mcpServer: {
+      MCP_SERVER_STATUS_AVAILABLE: 'Подключен',
+      MCP_SERVER_STATUS_COOLED: 'Подключен',
+      MCP_SERVER_STATUS_DELETED: 'Удален',
+      MCP_SERVER_STATUS_FAILED: 'Ошибка',
+      MCP_SERVER_STATUS_IMAGE_UNAVAILABLE: 'Образ недоступен',
+      MCP_SERVER_STATUS_ON_CREATION: 'Создается',
+      MCP_SERVER_STATUS_ON_DELETION: 'Удаляется',
+      MCP_SERVER_STATUS_ON_LAUNCHING: 'Запускается',
+      MCP_SERVER_STATUS_ON_RESOURCE_ALLOCATION: 'Ожидание выделения ресурсов',
+      MCP_SERVER_STATUS_ON_RESUMING: 'Возобновляется',
+      MCP_SERVER_STATUS_ON_SUSPENDING: 'Останавливается',
+      MCP_SERVER_STATUS_ON_UPDATING: 'Обновляется',
+      MCP_SERVER_STATUS_RUNNING: 'Подключен',
+      MCP_SERVER_STATUS_SUSPENDED: 'Остановлен',
+      MCP_SERVER_STATUS_UNKNOWN: 'Неизвестно',
+      MCP_SERVER_STATUS_WAITING_FOR_SCRAPPING: 'Ожидание ресурсов',
+    },
+  },
+} as const;
