@@ -1,0 +1,42 @@
+/**
+ * The app settings as a cached query ("APP_SETTINGS"), and the mutation that changes them. Screens
+ * read tactile feedback and spell checking from here and see both on while nothing is loaded yet.
+ */
+import { queryOptions, useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
+import {
+  DEFAULT_APP_SETTINGS,
+  loadAppSettings,
+  saveSpellCheck,
+  saveTactileFeedback,
+  type AppSettings,
+} from './settings-store';
+
+export const APP_SETTINGS_QUERY_KEY = ['APP_SETTINGS'] as const;
+
+export const appSettingsQueryOptions = () =>
+  queryOptions({
+    queryKey: APP_SETTINGS_QUERY_KEY,
+    queryFn: loadAppSettings,
+    staleTime: 30_000,
+  });
+
+/** The current app settings, with the defaults while the query has no data. */
+export function useAppSettings(enabled = true): AppSettings {
+  const { data } = useQuery({ ...appSettingsQueryOptions(), enabled });
+  return data ?? DEFAULT_APP_SETTINGS;
+}
+
+/** Writes whichever settings it is given (tactile feedback first), then reloads "APP_SETTINGS". */
+export async function writeAppSettings(change: Partial<AppSettings>): Promise<void> {
+  if (change.tactileFeedback !== undefined) await saveTactileFeedback(change.tactileFeedback);
+  if (change.spellCheck !== undefined) await saveSpellCheck(change.spellCheck);
+}
+
+export function useUpdateAppSettings() {
+  const queryClient = useQueryClient();
+  return useMutation({
+    mutationFn: writeAppSettings,
+    // Returning the promise keeps the mutation pending until the new values are read back.
+    onSuccess: () => queryClient.invalidateQueries({ queryKey: APP_SETTINGS_QUERY_KEY }),
+  });
+}

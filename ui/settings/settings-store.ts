@@ -1,0 +1,144 @@
+/**
+ * The user's device-local preferences: appearance (theme, text size, bold font), applied by the
+ * root layout, and two switches used by the chat (tactile feedback, spell checking). Each is one
+ * text under its own key. Reads never fail: an unreadable store or an unknown value gives the
+ * defaults. Writes pass failures on to the caller.
+ */
+import { invoke, isDesktopHost } from '../host/bridge';
+import { settingsStorage } from './storage';
+
+export const SETTING_KEYS = {
+  themePreference: '@zentrova/theme-preference',
+  textSize: '@zentrova/text-size',
+  bold: '@zentrova/bold',
+  tactileFeedback: '@zentrova/tactile-feedback',
+  spellCheck: '@zentrova/spell-check',
+} as const;
+
+export const THEME_PREFERENCES = ['light', 'dark', 'system'] as const;
+export type ThemePreference = (typeof THEME_PREFERENCES)[number];
+
+/** Smallest to largest. */
+export const TEXT_SIZES = [
+  'xSmall',
+  'Small',
+  'Medium',
+  'Large',
+  'xLarge',
+  'xxLarge',
+  'xxxLarge',
+] as const;
+export type TextSize = (typeof TEXT_SIZES)[number];
+
+export interface AppearanceSettings {
+  themePreference: ThemePreference;
+  textSize: TextSize;
+  bold: boolean;
+}
+
+export interface AppSettings {
+  tactileFeedback: boolean;
+  spellCheck: boolean;
+}
+
+export const DEFAULT_APPEARANCE_SETTINGS: AppearanceSettings = {
+  themePreference: 'system',
+  textSize: 'Large',
+  bold: false,
+};
+
+export const DEFAULT_APP_SETTINGS: AppSettings = { tactileFeedback: true, spellCheck: true };
+
+function oneOf<T extends string>(allowed: readonly T[], stored: string | null, fallback: T): T {
+  return (allowed as readonly (string | null)[]).includes(stored) ? (stored as T) : fallback;
+}
+
+/** "true" and "false" mean on and off; anything else (missing, "TRUE", "1") gives the default. */
+function switchValue(stored: string | null, fallback: boolean): boolean {
+  if (stored === 'true') return true;
+  if (stored === 'false') return false;
+  return fallback;
+}
+
+/** Reads the keys together and waits for all of them. */
+async function readAll(keys: readonly string[]): Promise<(string | null)[]> {
+  const storage = settingsStorage();
+  return Promise.all(keys.map(async (key) => (await storage.getItem(key)) ?? null));
+}
+
+async function write(key: string, value: string): Promise<void> {
+  await settingsStorage().setItem(key, value);
+}
+
+export async function loadAppearanceSettings(): Promise<AppearanceSettings> {
+  try {
+    const [theme, size, bold] = await readAll([
+      SETTING_KEYS.themePreference,
+      SETTING_KEYS.textSize,
+      SETTING_KEYS.bold,
+    ]);
+    return {
+      themePreference: oneOf(
+        THEME_PREFERENCES,
+        theme ?? null,
+        DEFAULT_APPEARANCE_SETTINGS.themePreference,
+      ),
+      textSize: oneOf(TEXT_SIZES, size ?? null, DEFAULT_APPEARANCE_SETTINGS.textSize),
+      // Only the exact text "true" turns bold on; the default is off either way.
+      bold: bold === 'true',
+    };
+  } catch {
+    return { ...DEFAULT_APPEARANCE_SETTINGS };
+  }
+}
+
+export async function loadAppSettings(): Promise<AppSettings> {
+  try {
+    const [tactile, spelling] = await readAll([
+      SETTING_KEYS.tactileFeedback,
+      SETTING_KEYS.spellCheck,
+    ]);
+    return {
+      tactileFeedback: switchValue(tactile ?? null, DEFAULT_APP_SETTINGS.tactileFeedback),
+      spellCheck: switchValue(spelling ?? null, DEFAULT_APP_SETTINGS.spellCheck),
+    };
+  } catch {
+    return { ...DEFAULT_APP_SETTINGS };
+  }
+}
+
+export function saveThemePreference(value: ThemePreference): Promise<void> {
+  return write(SETTING_KEYS.themePreference, value);
+}
+
+export function saveTextSize(value: TextSize): Promise<void> {
+  return write(SETTING_KEYS.textSize, value);
+}
+
+export function saveBold(value: boolean): Promise<void> {
+  return write(SETTING_KEYS.bold, String(value));
+}
+
+/** Back to the "Large" regular text; the theme stays as it is. */
+export async function resetFontSettings(): Promise<void> {
+  await saveTextSize(DEFAULT_APPEARANCE_SETTINGS.textSize);
+  await saveBold(false);
+}
+
+export function saveTactileFeedback(value: boolean): Promise<void> {
+  return write(SETTING_KEYS.tactileFeedback, String(value));
+}
+
+export function saveSpellCheck(value: boolean): Promise<void> {
+  return write(SETTING_KEYS.spellCheck, String(value));
+}
+
+/** Asks the host for a tactile pulse when `enabled`; a missing host or a failure is ignored. */
+export async function hapticPulse(enabled: boolean): Promise<void> {
+  if (!enabled || !isDesktopHost()) return;
+  try {
+    await invoke('haptic_feedback');
+  } catch {
+    // Tactile feedback is a nicety; it never interrupts what the user is doing.
+  }
+}
