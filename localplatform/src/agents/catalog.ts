@@ -1,0 +1,162 @@
+/**
+ * The demo agents of the local platform: one agent per behaviour the client has to handle. The
+ * console seed and the README read this list; the agents router serves each entry under
+ * `/agents/<slug>`.
+ */
+
+export const AGENT_SLUGS = [
+  'assistant',
+  'reasoner',
+  'toolsmith',
+  'approver',
+  'failing',
+  'failing-silent',
+  'blocking',
+  'long-runner',
+  'markdown',
+  'rest-agent',
+  'internal-host',
+  'extended-card',
+] as const;
+
+export type AgentSlug = (typeof AGENT_SLUGS)[number];
+
+export type TransportName = 'JSONRPC' | 'HTTP+JSON';
+
+export interface DemoAgent {
+  slug: AgentSlug;
+  /** Display name (the card's `name`). */
+  name: string;
+  /** The card's `description`, in the interface language. */
+  description: string;
+  /** What the agent demonstrates, for the README and test authors. */
+  shows: string;
+  /** Transport of the card's `url`; the other one is listed in `additionalInterfaces`. */
+  preferredTransport: TransportName;
+  /** `capabilities.streaming`: false makes the client use the blocking "message/send". */
+  streaming: boolean;
+  /** The card sets `supportsAuthenticatedExtendedCard` and the agent serves an extended card. */
+  extendedCard: boolean;
+  /** The card advertises a platform-internal host instead of the public URL. */
+  internalHost: boolean;
+}
+
+/**
+ * The platform-internal base that the `internal-host` agent advertises in its card. Its host ends
+ * with ".internal." followed by the local platform domain ("agents.local.miravel.test"), which is
+ * what makes the client treat it as internal and address the agent's public URL instead; the host
+ * itself does not resolve.
+ */
+export const INTERNAL_AGENT_BASE_URL =
+  'http://internal-host.internal.agents.local.miravel.test/a2a/internal-host';
+
+const defaults = {
+  preferredTransport: 'JSONRPC',
+  streaming: true,
+  extendedCard: false,
+  internalHost: false,
+} as const;
+
+export const DEMO_AGENTS: readonly DemoAgent[] = [
+  {
+    ...defaults,
+    slug: 'assistant',
+    name: 'Ассистент',
+    description:
+      'Универсальный демо-агент: рассуждает, вызывает инструменты и пишет ответ потоком.',
+    shows:
+      'The all-round exchange: reasoning as status-update text, two tool steps (data parts with id and name, later updated with a response), a second reasoning part, and the answer as cumulative artifact texts.',
+  },
+  {
+    ...defaults,
+    slug: 'reasoner',
+    name: 'Рассуждатель',
+    description: 'Показывает ход рассуждений до ответа.',
+    shows:
+      'Reasoning streamed as status-update text, first as cumulative texts, then as short appended pieces, followed by a short answer.',
+  },
+  {
+    ...defaults,
+    slug: 'toolsmith',
+    name: 'Мастер инструментов',
+    description: 'Вызывает инструменты; один вызов заканчивается ошибкой.',
+    shows:
+      'Two tool steps as data parts; the second one is updated with an error response and isError: true.',
+  },
+  {
+    ...defaults,
+    slug: 'approver',
+    name: 'Агент с подтверждением',
+    description: 'Просит разрешения перед необратимым действием.',
+    shows:
+      'A tool-approval request ("input-required" with a data part of type "tool-approval", a reasoning text and options); the next message that carries the task id answers it ("нет" refuses, anything else approves) and the same task completes.',
+  },
+  {
+    ...defaults,
+    slug: 'failing',
+    name: 'Сбойный агент',
+    description: 'Всегда завершается ошибкой с пояснением.',
+    shows: 'A task that fails with a status message explaining the failure.',
+  },
+  {
+    ...defaults,
+    slug: 'failing-silent',
+    name: 'Молчаливый сбой',
+    description: 'Завершается ошибкой без пояснения.',
+    shows: 'A task that fails without a status message (the client shows "Task failed").',
+  },
+  {
+    ...defaults,
+    slug: 'blocking',
+    name: 'Блокирующий агент',
+    description: 'Не умеет отвечать потоком: ответ приходит целиком.',
+    shows:
+      'No streaming capability: the client sends "message/send" and gets the finished task in one reply.',
+    streaming: false,
+  },
+  {
+    ...defaults,
+    slug: 'long-runner',
+    name: 'Долгая задача',
+    description: 'Выполняет миграцию в двенадцать этапов; к задаче можно вернуться.',
+    shows:
+      'A long task (twelve stages, about 18 s at speed 1) whose progress grows as cumulative reasoning and report texts; a client can leave and re-attach with "tasks/resubscribe".',
+  },
+  {
+    ...defaults,
+    slug: 'markdown',
+    name: 'Markdown-витрина',
+    description: 'Отвечает богатым Markdown: таблицы, код, ссылки.',
+    shows:
+      'Rich markdown streamed as cumulative artifact texts: headings, emphasis, a table, code blocks in TypeScript, Python, Bash, JSON and C++, lists, a quote and links.',
+  },
+  {
+    ...defaults,
+    slug: 'rest-agent',
+    name: 'REST-агент',
+    description: 'Предпочитает транспорт HTTP+JSON.',
+    shows: 'A card whose preferred transport is HTTP+JSON (JSON-RPC is the additional interface).',
+    preferredTransport: 'HTTP+JSON',
+  },
+  {
+    ...defaults,
+    slug: 'internal-host',
+    name: 'Агент за внутренним адресом',
+    description: 'Карточка указывает внутренний адрес платформы.',
+    shows: `A card that advertises the platform-internal host ${INTERNAL_AGENT_BASE_URL}; the client must address the public URL instead.`,
+    internalHost: true,
+  },
+  {
+    ...defaults,
+    slug: 'extended-card',
+    name: 'Агент с расширенной карточкой',
+    description: 'Публичная карточка скромная; подробности в расширенной карточке.',
+    shows:
+      'An authenticated extended card: the card sets supportsAuthenticatedExtendedCard and "agent/getAuthenticatedExtendedCard" returns a card with one more skill.',
+    extendedCard: true,
+  },
+];
+
+export function findDemoAgent(slug: string): DemoAgent | undefined {
+  return DEMO_AGENTS.find((agent) => agent.slug === slug);
+}

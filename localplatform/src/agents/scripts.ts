@@ -1,0 +1,336 @@
+/**
+ * What each demo agent does with a message. Texts are fixed so that tests (here and end to end) can
+ * assert them; only the approver looks at what the user wrote. Pauses are in milliseconds at
+ * speed 1 and shrink as the platform's speed grows.
+ */
+import type { AgentSlug } from './catalog';
+import type { Turn } from './turn';
+
+export type AgentScript = (turn: Turn) => Promise<void>;
+
+const THINK_MS = 700;
+const TOOL_MS = 900;
+const CHUNK_MS = 300;
+const STAGE_MS = 1500;
+
+/** Publishes the answer as cumulative texts: each chunk adds to the text sent before. */
+async function streamAnswer(turn: Turn, chunks: readonly string[]): Promise<string> {
+  let text = '';
+  for (const [index, chunk] of chunks.entries()) {
+    text += chunk;
+    turn.answer(text, { last: index === chunks.length - 1 });
+    await turn.pause(CHUNK_MS);
+  }
+  return text;
+}
+
+export const ASSISTANT = {
+  thinking: [
+    'Разбираю вопрос и решаю, какие данные нужны.',
+    'Разбираю вопрос и решаю, какие данные нужны. Понадобятся прогноз погоды и календарь.',
+  ],
+  afterTools: 'Данные получены, собираю ответ.',
+  answer: [
+    'Сегодня в Москве **+3 °C**, облачно, ветер 5 м/с.',
+    '\n\nВ календаре две встречи:\n\n- 10:00 — планёрка\n- 15:30 — созвон с командой Miravel',
+    '\n\nTake an umbrella just in case.',
+  ],
+} as const;
+
+async function assistant(turn: Turn): Promise<void> {
+  turn.start();
+  for (const text of ASSISTANT.thinking) {
+    turn.think(text);
+    await turn.pause(THINK_MS);
+  }
+  turn.tool({
+    id: 'call-weather',
+    name: 'get_weather',
+    arguments: { city: 'Москва', question: turn.userText },
+  });
+  await turn.pause(TOOL_MS);
+  turn.tool({
+    id: 'call-weather',
+    name: 'get_weather',
+    response: { temperature: '+3 °C', conditions: 'облачно', wind: '5 м/с' },
+  });
+  await turn.pause(THINK_MS);
+  turn.tool({ id: 'call-calendar', name: 'list_events', arguments: { day: 'today' } });
+  await turn.pause(TOOL_MS);
+  turn.tool({
+    id: 'call-calendar',
+    name: 'list_events',
+    response: { events: ['10:00 Планёрка', '15:30 Созвон с командой Miravel'] },
+  });
+  await turn.pause(THINK_MS);
+  turn.think(ASSISTANT.afterTools);
+  await turn.pause(THINK_MS);
+  turn.complete(await streamAnswer(turn, ASSISTANT.answer));
+}
+
+export const REASONER = {
+  /** Cumulative texts: each repeats the previous one and adds to it. */
+  cumulative: [
+    'Задача: сравнить два подхода к кэшированию.',
+    'Задача: сравнить два подхода к кэшированию. Сначала оценю нагрузку на чтение.',
+    'Задача: сравнить два подхода к кэшированию. Сначала оценю нагрузку на чтение. Затем — цену инвалидации.',
+  ],
+  /** Short pieces that start with a space and only make sense appended. */
+  appended: [' Вывод: write-through проще,', ' но write-back быстрее на записи.'],
+  answer: [
+    '**Итог:** write-through надёжнее и проще в сопровождении;',
+    ' write-back выигрывает, когда записей много, а потеря последних изменений допустима.',
+  ],
+} as const;
+
+async function reasoner(turn: Turn): Promise<void> {
+  turn.start();
+  for (const text of [...REASONER.cumulative, ...REASONER.appended]) {
+    turn.think(text);
+    await turn.pause(THINK_MS);
+  }
+  turn.complete(await streamAnswer(turn, REASONER.answer));
+}
+
+export const TOOLSMITH = {
+  thinking: 'Проверяю конфигурацию проекта.',
+  error: 'Permission denied: config/secrets.yaml',
+  answer: [
+    'В каталоге config/ два файла: app.yaml и database.yaml.',
+    ' Файл config/secrets.yaml прочитать не удалось: доступ запрещён.',
+  ],
+} as const;
+
+async function toolsmith(turn: Turn): Promise<void> {
+  turn.start();
+  turn.think(TOOLSMITH.thinking);
+  await turn.pause(THINK_MS);
+  turn.tool({ id: 'call-list', name: 'list_files', arguments: { path: 'config/' } });
+  await turn.pause(TOOL_MS);
+  turn.tool({
+    id: 'call-list',
+    name: 'list_files',
+    response: { files: ['app.yaml', 'database.yaml'] },
+  });
+  await turn.pause(THINK_MS);
+  turn.tool({ id: 'call-read', name: 'read_file', arguments: { path: 'config/secrets.yaml' } });
+  await turn.pause(TOOL_MS);
+  turn.tool({
+    id: 'call-read',
+    name: 'read_file',
+    response: { error: TOOLSMITH.error },
+    isError: true,
+  });
+  await turn.pause(THINK_MS);
+  turn.complete(await streamAnswer(turn, TOOLSMITH.answer));
+}
+
+const CLEANUP_PATHS = [
+  '/tmp/zentrova-demo/build.log',
+  '/tmp/zentrova-demo/cache.tmp',
+  '/tmp/zentrova-demo/session.lock',
+];
+
+export const APPROVER = {
+  thinking:
+    'Нашёл 3 временных файла в /tmp/zentrova-demo. Удаление необратимо, нужно согласие пользователя.',
+  summary: 'Нужно ваше подтверждение: удалить 3 временных файла?',
+  reasoning:
+    'Я хочу удалить 3 временных файла из /tmp/zentrova-demo: build.log, cache.tmp и session.lock. Ответьте «да», чтобы разрешить, или «нет», чтобы отменить.',
+  options: [
+    { id: 'approve', label: 'Разрешить' },
+    { id: 'reject', label: 'Отклонить' },
+  ],
+  approvedThinking: 'Подтверждение получено, удаляю файлы.',
+  approvedAnswer: 'Готово: удалено 3 временных файла (build.log, cache.tmp, session.lock).',
+  rejectedThinking: 'Пользователь отказался, ничего не удаляю.',
+  rejectedAnswer: 'Хорошо, файлы не тронуты.',
+} as const;
+
+const REFUSALS = new Set(['нет', 'не', 'no', 'not', 'stop', 'стоп', 'deny', 'reject', 'cancel']);
+
+/** A reply refuses when one of its words is a refusal ("нет", "no", "отменить", ...). */
+export function isRefusal(reply: string): boolean {
+  return reply
+    .toLowerCase()
+    .split(/[^\p{L}]+/u)
+    .some((word) => REFUSALS.has(word) || word.startsWith('отмен') || word.startsWith('отклон'));
+}
+
+async function approver(turn: Turn): Promise<void> {
+  turn.start();
+  if (!turn.continuing) {
+    turn.think(APPROVER.thinking);
+    await turn.pause(THINK_MS);
+    turn.askApproval(APPROVER.summary, {
+      toolCallId: 'call-cleanup',
+      toolName: 'delete_files',
+      arguments: { paths: CLEANUP_PATHS },
+      reasoning: APPROVER.reasoning,
+      options: APPROVER.options.map((option) => ({ ...option })),
+    });
+    return;
+  }
+  if (isRefusal(turn.userText)) {
+    turn.think(APPROVER.rejectedThinking);
+    await turn.pause(THINK_MS);
+    turn.answer(APPROVER.rejectedAnswer, { last: true });
+    await turn.pause(CHUNK_MS);
+    turn.complete(APPROVER.rejectedAnswer);
+    return;
+  }
+  turn.think(APPROVER.approvedThinking);
+  await turn.pause(THINK_MS);
+  turn.tool({ id: 'call-cleanup', name: 'delete_files', arguments: { paths: CLEANUP_PATHS } });
+  await turn.pause(TOOL_MS);
+  turn.tool({ id: 'call-cleanup', name: 'delete_files', response: { deleted: 3 } });
+  await turn.pause(THINK_MS);
+  turn.answer(APPROVER.approvedAnswer, { last: true });
+  await turn.pause(CHUNK_MS);
+  turn.complete(APPROVER.approvedAnswer);
+}
+
+export const FAILING = {
+  thinking: 'Подключаюсь к сервису отчётов.',
+  error: 'Сервис отчётов недоступен (HTTP 503). Попробуйте позже.',
+} as const;
+
+async function failing(turn: Turn): Promise<void> {
+  turn.start();
+  turn.think(FAILING.thinking);
+  await turn.pause(THINK_MS);
+  turn.fail(FAILING.error);
+}
+
+async function failingSilent(turn: Turn): Promise<void> {
+  turn.start();
+  turn.think(FAILING.thinking);
+  await turn.pause(THINK_MS);
+  turn.fail();
+}
+
+export const BLOCKING = {
+  thinking: 'Готовлю сводку.',
+  answer: 'Сводка готова: 12 задач закрыто, 3 в работе, 1 просрочена.',
+} as const;
+
+async function blocking(turn: Turn): Promise<void> {
+  turn.start();
+  turn.think(BLOCKING.thinking);
+  await turn.pause(STAGE_MS);
+  turn.answer(BLOCKING.answer, { last: true });
+  turn.complete(BLOCKING.answer);
+}
+
+export const LONG_RUNNER = {
+  stages: [
+    'проверяю подключение к базе',
+    'снимаю резервную копию',
+    'блокирую запись',
+    'переношу таблицу users',
+    'переношу таблицу projects',
+    'переношу таблицу sessions',
+    'перестраиваю индексы',
+    'сверяю контрольные суммы',
+    'обновляю схему',
+    'снимаю блокировку записи',
+    'прогреваю кэш',
+    'пишу отчёт',
+  ],
+  reportTitle: '## Отчёт о миграции\n',
+} as const;
+
+/** Reasoning after stage `n` (1-based): one line per finished stage. */
+export function longRunnerThinking(n: number): string {
+  const total = LONG_RUNNER.stages.length;
+  return LONG_RUNNER.stages
+    .slice(0, n)
+    .map((stage, index) => `Этап ${index + 1} из ${total}: ${stage}.`)
+    .join('\n');
+}
+
+/** The report after stage `n` (1-based): the title and one ticked line per finished stage. */
+export function longRunnerReport(n: number): string {
+  const lines = LONG_RUNNER.stages
+    .slice(0, n)
+    .map((stage, index) => `\n- [x] Этап ${index + 1}: ${stage}`);
+  return LONG_RUNNER.reportTitle + lines.join('');
+}
+
+async function longRunner(turn: Turn): Promise<void> {
+  turn.start();
+  const total = LONG_RUNNER.stages.length;
+  for (let n = 1; n <= total; n += 1) {
+    turn.think(longRunnerThinking(n));
+    turn.answer(longRunnerReport(n), { last: n === total });
+    await turn.pause(STAGE_MS);
+  }
+  turn.complete(longRunnerReport(total));
+}
+
+export const MARKDOWN = {
+  thinking: 'Собираю пример с таблицей, кодом и ссылками.',
+  answer: [
+    '# Markdown-витрина\n\nЭтот ответ показывает **жирный**, *курсив*, `inline code`, ~~зачёркнутый~~ текст и [ссылку на Miravel](https://miravel.ai).\n',
+    '\n## Таблица\n\n| Язык | Типизация | Где используем |\n|---|---|---|\n| TypeScript | статическая | интерфейс |\n| Python | динамическая | агенты |\n| C++ | статическая | хост |\n',
+    '\n## Код\n\n```typescript\nexport function greet(name: string): string {\n  return `Привет, ${name}!`;\n}\n```\n\n```python\ndef fibonacci(n: int) -> list[int]:\n    seq = [0, 1]\n    while len(seq) < n:\n        seq.append(seq[-1] + seq[-2])\n    return seq[:n]\n```\n',
+    '\n```bash\ncurl -H "Authorization: Bearer $TOKEN" "$AGENT_URL/.well-known/agent.json"\n```\n\n```json\n{ "agent": "markdown", "streaming": true, "languages": ["ts", "py", "sh", "json", "cpp"] }\n```\n\n```cpp\n#include <iostream>\n\nint main() {\n  std::cout << "Hello, Zentrova\\n";\n}\n```\n',
+    '\n## Списки\n\n1. Первый пункт\n2. Второй пункт\n   - вложенный пункт\n\n- [x] Сделано\n- [ ] Осталось\n\n> Агенты отвечают потоком, а клиент собирает ответ по частям.\n\nСсылки: [A2A](https://a2a-protocol.org) и <https://example.com>.',
+  ],
+} as const;
+
+async function markdown(turn: Turn): Promise<void> {
+  turn.start();
+  turn.think(MARKDOWN.thinking);
+  await turn.pause(THINK_MS);
+  turn.complete(await streamAnswer(turn, MARKDOWN.answer));
+}
+
+/** A short exchange for the agents whose point is their card, not their answer. */
+function simple(thinking: string, answer: readonly string[]): AgentScript {
+  return async (turn) => {
+    turn.start();
+    turn.think(thinking);
+    await turn.pause(THINK_MS);
+    turn.complete(await streamAnswer(turn, answer));
+  };
+}
+
+export const REST_AGENT = {
+  thinking: 'Смотрю, как пришёл запрос.',
+  answer: [
+    'Привет! Моя карточка предпочитает транспорт HTTP+JSON,',
+    ' JSON-RPC указан как дополнительный.',
+  ],
+} as const;
+
+export const INTERNAL_HOST = {
+  thinking: 'Проверяю адрес, по которому пришёл запрос.',
+  answer: [
+    'Моя карточка указывает внутренний адрес платформы,',
+    ' а запрос дошёл по публичному адресу: подстановка сработала.',
+  ],
+} as const;
+
+export const EXTENDED_CARD = {
+  thinking: 'Смотрю, какие навыки открыты после входа.',
+  answer: [
+    'Расширенная карточка доступна:',
+    ' в ней есть навык «Расширенный отчёт», которого нет в публичной.',
+  ],
+} as const;
+
+export const AGENT_SCRIPTS: Record<AgentSlug, AgentScript> = {
+  assistant,
+  reasoner,
+  toolsmith,
+  approver,
+  failing,
+  'failing-silent': failingSilent,
+  blocking,
+  'long-runner': longRunner,
+  markdown,
+  'rest-agent': simple(REST_AGENT.thinking, REST_AGENT.answer),
+  'internal-host': simple(INTERNAL_HOST.thinking, INTERNAL_HOST.answer),
+  'extended-card': simple(EXTENDED_CARD.thinking, EXTENDED_CARD.answer),
+};
