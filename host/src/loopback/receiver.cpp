@@ -1,0 +1,103 @@
+#include "loopback/receiver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "loopback/redirect.h"
+#include "loopback/request_line.h"
+#include "loopback/socket.h"
+#include "loopback/url.h"
+
+namespace zentrova::loopback {
+namespace {
+
+// A request line longer than this is not a browser's redirect; the connection is dropped rather
+// than letting a local client grow the buffer without bound.
+constexpr size_t kMaxRequestLine = 64 * 1024;
+// How long an answered connection may take to close after the answer went out.
+constexpr std::chrono::milliseconds kCloseLimit{500};
+
+struct Receiver {
+  std::unique_ptr<Listener> listener;
+  LoopbackTarget target;
+  EmitFunction emit;
+  ReceiverOptions options;
+};
+
+void run(Receiver receiver) {
+  const auto deadline = receiver.options.now() + receiver.options.wait_limit;
+  // The listener is closed before the one event goes out, so whoever reacts to the event (a
+  // retried sign-in) finds the port free.
+  auto end_with = [&](std::string_view event, const std::string& payload) {
+    receiver.listener.reset();
+    receiver.emit(event, payload);
+  };
+  if (!receiver.listener->set_nonblocking()) {
+    end_with(kErrorEvent, "OAuth loopback: ошибка сокета");
+    return;
+  }
+  while (true) {
+    if (receiver.options.now() > deadline) {
+      end_with(kErrorEvent, "Время ожидания входа истекло (10 мин)");
+      return;
+    }
+    auto accepted = receiver.listener->accept(receiver.options.poll_interval);
+    if (!accepted) {
+      end_with(kErrorEvent, "accept: " + accepted.error());
+      return;
+    }
+    if (!accepted.value()) continue;
+    std::unique_ptr<Connection> connection = std::move(*accepted.value());
+
+    auto line = connection->read_line(receiver.options.read_limit, kMaxRequestLine);
+    if (!line || !url::is_valid_utf8(line.value())) continue;  // closed without an answer
+    LineDecision decision = classify_request_line(line.value(), receiver.target.expected_path);
+    switch (decision.verdict) {
+      case LineVerdict::kBadRequest:
+        connection->write_all(kBadRequestAnswer);
+        connection->finish(kCloseLimit);
+        continue;
+      case LineVerdict::kNotFound:
+        connection->write_all(kNotFoundAnswer);
+        connection->finish(kCloseLimit);
+        continue;
+      case LineVerdict::kAccept: {
+        std::string callback = receiver.target.origin + std::string(decision.target);
+        connection->write_all(accepted_answer());
+        connection->finish(kCloseLimit);
+        connection.reset();
+        end_with(kCallbackEvent, callback);
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Result<void> begin_loopback(std::string_view redirect_uri, EmitFunction emit,
+                            ReceiverOptions options) {
+  auto target = validate_redirect_uri(redirect_uri);
+  if (!target) return error(target.error());
+  auto listener = Listener::bind(target.value().port);
+  if (!listener)
+    return error("Порт " + std::to_string(target.value().port) +
+                 " занят или недоступен: " + listener.error());
+
+  Receiver receiver{std::move(listener).value(), std::move(target).value(), std::move(emit),
+                    std::move(options)};
+  try {
+    // The host keeps no handle: the receiver lives until its one event, like the process's own
+    // threads, and nothing can cancel it.
+    std::thread(run, std::move(receiver)).detach();
+  } catch (const std::system_error&) {
+    std::fputs("failed to spawn thread\n", stderr);
+    std::abort();
+  }
+  return {};
+}
+
+}  // namespace zentrova::loopback

@@ -1,0 +1,67 @@
+#include "loopback/request_line.h"
+
+#include <vector>
+
+#include "loopback/url.h"
+
+namespace zentrova::loopback {
+namespace {
+
+// Splits at runs of Unicode white space, like the receiver's line reader expects (CR LF included).
+std::vector<std::string_view> split_whitespace(std::string_view line, size_t max_parts) {
+  std::vector<std::string_view> parts;
+  size_t pos = 0;
+  size_t start = std::string_view::npos;
+  while (pos < line.size() && parts.size() < max_parts) {
+    size_t here = pos;
+    auto c = url::decode_utf8(line, pos);
+    if (!c) {
+      // Not expected (lines are checked first); treat the byte as part of a word.
+      pos = here + 1;
+      if (start == std::string_view::npos) start = here;
+      continue;
+    }
+    if (url::is_unicode_whitespace(*c)) {
+      if (start != std::string_view::npos) parts.push_back(line.substr(start, here - start));
+      start = std::string_view::npos;
+    } else if (start == std::string_view::npos) {
+      start = here;
+    }
+  }
+  if (start != std::string_view::npos && parts.size() < max_parts)
+    parts.push_back(line.substr(start, pos - start));
+  return parts;
+}
+
+}  // namespace
+
+const std::string_view kBadRequestAnswer = "HTTP/1.1 400\r\nConnection: close\r\n\r\n";
+const std::string_view kNotFoundAnswer = "HTTP/1.1 404\r\nConnection: close\r\n\r\n";
+
+LineDecision classify_request_line(std::string_view line, std::string_view expected_path) {
+  auto parts = split_whitespace(line, 2);
+  if (parts.size() < 2) return {LineVerdict::kBadRequest, {}};
+  std::string_view target = parts[1];
+  if (target.find("code=") == std::string_view::npos &&
+      target.find("error=") == std::string_view::npos)
+    return {LineVerdict::kNotFound, {}};
+  if (!expected_path.empty()) {
+    std::string_view path = target.substr(0, target.find('?'));
+    bool matches = path == expected_path ||
+                   (path.size() > expected_path.size() && path.starts_with(expected_path) &&
+                    path[expected_path.size()] == '/');
+    if (!matches) return {LineVerdict::kNotFound, {}};
+  }
+  return {LineVerdict::kAccept, target};
+}
+
+std::string accepted_answer() {
+  std::string answer =
+      "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: ";
+  answer += std::to_string(kDonePage.size());
+  answer += "\r\nConnection: close\r\n\r\n";
+  answer += kDonePage;
+  return answer;
+}
+
+}  // namespace zentrova::loopback

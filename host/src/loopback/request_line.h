@@ -1,0 +1,43 @@
+#pragma once
+
+// The receiver's decision about one request line, and the exact bytes it answers with. Pure
+// functions, so that they can be tested and fuzzed without sockets.
+
+#include <string>
+#include <string_view>
+
+namespace zentrova::loopback {
+
+enum class LineVerdict {
+  /// Fewer than two parts: answer 400 and keep waiting.
+  kBadRequest,
+  /// No "code=" or "error=", or a path other than the expected one: answer 404, keep waiting.
+  kNotFound,
+  /// The sign-in redirect: answer 200 with the done page, emit the callback, stop.
+  kAccept,
+};
+
+struct LineDecision {
+  LineVerdict verdict = LineVerdict::kBadRequest;
+  /// The request target exactly as received (only meaningful for kAccept).
+  std::string_view target;
+};
+
+/// Decides what to do with a request line (UTF-8, possibly ending in CR LF). The method is not
+/// checked. With a non-empty `expected_path`, the target's path (before the first "?") must equal
+/// it or begin with it followed by "/".
+LineDecision classify_request_line(std::string_view line, std::string_view expected_path);
+
+/// "HTTP/1.1 400", "Connection: close", empty line; no reason phrase, no body.
+extern const std::string_view kBadRequestAnswer;
+/// "HTTP/1.1 404", "Connection: close", empty line; no reason phrase, no body.
+extern const std::string_view kNotFoundAnswer;
+
+/// The 200 answer carrying the done page, with its exact Content-Length.
+std::string accepted_answer();
+
+/// The "done" page shown in the browser after the sign-in redirect: Russian, self-contained,
+/// inline styles, no script, light and dark, no animation under reduced motion.
+extern const std::string_view kDonePage;
+
+}  // namespace zentrova::loopback

@@ -1,0 +1,167 @@
+// POSIX sockets for the loopback receiver.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "loopback/socket.h"
+
+namespace zentrova::loopback {
+namespace {
+
+std::string os_error(int code) {
+  return std::strerror(code);
+}
+
+int fd_of(intptr_t handle) {
+  return static_cast<int>(handle);
+}
+
+// Errors that accept(2) documents as "the connection went away before it was accepted": the
+// receiver keeps waiting instead of giving up on the sign-in.
+bool is_transient_accept_error(int code) {
+  switch (code) {
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+    case EINTR:
+    case ECONNABORTED:
+    case EPROTO:
+    case ENETDOWN:
+    case ENOPROTOOPT:
+    case EHOSTDOWN:
+    case ENONET:
+    case EHOSTUNREACH:
+    case EOPNOTSUPP:
+    case ENETUNREACH:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+Connection::~Connection() {
+  ::close(fd_of(handle_));
+}
+
+Result<std::string> Connection::read_line(std::chrono::milliseconds limit, size_t max_bytes) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + limit;
+  std::string line;
+  char buffer[8192];
+  while (true) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return error("read timed out");
+    pollfd pfd{fd_of(handle_), POLLIN, 0};
+    int ready = ::poll(&pfd, 1, static_cast<int>(left.count()));
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return error(os_error(errno));
+    }
+    if (ready == 0) return error("read timed out");
+    // Peek first so that nothing after the line feed is consumed; the rest of the request is
+    // never read.
+    ssize_t got = ::recv(fd_of(handle_), buffer, sizeof buffer, MSG_PEEK);
+    if (got < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return error(os_error(errno));
+    }
+    if (got == 0) return line;  // end of stream: what was read is the line
+    auto* newline = static_cast<char*>(std::memchr(buffer, '\n', static_cast<size_t>(got)));
+    size_t take = newline ? static_cast<size_t>(newline - buffer) + 1 : static_cast<size_t>(got);
+    ssize_t consumed = ::recv(fd_of(handle_), buffer, take, 0);
+    if (consumed <= 0) return error(consumed == 0 ? "connection closed" : os_error(errno));
+    line.append(buffer, static_cast<size_t>(consumed));
+    if (newline && static_cast<size_t>(consumed) == take) return line;
+    if (line.size() > max_bytes) return error("request line too long");
+  }
+}
+
+void Connection::write_all(std::string_view bytes) {
+  while (!bytes.empty()) {
+    // MSG_NOSIGNAL: a browser that closed early must not kill the host with SIGPIPE.
+    ssize_t sent = ::send(fd_of(handle_), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(sent));
+  }
+}
+
+void Connection::finish(std::chrono::milliseconds limit) {
+  ::shutdown(fd_of(handle_), SHUT_WR);
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + limit;
+  char buffer[8192];
+  size_t discarded = 0;
+  while (discarded < 1024 * 1024) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return;
+    pollfd pfd{fd_of(handle_), POLLIN, 0};
+    int ready = ::poll(&pfd, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    ssize_t got = ::recv(fd_of(handle_), buffer, sizeof buffer, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return;
+    discarded += static_cast<size_t>(got);
+  }
+}
+
+Result<std::unique_ptr<Listener>> Listener::bind(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return error(os_error(errno));
+  // A port held by anyone must count as busy, so no SO_REUSEPORT. SO_REUSEADDR is set on purpose:
+  // on Linux it never lets a second socket bind a port that a socket listens on (unlike Windows,
+  // where it would allow taking the port over); it only lets this bind succeed while connections
+  // of an earlier receiver on the port sit in TIME_WAIT, which otherwise makes a retried sign-in
+  // fail with "port busy" for a minute after every completed one.
+  int reuse = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(fd, 128) != 0) {
+    int code = errno;
+    ::close(fd);
+    return error(os_error(code));
+  }
+  return std::unique_ptr<Listener>(new Listener(fd));
+}
+
+Listener::~Listener() {
+  ::close(fd_of(handle_));
+}
+
+Result<void> Listener::set_nonblocking() {
+  int flags = ::fcntl(fd_of(handle_), F_GETFL);
+  if (flags < 0 || ::fcntl(fd_of(handle_), F_SETFL, flags | O_NONBLOCK) != 0)
+    return error(os_error(errno));
+  return {};
+}
+
+Result<std::optional<std::unique_ptr<Connection>>> Listener::accept(
+    std::chrono::milliseconds wait) {
+  pollfd pfd{fd_of(handle_), POLLIN, 0};
+  int ready = ::poll(&pfd, 1, static_cast<int>(wait.count()));
+  if (ready < 0 && errno != EINTR) return error(os_error(errno));
+  if (ready <= 0) return std::optional<std::unique_ptr<Connection>>();
+  int fd = ::accept4(fd_of(handle_), nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd < 0) {
+    if (is_transient_accept_error(errno)) return std::optional<std::unique_ptr<Connection>>();
+    return error(os_error(errno));
+  }
+  return std::optional<std::unique_ptr<Connection>>(std::make_unique<Connection>(fd));
+}
+
+}  // namespace zentrova::loopback

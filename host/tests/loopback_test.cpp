@@ -1,0 +1,253 @@
+// The OAuth loopback receiver: redirect URI validation, request-line decisions, and the real
+// receiver on 127.0.0.1 sockets (answers byte for byte, one event, the port freed afterwards).
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "loopback/receiver.h"
+#include "loopback/redirect.h"
+#include "loopback/request_line.h"
+#include "loopback_test_support.h"
+
+namespace zentrova::loopback {
+namespace {
+
+using namespace std::chrono_literals;
+using test::EventRecorder;
+
+const std::string kNeedHttp =
+    "Для loopback нужен http://127.0.0.1:PORT/... или http://localhost:PORT/...";
+const std::string kOnlyLoopback = "Loopback OAuth: только localhost или 127.0.0.1";
+const std::string kNeedPort = "Укажите порт, например http://localhost:8877/callback";
+
+TEST(RedirectUri, AcceptedFormsGivePortOriginAndExpectedPath) {
+  struct Case {
+    std::string uri;
+    int port;
+    std::string origin;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"http://localhost:8877/callback", 8877, "http://localhost:8877", "/callback"},
+      // Unicode white space around the URI is trimmed (tab, no-break space, ideographic space).
+      {"\t http://localhost:8877/callback\xC2\xA0\n\xE3\x80\x80", 8877, "http://localhost:8877",
+       "/callback"},
+      // The host is normalised by the URL parser; trailing slashes leave the expected path.
+      {"http://LOCALHOST:8877/callback///", 8877, "http://localhost:8877", "/callback"},
+      {"http://127.1:9001/cb", 9001, "http://127.0.0.1:9001", "/cb"},
+      {"http://127.0.0.1:9002/", 9002, "http://127.0.0.1:9002", ""},
+      {"http://127.0.0.1:9003", 9003, "http://127.0.0.1:9003", ""},
+      {"http://localhost:9004/a/../callback?x=1", 9004, "http://localhost:9004", "/callback"},
+  };
+  for (const auto& c : cases) {
+    auto target = validate_redirect_uri(c.uri);
+    ASSERT_TRUE(target.ok()) << c.uri << ": " << target.error();
+    EXPECT_EQ(target.value().port, c.port) << c.uri;
+    EXPECT_EQ(target.value().origin, c.origin) << c.uri;
+    EXPECT_EQ(target.value().expected_path, c.path) << c.uri;
+  }
+}
+
+TEST(RedirectUri, RejectionsCarryTheirTexts) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"https://localhost:8877/callback", kNeedHttp},
+      {"zentrova://oauth", kNeedHttp},
+      {"mailto:someone@example.com", kNeedHttp},
+      {"http://example.com:8877/callback", kOnlyLoopback},
+      {"http://[::1]:8877/callback", kOnlyLoopback},
+      {"http://127.0.0.2:8877/callback", kOnlyLoopback},
+      {"http://localhost/callback", kNeedPort},
+      {"http://localhost:80/callback", kNeedPort},
+      {"not a url", "AUTH_REDIRECT_URL: relative URL without a base"},
+      {"", "AUTH_REDIRECT_URL: relative URL without a base"},
+      {"http://localhost:99999/callback", "AUTH_REDIRECT_URL: invalid port number"},
+      {"http://localhost:88a/callback", "AUTH_REDIRECT_URL: invalid port number"},
+      {"http://:8877/callback", "AUTH_REDIRECT_URL: empty host"},
+      {"http://[::1/callback", "AUTH_REDIRECT_URL: invalid IPv6 address"},
+      {"http://1.2.3.4.5:8877/", "AUTH_REDIRECT_URL: invalid IPv4 address"},
+      {"http://local^host:8877/", "AUTH_REDIRECT_URL: invalid domain character"},
+  };
+  for (const auto& [uri, text] : cases) {
+    auto target = validate_redirect_uri(uri);
+    ASSERT_FALSE(target.ok()) << uri;
+    EXPECT_EQ(target.error(), text) << uri;
+  }
+}
+
+TEST(RequestLine, DecisionsFollowTheCallbackRules) {
+  struct Case {
+    std::string line;
+    std::string expected_path;
+    LineVerdict verdict;
+  };
+  const Case cases[] = {
+      {"GET /callback?code=abc&state=xyz HTTP/1.1\r\n", "/callback", LineVerdict::kAccept},
+      {"GET /callback/extra?code=1 HTTP/1.1\r\n", "/callback", LineVerdict::kAccept},
+      {"GET /callback?error=access_denied HTTP/1.1\r\n", "/callback", LineVerdict::kAccept},
+      {"GET /callbackx?code=1 HTTP/1.1\r\n", "/callback", LineVerdict::kNotFound},
+      {"GET /favicon.ico HTTP/1.1\r\n", "/callback", LineVerdict::kNotFound},
+      {"GET /callback HTTP/1.1\r\n", "/callback", LineVerdict::kNotFound},
+      {"GET /other?code=1 HTTP/1.1\r\n", "", LineVerdict::kAccept},
+      // "code=" anywhere in the target counts, the method is not checked, only two parts needed.
+      {"BREW /callback/x/code=1", "/callback", LineVerdict::kAccept},
+      {"  \t GET\t\t/callback?code=1  \r\n", "/callback", LineVerdict::kAccept},
+      {"GET\r\n", "/callback", LineVerdict::kBadRequest},
+      {"\r\n", "/callback", LineVerdict::kBadRequest},
+      {"", "", LineVerdict::kBadRequest},
+      // Unicode white space separates parts too (no-break space).
+      {"GET\xC2\xA0/callback?code=1", "/callback", LineVerdict::kAccept},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(classify_request_line(c.line, c.expected_path).verdict, c.verdict) << c.line;
+  }
+  EXPECT_EQ(classify_request_line("GET /callback?code=a%20b HTTP/1.1\r\n", "/callback").target,
+            "/callback?code=a%20b");
+}
+
+TEST(RequestLine, AnswersAreByteExact) {
+  EXPECT_EQ(kBadRequestAnswer, "HTTP/1.1 400\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(kNotFoundAnswer, "HTTP/1.1 404\r\nConnection: close\r\n\r\n");
+  std::string ok = accepted_answer();
+  std::string head =
+      "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+      std::to_string(kDonePage.size()) + "\r\nConnection: close\r\n\r\n";
+  EXPECT_EQ(ok, head + std::string(kDonePage));
+}
+
+TEST(DonePage, IsSelfContainedRussianWithoutScript) {
+  std::string page(kDonePage);
+  for (const char* needle : {"<html lang=\"ru\">", "<title>Zentrova</title>", "name=\"viewport\"",
+                             "Готово", "Можно закрыть эту вкладку и вернуться в Zentrova.",
+                             "Вкладку можно закрыть", "prefers-color-scheme:dark",
+                             "prefers-reduced-motion:reduce", "#26d07c", "user-select:none"}) {
+    EXPECT_NE(page.find(needle), std::string::npos) << needle;
+  }
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_EQ(page.find("http://"), std::string::npos) << "nothing may be loaded from outside";
+  EXPECT_EQ(page.find("https://"), std::string::npos) << "nothing may be loaded from outside";
+}
+
+// A receiver started on a free port, with its events recorded.
+struct Started {
+  int port = 0;
+  std::shared_ptr<EventRecorder> events = std::make_shared<EventRecorder>();
+};
+
+Started start(std::string path = "/callback", ReceiverOptions options = {}) {
+  Started s;
+  s.port = test::free_port();
+  auto events = s.events;
+  auto result = begin_loopback(
+      "http://localhost:" + std::to_string(s.port) + path,
+      [events](std::string_view e, const nlohmann::json& p) { events->record(e, p); },
+      std::move(options));
+  EXPECT_TRUE(result.ok()) << result.error();
+  return s;
+}
+
+TEST(LoopbackReceiver, DefaultRedirectUriDeliversTheCallbackAndTheDonePage) {
+  if (!test::port_is_free(8877)) GTEST_SKIP() << "port 8877 is held by another program";
+  auto events = std::make_shared<EventRecorder>();
+  auto result = begin_loopback(
+      "http://localhost:8877/callback",
+      [events](std::string_view e, const nlohmann::json& p) { events->record(e, p); });
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_FALSE(test::port_is_free(8877));
+  std::string answer = test::exchange(
+      8877, "GET /callback?code=abc&state=xyz HTTP/1.1\r\nHost: localhost:8877\r\n\r\n");
+  EXPECT_EQ(answer, accepted_answer());
+  auto got = events->wait_for(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].first, kCallbackEvent);
+  EXPECT_EQ(got[0].second, "http://localhost:8877/callback?code=abc&state=xyz");
+  EXPECT_TRUE(test::port_is_free(8877)) << "the port is released before the event goes out";
+}
+
+TEST(LoopbackReceiver, SideRequestsAreTurnedAwayUntilTheCallbackArrives) {
+  Started s = start();
+  EXPECT_EQ(test::exchange(s.port, "GET /favicon.ico HTTP/1.1\r\n\r\n"), kNotFoundAnswer);
+  EXPECT_EQ(test::exchange(s.port, "GET /callbackx?code=1 HTTP/1.1\r\n\r\n"), kNotFoundAnswer);
+  EXPECT_EQ(test::exchange(s.port, "NONSENSE\r\n"), kBadRequestAnswer);
+  // A line that is not UTF-8, and a client that sends half a line and goes: no answer at all.
+  EXPECT_EQ(test::exchange(s.port, "GET /callback?code=\xFF\xFE HTTP/1.1\r\n"), "");
+  EXPECT_TRUE(s.events->events().empty());
+  // Percent-encoding stays exactly as the browser sent it.
+  EXPECT_EQ(test::exchange(s.port, "GET /callback/extra?code=a%2Fb&state=%C3%A9 HTTP/1.1\r\n\r\n"),
+            accepted_answer());
+  auto got = s.events->wait_for(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].second, "http://localhost:" + std::to_string(s.port) +
+                               "/callback/extra?code=a%2Fb&state=%C3%A9");
+}
+
+TEST(LoopbackReceiver, RootPathAcceptsAnyCallbackAndAnErrorResponse) {
+  Started s = start("/");
+  EXPECT_EQ(test::exchange(s.port, "GET /anything HTTP/1.1\r\n\r\n"), kNotFoundAnswer);
+  EXPECT_EQ(test::exchange(s.port, "GET /x?error=access_denied&state=1 HTTP/1.1\r\n\r\n"),
+            accepted_answer());
+  auto got = s.events->wait_for(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].second,
+            "http://localhost:" + std::to_string(s.port) + "/x?error=access_denied&state=1");
+}
+
+TEST(LoopbackReceiver, PortIsBusyWhileTheReceiverLivesAndFreeAfterwards) {
+  Started s = start();
+  std::string uri = "http://127.0.0.1:" + std::to_string(s.port) + "/callback";
+  auto second = begin_loopback(uri, [](std::string_view, const nlohmann::json&) {});
+  ASSERT_FALSE(second.ok());
+  EXPECT_EQ(second.error(),
+            "Порт " + std::to_string(s.port) + " занят или недоступен: Address already in use");
+  test::exchange(s.port, "GET /callback?code=1 HTTP/1.1\r\n\r\n");
+  ASSERT_EQ(s.events->wait_for(1).size(), 1u);
+  EXPECT_TRUE(test::port_is_free(s.port));
+  auto third = begin_loopback(
+      uri, [](std::string_view, const nlohmann::json&) {}, ReceiverOptions{.wait_limit = 200ms});
+  EXPECT_TRUE(third.ok()) << third.error();
+}
+
+TEST(LoopbackReceiver, DeadlineOnTheInjectedClockEndsWithTheTimeoutEvent) {
+  auto offset = std::make_shared<std::atomic<int64_t>>(0);
+  ReceiverOptions options;
+  options.now = [offset] {
+    return std::chrono::steady_clock::now() + std::chrono::seconds(offset->load());
+  };
+  Started s = start("/callback", options);
+  std::this_thread::sleep_for(150ms);
+  EXPECT_TRUE(s.events->events().empty()) << "ten minutes have not passed yet";
+  offset->store(601);
+  auto got = s.events->wait_for(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].first, kErrorEvent);
+  EXPECT_EQ(got[0].second, "Время ожидания входа истекло (10 мин)");
+  EXPECT_TRUE(test::port_is_free(s.port));
+}
+
+TEST(LoopbackReceiver, SilentClientIsDroppedAfterTheReadLimit) {
+  Started s = start("/callback", ReceiverOptions{.read_limit = 300ms});
+  int silent = test::connect_loopback(s.port);
+  ASSERT_GE(silent, 0);
+  // The receiver serves one connection at a time: the silent one first, closed without answer.
+  EXPECT_EQ(test::read_all(silent, 5s), "");
+  ::close(silent);
+  EXPECT_EQ(test::exchange(s.port, "GET /callback?code=1 HTTP/1.1\r\n\r\n"), accepted_answer());
+  EXPECT_EQ(s.events->wait_for(1).size(), 1u);
+}
+
+TEST(LoopbackReceiver, LineWithoutLineFeedEndsAtEndOfStream) {
+  Started s = start();
+  int fd = test::connect_loopback(s.port);
+  std::string line = "GET /callback?code=7 HTTP/1.1";
+  ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+  ::shutdown(fd, SHUT_WR);
+  EXPECT_EQ(test::read_all(fd), accepted_answer());
+  ::close(fd);
+  EXPECT_EQ(s.events->wait_for(1).at(0).second,
+            "http://localhost:" + std::to_string(s.port) + "/callback?code=7");
+}
+
+}  // namespace
+}  // namespace zentrova::loopback
