@@ -1,0 +1,16 @@
+import { mcpServerAnswerSchema, type McpServerAnswer } from '../records/mcpServer';
+import { parsePayload } from '../records/payload';
+import type { PlatformClient } from './client';
+import { requireProjectId } from './projectId';
+
+/** The whole answer; the details view reads `mcpServer`. */
+export async function getMcpServer(
+  client: PlatformClient,
+  projectId: string,
+  id: string,
+  signal?: AbortSignal,
+): Promise<McpServerAnswer> {
+  const project = requireProjectId('getMcpServer', projectId);
+  const { data } = await client.get({ url: `/${project}/mcpServers/${id}`, signal });
+  return parsePayload('getMcpServer', mcpServerAnswerSchema, data);
+}
