@@ -1,0 +1,434 @@
+import { ErrorResponse } from 'oidc-client-ts';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import {
+  AuthService,
+  OPENING_REFRESH_FLAG,
+  normalizeLoadedAuth,
+  type AuthDeps,
+  type OidcClientLike,
+} from './auth-service';
+import type { AuthConfig } from './config';
+import type { StoredRecord, TokenPersistence } from './persistence';
+import { MemoryStorage, StoreBackedStorage } from './signin-storage';
+
+const CONFIG: AuthConfig = {
+  authority: 'http://127.0.0.1:8800/oidc',
+  clientId: 'zentrova',
+  redirectUri: 'http://localhost:8877/callback',
+  scope: 'openid profile',
+};
+const T0 = Date.UTC(2026, 11, 15, 12, 0, 0);
+const nowS = () => Math.floor(Date.now() / 1000);
+
+/** Token persistence in memory that counts its saves. */
+function memoryPersistence(initial: StoredRecord | null = null) {
+  let record = initial;
+  const persistence: TokenPersistence & {
+    saves: (StoredRecord | null)[];
+    current: () => StoredRecord | null;
+  } = {
+    saves: [],
+    current: () => record,
+    async load() {
+      return record;
+    },
+    async save(next) {
+      persistence.saves.push(next);
+      record = next;
+    },
+  };
+  return persistence;
+}
+
+function refreshAnswer(overrides: Record<string, unknown> = {}) {
+  return {
+    access_token: 'at-new',
+    refresh_token: 'rt-new',
+    id_token: 'id-new',
+    expires_at: nowS() + 3600,
+    token_type: 'Bearer',
+    scope: 'openid profile',
+    profile: { sub: 'u1', name: 'New' },
+    ...overrides,
+  };
+}
+
+function setup(stored: StoredRecord | null = null, deps: Partial<AuthDeps> = {}) {
+  const tokenPersistence = memoryPersistence(stored);
+  const oidc = {
+    createSigninRequest: vi.fn(async () => ({ url: 'http://127.0.0.1:8800/oidc/auth?x=1' })),
+    processSigninResponse: vi.fn(),
+    useRefreshToken: vi.fn(async (_args: { state: Record<string, unknown> }) => refreshAnswer()),
+    createSignoutRequest: vi.fn(async () => ({
+      url: 'http://127.0.0.1:8800/oidc/session/end?id_token_hint=id-1',
+    })),
+  };
+  const fullDeps: AuthDeps = {
+    tokenPersistence,
+    signInStateStorage: new MemoryStorage(),
+    hydrateSignInState: vi.fn(async () => {}),
+    ...deps,
+  };
+  const service = new AuthService(CONFIG, fullDeps, {
+    createOidcClient: () => oidc as unknown as OidcClientLike,
+  });
+  return { service, oidc, tokenPersistence, deps: fullDeps };
+}
+
+const validRecord = (secondsLeft: number, extra: StoredRecord = {}): StoredRecord => ({
+  accessToken: 'at-1',
+  refreshToken: 'rt-1',
+  idToken: 'id-1',
+  expiresAt: nowS() + secondsLeft,
+  tokenType: 'Bearer',
+  scope: 'openid profile',
+  profile: { sub: 'u1', name: 'Old' },
+  ...extra,
+});
+
+beforeEach(() => {
+  vi.useFakeTimers({ now: T0 });
+  sessionStorage.clear();
+});
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe('normalizeLoadedAuth', () => {
+  it.each([
+    [
+      'camel-case record',
+      { accessToken: 'a', refreshToken: 'r', expiresAt: 100, tokenType: 'Bearer' },
+      { accessToken: 'a', refreshToken: 'r', expiresAt: 100, tokenType: 'Bearer' },
+    ],
+    [
+      'snake-case with a numeric string expiry',
+      { access_token: 'a', expires_at: '1700000000' },
+      { accessToken: 'a', expiresAt: 1700000000 },
+    ],
+    [
+      'only a refresh token',
+      { accessToken: '', refreshToken: 'r' },
+      { accessToken: '', refreshToken: 'r' },
+    ],
+    ['neither token', { accessToken: '', refreshToken: '' }, null],
+    ['not an object', 'text', null],
+    [
+      'an expiry that is not a number',
+      { accessToken: 'a', expiresAt: 'soon' },
+      { accessToken: 'a' },
+    ],
+    ['NaN expiry', { accessToken: 'a', expiresAt: NaN }, { accessToken: 'a' }],
+    [
+      'non-string extras',
+      { accessToken: 'a', idToken: 5, scope: [], tokenType: null },
+      { accessToken: 'a' },
+    ],
+    [
+      'profile kept as stored',
+      { accessToken: 'a', profile: { sub: 's' } },
+      { accessToken: 'a', profile: { sub: 's' } },
+    ],
+  ])('%s', (_name, stored, expected) => {
+    expect(normalizeLoadedAuth(stored)).toEqual(expected);
+  });
+});
+
+describe('initialize and the refresh schedule', () => {
+  it('should refresh at once a token expiring in 30 s and schedule the next one 60 s before the new expiry', async () => {
+    const { service, oidc, tokenPersistence } = setup(validRecord(30));
+    await service.initialize();
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
+    expect(tokenPersistence.current()).toMatchObject({
+      accessToken: 'at-new',
+      refreshToken: 'rt-new',
+    });
+
+    // New expiry is an hour away: the timer fires at 3540 s, not before.
+    await vi.advanceTimersByTimeAsync(3539_000);
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
+    await vi.advanceTimersByTimeAsync(1_000);
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(2);
+  });
+
+  it('should renew once per page session even when the token is valid for an hour', async () => {
+    const first = setup(validRecord(3600));
+    await first.service.initialize();
+    expect(first.oidc.useRefreshToken).toHaveBeenCalledTimes(1);
+    expect(sessionStorage.getItem(OPENING_REFRESH_FLAG)).toBe('1');
+
+    // A reload in the same page session: the flag is there, so no refresh.
+    const reload = setup(validRecord(3600));
+    expect(await reload.service.initialize()).toMatchObject({ accessToken: 'at-1' });
+    expect(reload.oidc.useRefreshToken).not.toHaveBeenCalled();
+  });
+
+  it('should refresh at once a record holding only a refresh token', async () => {
+    const { service, oidc } = setup({ accessToken: '', refreshToken: 'rt-1' });
+    sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
+    await service.initialize();
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
+    expect(service.isAuthenticated()).toBe(true);
+  });
+
+  it('should treat a record with neither token as signed out and leave it until the next save', async () => {
+    const { service, tokenPersistence } = setup({ accessToken: '', refreshToken: '' });
+    expect(await service.initialize()).toBeNull();
+    expect(tokenPersistence.saves).toEqual([]);
+  });
+
+  it('should delete an expired record that has no refresh token', async () => {
+    const { service, tokenPersistence } = setup({ accessToken: 'at', expiresAt: nowS() - 5 });
+    expect(await service.initialize()).toBeNull();
+    expect(tokenPersistence.current()).toBeNull();
+  });
+});
+
+describe('refresh failures', () => {
+  it('should sign out on a dead grant', async () => {
+    const { service, oidc, tokenPersistence } = setup(validRecord(3600));
+    sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
+    await service.initialize();
+    oidc.useRefreshToken.mockRejectedValue(
+      new ErrorResponse({ error: 'invalid_grant', error_description: 'grant request is invalid' }),
+    );
+
+    await expect(service.refreshTokens()).rejects.toMatchObject({ error: 'invalid_grant' });
+    expect(tokenPersistence.current()).toBeNull();
+    expect(service.getAccessToken()).toBeNull();
+    expect(await service.ensureValidAccessToken()).toBe(false);
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
+  });
+
+  it('should keep the record on a network failure and retry every 15 s until it works', async () => {
+    const { service, oidc, tokenPersistence } = setup(validRecord(3600));
+    sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
+    await service.initialize();
+    oidc.useRefreshToken
+      .mockRejectedValueOnce(new TypeError('Failed to fetch'))
+      .mockRejectedValueOnce(new Error('Bad Gateway (502)'));
+
+    await expect(service.refreshTokens()).rejects.toThrow('Failed to fetch');
+    expect(tokenPersistence.current()).toMatchObject({ refreshToken: 'rt-1' });
+    await vi.advanceTimersByTimeAsync(14_999);
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(2); // fails again: 502
+    await vi.advanceTimersByTimeAsync(15_000);
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(3);
+    expect(service.getAccessToken()).toBe('at-new');
+    await vi.advanceTimersByTimeAsync(30_000);
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(3);
+  });
+
+  it('should give up validation after three attempts at 0, 500 and 2000 ms on transient failures', async () => {
+    const { service, oidc } = setup(validRecord(-10));
+    sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
+    oidc.useRefreshToken.mockRejectedValue(new TypeError('Failed to fetch'));
+    await service.initialize(); // one failed attempt; expired but renewable
+    oidc.useRefreshToken.mockClear();
+
+    let result: boolean | undefined;
+    void service.ensureValidAccessToken().then((r) => (result = r));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
+    await vi.advanceTimersByTimeAsync(500);
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(2);
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(3);
+    expect(result).toBe(false);
+  });
+});
+
+describe('refreshTokens', () => {
+  it('should run one refresh for three concurrent callers', async () => {
+    const { service, oidc } = setup(validRecord(100));
+    sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
+    await service.initialize();
+    let release!: () => void;
+    oidc.useRefreshToken.mockImplementationOnce(
+      () =>
+        new Promise(
+          (resolve) => (release = () => resolve(refreshAnswer({ access_token: 'shared' }))),
+        ),
+    );
+    const calls = [
+      service.refreshTokens(),
+      service.refreshTokens(),
+      service.ensureValidAccessToken(),
+    ];
+    release();
+    const [a, b, valid] = await Promise.all(calls);
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
+    expect(a).toEqual(b);
+    expect(valid).toBe(true);
+    expect(service.getAccessToken()).toBe('shared');
+  });
+
+  it('should keep the old refresh token, ID token and profile when the answer lacks them', async () => {
+    const { service, oidc, tokenPersistence } = setup(validRecord(3600));
+    sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
+    await service.initialize();
+    oidc.useRefreshToken.mockResolvedValueOnce(
+      refreshAnswer({ refresh_token: undefined, id_token: undefined, profile: undefined }),
+    );
+    await service.refreshTokens();
+    expect(tokenPersistence.current()).toMatchObject({
+      accessToken: 'at-new',
+      refreshToken: 'rt-1',
+      idToken: 'id-1',
+      profile: { sub: 'u1', name: 'Old' },
+    });
+    expect(oidc.useRefreshToken.mock.calls[0]![0]).toMatchObject({
+      state: { refresh_token: 'rt-1', id_token: 'id-1', profile: { sub: 'u1', name: 'Old' } },
+    });
+  });
+
+  it('should fail without a refresh token', async () => {
+    const { service } = setup({ accessToken: 'at', expiresAt: nowS() + 3600 });
+    await service.initialize();
+    await expect(service.refreshTokens()).rejects.toThrow(
+      'No refresh token. Please sign in again.',
+    );
+  });
+
+  it('should not store a record again when a refresh finishes after sign-out', async () => {
+    const { service, oidc, tokenPersistence } = setup(validRecord(3600));
+    sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
+    await service.initialize();
+    let release!: () => void;
+    oidc.useRefreshToken.mockImplementationOnce(
+      () => new Promise((resolve) => (release = () => resolve(refreshAnswer()))),
+    );
+    const late = service.refreshTokens();
+    await service.logout();
+    release();
+    await expect(late).rejects.toThrow('The session ended');
+    expect(tokenPersistence.current()).toBeNull();
+    expect(service.getAccessToken()).toBeNull();
+    await vi.advanceTimersByTimeAsync(4000_000);
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('sign-in', () => {
+  it('should sign out locally, create the request and flush the pending record before returning', async () => {
+    const order: string[] = [];
+    const storage = new StoreBackedStorage({
+      load: async () => ({}),
+      save: async () => {
+        order.push('flush');
+      },
+    });
+    const { service, oidc, tokenPersistence } = setup(validRecord(3600), {
+      signInStateStorage: storage,
+    });
+    oidc.createSigninRequest.mockImplementation(async () => {
+      order.push('request');
+      storage.setItem('oidc.s1', '{"code_verifier":"v"}');
+      return { url: 'http://idp/auth?state=s1' };
+    });
+    await service.loadTokenData();
+    expect(await service.prepareLogin()).toEqual({ authorizationUrl: 'http://idp/auth?state=s1' });
+    expect(order).toEqual(['request', 'flush']);
+    expect(tokenPersistence.current()).toBeNull();
+    expect(storage.saveTimer).toBeNull();
+  });
+
+  it('should stop when the signal is already cancelled', async () => {
+    const { service, oidc } = setup();
+    const controller = new AbortController();
+    controller.abort();
+    await expect(service.prepareLogin({ signal: controller.signal })).rejects.toThrow();
+    expect(oidc.createSigninRequest).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['http://localhost:8877/callback?error=access_denied&state=s', 'OAuth error: access_denied'],
+    [
+      '/callback?error=access_denied&error_description=User%20said%20no',
+      'OAuth error: User said no',
+    ],
+  ])('should report the provider error of %s', async (url, message) => {
+    const { service, oidc } = setup();
+    await expect(service.completeLogin(url)).rejects.toThrow(message);
+    expect(oidc.processSigninResponse).not.toHaveBeenCalled();
+  });
+
+  it('should store the tokens of a completed sign-in and clear the pending records', async () => {
+    const { service, oidc, tokenPersistence, deps } = setup();
+    deps.signInStateStorage.setItem('oidc.s1', 'pending');
+    oidc.processSigninResponse.mockResolvedValue({
+      access_token: 'at',
+      refresh_token: 'rt',
+      id_token: 'idt',
+      expires_at: nowS() + 300,
+      token_type: '',
+      scope: 'openid profile',
+      profile: { sub: 'u1' },
+    });
+    const data = await service.completeLogin('/callback?code=c&state=s1');
+    expect(oidc.processSigninResponse).toHaveBeenCalledWith(
+      'http://localhost:8877/callback?code=c&state=s1',
+    );
+    expect(deps.hydrateSignInState).toHaveBeenCalled();
+    expect(data).toMatchObject({ accessToken: 'at', tokenType: 'Bearer', profile: { sub: 'u1' } });
+    expect(tokenPersistence.current()).toEqual({
+      accessToken: 'at',
+      refreshToken: 'rt',
+      idToken: 'idt',
+      expiresAt: nowS() + 300,
+      tokenType: 'Bearer',
+      scope: 'openid profile',
+      profile: { sub: 'u1' },
+    });
+    expect(deps.signInStateStorage.length).toBe(0);
+    await vi.advanceTimersByTimeAsync(240_000);
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('logout', () => {
+  it('should clear everything, open the end-session page inside the host and pause 1.5 s', async () => {
+    const openExternalUrl = vi.fn(async () => {});
+    const { service, oidc, tokenPersistence } = setup(validRecord(3600), { openExternalUrl });
+    sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
+    await service.initialize();
+    let done = false;
+    void service.logout().then(() => (done = true));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(tokenPersistence.current()).toBeNull();
+    expect(oidc.createSignoutRequest).toHaveBeenCalledWith({
+      id_token_hint: 'id-1',
+      post_logout_redirect_uri: 'http://localhost:8877/callback',
+    });
+    expect(openExternalUrl).toHaveBeenCalledWith(
+      'http://127.0.0.1:8800/oidc/session/end?id_token_hint=id-1',
+    );
+    await vi.advanceTimersByTimeAsync(1_499);
+    expect(done).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(done).toBe(true);
+  });
+
+  it('should keep the local sign-out when the end-session page cannot be built', async () => {
+    const openExternalUrl = vi.fn(async () => {});
+    const { service, oidc, tokenPersistence } = setup(validRecord(3600), { openExternalUrl });
+    await service.loadTokenData();
+    oidc.createSignoutRequest.mockRejectedValue(new Error('No end session endpoint'));
+    await service.logout();
+    expect(tokenPersistence.current()).toBeNull();
+    expect(openExternalUrl).not.toHaveBeenCalled();
+  });
+
+  it('should end with an abort error when cancelled during the pause', async () => {
+    const { service } = setup(validRecord(3600), { openExternalUrl: async () => {} });
+    await service.loadTokenData();
+    const controller = new AbortController();
+    const result = service.logout({ signal: controller.signal }).catch((e: unknown) => e);
+    await vi.advanceTimersByTimeAsync(100);
+    controller.abort();
+    expect(await result).toMatchObject({ name: 'AbortError' });
+  });
+});

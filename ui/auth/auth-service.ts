@@ -1,0 +1,508 @@
+/**
+ * `AuthService`: the process-wide holder of the sign-in and the token set. It prepares and
+ * completes the authorization-code sign-in with PKCE, keeps the tokens (persisted protected in the
+ * app store inside the desktop host), refreshes them ahead of expiry with one refresh in flight at
+ * a time, tells a dead grant (sign out) from a transient failure (retry in 15 s), and signs out.
+ *
+ * The OpenID Connect protocol work (discovery, request building, code exchange, ID-token claims,
+ * refresh grant, end-session URL) is oidc-client-ts's `OidcClient`; this class decides when.
+ */
+import {
+  ErrorResponse,
+  OidcClient,
+  WebStorageStateStore,
+  type OidcClientSettings,
+  type UseRefreshTokenArgs,
+} from 'oidc-client-ts';
+import type { AuthConfig } from './config';
+import type { StoredRecord, TokenPersistence } from './persistence';
+import { StoreBackedStorage, type SyncStorage } from './signin-storage';
+
+export interface TokenData {
+  accessToken: string;
+  refreshToken?: string;
+  idToken?: string;
+  /** Expiry of the access token, whole seconds since the epoch. */
+  expiresAt?: number;
+  tokenType?: string;
+  scope?: string;
+  profile?: Record<string, unknown>;
+}
+
+export interface AuthDeps {
+  tokenPersistence: TokenPersistence;
+  signInStateStorage: SyncStorage;
+  hydrateSignInState: () => Promise<void>;
+  /** Opens a URL in the system browser; present only inside the desktop host. */
+  openExternalUrl?: (url: string) => Promise<void>;
+}
+
+/** The part of `OidcClient` used here; tests give a stand-in. */
+export type OidcClientLike = Pick<
+  OidcClient,
+  'createSigninRequest' | 'processSigninResponse' | 'useRefreshToken' | 'createSignoutRequest'
+>;
+
+export const REFRESH_LEAD_SECONDS = 60;
+export const CALLER_MARGIN_SECONDS = 120;
+export const VALIDATION_DELAYS_MS = [0, 500, 2000] as const;
+export const REFRESH_RETRY_MS = 15_000;
+export const LOGOUT_PAUSE_MS = 1_500;
+export const OPENING_REFRESH_FLAG = 'zentrova.oidc.opening-refresh-done';
+export const NO_REFRESH_TOKEN_MESSAGE = 'No refresh token. Please sign in again.';
+
+/** OAuth error codes meaning the refresh grant can never work again. */
+const DEAD_GRANT_CODES = new Set([
+  'invalid_grant',
+  'invalid_token',
+  'invalid_client',
+  'unauthorized_client',
+]);
+
+/** setTimeout fires at once for delays beyond 2^31-1 ms; longer waits are taken in steps. */
+const MAX_TIMER_MS = 2_147_483_647;
+
+const nowSeconds = () => Math.floor(Date.now() / 1000);
+
+function abortError(): Error {
+  return new DOMException('The operation was aborted.', 'AbortError');
+}
+
+function throwIfAborted(signal: AbortSignal | undefined): void {
+  if (signal?.aborted) throw signal.reason instanceof Error ? signal.reason : abortError();
+}
+
+const nonEmptyString = (value: unknown): value is string =>
+  typeof value === 'string' && value !== '';
+
+/**
+ * Reads a stored record (camel-case) or a raw token response (snake-case) into `TokenData`;
+ * null when it carries neither an access token nor a refresh token.
+ */
+export function normalizeLoadedAuth(stored: unknown): TokenData | null {
+  if (stored === null || typeof stored !== 'object') return null;
+  const record = stored as Record<string, unknown>;
+  const pick = (camel: string, snake: string) => record[camel] ?? record[snake];
+  const accessToken = pick('accessToken', 'access_token');
+  const refreshToken = pick('refreshToken', 'refresh_token');
+  const idToken = pick('idToken', 'id_token');
+  const rawExpiry = pick('expiresAt', 'expires_at');
+  const tokenType = pick('tokenType', 'token_type');
+  const scope = record.scope;
+  const profile = record.profile;
+
+  let expiresAt: number | undefined;
+  if (typeof rawExpiry === 'number' && !Number.isNaN(rawExpiry)) expiresAt = rawExpiry;
+  else if (typeof rawExpiry === 'string' && rawExpiry !== '') {
+    const converted = Number(rawExpiry);
+    if (!Number.isNaN(converted)) expiresAt = converted;
+  }
+
+  if (!nonEmptyString(accessToken) && !nonEmptyString(refreshToken)) return null;
+
+  const data: TokenData = { accessToken: nonEmptyString(accessToken) ? accessToken : '' };
+  if (nonEmptyString(refreshToken)) data.refreshToken = refreshToken;
+  if (typeof idToken === 'string') data.idToken = idToken;
+  if (expiresAt !== undefined) data.expiresAt = expiresAt;
+  if (typeof tokenType === 'string') data.tokenType = tokenType;
+  if (typeof scope === 'string') data.scope = scope;
+  if (profile !== undefined) data.profile = profile as Record<string, unknown>;
+  return data;
+}
+
+/** The stored form: exactly the seven members, absent optional ones left out. */
+function toStoredRecord(data: TokenData): StoredRecord {
+  const record: StoredRecord = { accessToken: data.accessToken };
+  for (const key of [
+    'refreshToken',
+    'idToken',
+    'expiresAt',
+    'tokenType',
+    'scope',
+    'profile',
+  ] as const) {
+    if (data[key] !== undefined) record[key] = data[key];
+  }
+  return record;
+}
+
+function copyTokenData(data: TokenData): TokenData {
+  return { ...data, ...(data.profile ? { profile: { ...data.profile } } : {}) };
+}
+
+function pageSessionStorage(): Storage | undefined {
+  try {
+    return typeof window === 'undefined' ? undefined : (window.sessionStorage ?? undefined);
+  } catch {
+    return undefined;
+  }
+}
+
+/** Raised to callers of a refresh whose result was dropped because the user signed out meanwhile. */
+export class SessionEndedError extends Error {
+  override readonly name = 'SessionEndedError';
+  constructor() {
+    super('The session ended while its tokens were being refreshed.');
+  }
+}
+
+export interface AuthServiceOptions {
+  /** Builds the OpenID Connect client; replaced in tests. */
+  createOidcClient?: (settings: OidcClientSettings) => OidcClientLike;
+}
+
+export class AuthService {
+  private oidcClient: OidcClientLike | null = null;
+  private tokenData: TokenData | null = null;
+  private refreshTimer: ReturnType<typeof setTimeout> | null = null;
+  private refreshRetryTimer: ReturnType<typeof setTimeout> | null = null;
+  private refreshPromise: Promise<TokenData> | null = null;
+  private abortController: AbortController | null = null;
+  /**
+   * Bumped whenever the token set is replaced from outside a refresh (sign-out, start of a new
+   * sign-in, completed sign-in): a refresh that started under an older generation drops its result.
+   */
+  private generation = 0;
+  private readonly createOidcClient: (settings: OidcClientSettings) => OidcClientLike;
+
+  constructor(
+    readonly config: AuthConfig,
+    readonly deps: AuthDeps,
+    options: AuthServiceOptions = {},
+  ) {
+    this.createOidcClient = options.createOidcClient ?? ((settings) => new OidcClient(settings));
+  }
+
+  private client(): OidcClientLike {
+    if (!this.oidcClient) {
+      this.oidcClient = this.createOidcClient({
+        authority: this.config.authority,
+        client_id: this.config.clientId,
+        redirect_uri: this.config.redirectUri,
+        response_type: 'code',
+        scope: this.config.scope,
+        disablePKCE: false,
+        // The pending records ("oidc." + state: code verifier and request) live in the sign-in storage.
+        stateStore: new WebStorageStateStore({
+          prefix: 'oidc.',
+          store: this.deps.signInStateStorage,
+        }),
+        // Drops nbf, jti, auth_time, nonce, acr, amr, azp and at_hash from the profile.
+        filterProtocolClaims: true,
+        loadUserInfo: false,
+      });
+    }
+    return this.oidcClient;
+  }
+
+  // ---- Sign-in -----------------------------------------------------------------------------
+
+  async prepareLogin(
+    options: { signal?: AbortSignal } = {},
+  ): Promise<{ authorizationUrl: string }> {
+    let signal = options.signal;
+    if (!signal) {
+      this.abortController = new AbortController();
+      signal = this.abortController.signal;
+    }
+    throwIfAborted(signal);
+    await this.deps.hydrateSignInState();
+    throwIfAborted(signal);
+
+    // Starting a sign-in signs the user out locally.
+    this.deps.signInStateStorage.clear();
+    this.oidcClient = null;
+    this.cancelTimers();
+    this.tokenData = null;
+    this.refreshPromise = null;
+    this.generation++;
+    await this.persistTokenData();
+
+    const request = await this.client().createSigninRequest({});
+    // The pending record must be in the app store file before the browser opens.
+    if (this.deps.signInStateStorage instanceof StoreBackedStorage)
+      await this.deps.signInStateStorage.flush();
+    return { authorizationUrl: request.url };
+  }
+
+  async completeLogin(
+    callbackUrl: string,
+    options: { signal?: AbortSignal; skipHydrateSignInStateBeforeSignin?: boolean } = {},
+  ): Promise<TokenData> {
+    const { signal } = options;
+    throwIfAborted(signal);
+    if (!options.skipHydrateSignInStateBeforeSignin) {
+      // The return may be handled by a later page load than the one that prepared it.
+      await this.deps.hydrateSignInState();
+      throwIfAborted(signal);
+    }
+
+    const url = new URL(callbackUrl, this.config.redirectUri);
+    const error = url.searchParams.get('error');
+    if (error !== null) {
+      throw new Error(`OAuth error: ${url.searchParams.get('error_description') || error}`);
+    }
+
+    const response = await this.client().processSigninResponse(url.href);
+    this.generation++;
+    this.tokenData = {
+      accessToken: response.access_token,
+      refreshToken: response.refresh_token,
+      idToken: response.id_token,
+      expiresAt: response.expires_at,
+      tokenType: response.token_type || 'Bearer',
+      scope: response.scope,
+      profile: response.profile as Record<string, unknown> | undefined,
+    };
+    this.dropUndefined(this.tokenData);
+    await this.persistTokenData();
+    this.deps.signInStateStorage.clear();
+    this.oidcClient = null;
+    this.scheduleTokenRefresh();
+    return copyTokenData(this.tokenData);
+  }
+
+  // ---- Token state ---------------------------------------------------------------------------
+
+  isAuthenticated(): boolean {
+    const data = this.tokenData;
+    if (!data || !nonEmptyString(data.accessToken)) return false;
+    if (data.expiresAt) return data.expiresAt - nowSeconds() > 0;
+    return true;
+  }
+
+  isTokenExpiringSoon(marginSeconds: number = REFRESH_LEAD_SECONDS): boolean {
+    const expiresAt = this.tokenData?.expiresAt;
+    if (!expiresAt) return false;
+    return expiresAt - nowSeconds() <= marginSeconds;
+  }
+
+  getAccessToken(): string | null {
+    return this.tokenData?.accessToken ?? null;
+  }
+
+  getTokenData(): TokenData | null {
+    return this.tokenData ? copyTokenData(this.tokenData) : null;
+  }
+
+  getUserProfile(): Record<string, unknown> | null {
+    return this.tokenData?.profile ? { ...this.tokenData.profile } : null;
+  }
+
+  private hasRefreshToken(): boolean {
+    return nonEmptyString(this.tokenData?.refreshToken);
+  }
+
+  private dropUndefined(data: TokenData): void {
+    for (const key of Object.keys(data) as (keyof TokenData)[])
+      if (data[key] === undefined) delete data[key];
+  }
+
+  async loadTokenData(): Promise<boolean> {
+    const loaded = normalizeLoadedAuth(await this.deps.tokenPersistence.load());
+    if (!loaded) return false;
+    this.tokenData = loaded;
+    return true;
+  }
+
+  async persistTokenData(): Promise<void> {
+    await this.deps.tokenPersistence.save(this.tokenData ? toStoredRecord(this.tokenData) : null);
+  }
+
+  async initialize(): Promise<TokenData | null> {
+    await this.deps.hydrateSignInState();
+    if (!(await this.loadTokenData())) return null;
+
+    if (this.hasRefreshToken()) {
+      const session = pageSessionStorage();
+      const firstOpenOfPageSession =
+        session !== undefined && session.getItem(OPENING_REFRESH_FLAG) === null;
+      if (
+        !this.isAuthenticated() ||
+        !this.tokenData?.expiresAt ||
+        this.isTokenExpiringSoon(REFRESH_LEAD_SECONDS) ||
+        firstOpenOfPageSession
+      ) {
+        try {
+          await this.refreshTokens();
+          // Renew once per page session (every application start), even when still valid.
+          session?.setItem(OPENING_REFRESH_FLAG, '1');
+        } catch {
+          // Dead grant or transient failure: handled below and by the refresh itself.
+        }
+      }
+    }
+
+    if (this.isAuthenticated()) {
+      this.scheduleTokenRefresh();
+      return copyTokenData(this.tokenData!);
+    }
+    if (this.hasRefreshToken()) return copyTokenData(this.tokenData!);
+    this.tokenData = null;
+    await this.persistTokenData();
+    return null;
+  }
+
+  // ---- Refresh ------------------------------------------------------------------------------
+
+  scheduleTokenRefresh(): void {
+    if (this.refreshTimer !== null) clearTimeout(this.refreshTimer);
+    this.refreshTimer = null;
+    const data = this.tokenData;
+    if (!data?.expiresAt || !this.hasRefreshToken()) return;
+    const delay = Math.max((data.expiresAt - nowSeconds() - REFRESH_LEAD_SECONDS) * 1000, 0);
+    if (delay === 0) {
+      this.refreshTokens().catch(() => {});
+      return;
+    }
+    if (delay > MAX_TIMER_MS) {
+      this.refreshTimer = setTimeout(() => this.scheduleTokenRefresh(), MAX_TIMER_MS);
+      return;
+    }
+    this.refreshTimer = setTimeout(() => {
+      this.refreshTimer = null;
+      this.refreshTokens().catch(() => {});
+    }, delay);
+  }
+
+  /** One refresh at a time: callers arriving while one runs share its result. */
+  refreshTokens(): Promise<TokenData> {
+    if (this.refreshPromise) return this.refreshPromise;
+    if (!this.hasRefreshToken()) return Promise.reject(new Error(NO_REFRESH_TOKEN_MESSAGE));
+    const flight = this.performRefresh();
+    this.refreshPromise = flight;
+    const clear = () => {
+      if (this.refreshPromise === flight) this.refreshPromise = null;
+    };
+    flight.then(clear, clear);
+    return flight;
+  }
+
+  async performRefresh(): Promise<TokenData> {
+    const generation = this.generation;
+    const old = this.tokenData!;
+    const state: UseRefreshTokenArgs['state'] = {
+      refresh_token: old.refreshToken!,
+      id_token: old.idToken,
+      session_state: null,
+      scope: old.scope,
+      profile: (old.profile ?? {}) as UseRefreshTokenArgs['state']['profile'],
+    };
+    let response;
+    try {
+      response = await this.client().useRefreshToken({ state });
+    } catch (error) {
+      // The user signed out or began a new sign-in meanwhile: this answer concerns a gone session.
+      if (generation !== this.generation) throw error;
+      if (
+        error instanceof ErrorResponse &&
+        error.error !== null &&
+        DEAD_GRANT_CODES.has(error.error)
+      ) {
+        this.cancelTimers();
+        this.tokenData = null;
+        await this.persistTokenData();
+      } else {
+        this.scheduleDeferredRefreshRetry();
+      }
+      throw error;
+    }
+    if (generation !== this.generation) throw new SessionEndedError();
+
+    const next: TokenData = {
+      accessToken: response.access_token,
+      refreshToken: response.refresh_token || old.refreshToken,
+      idToken: response.id_token || old.idToken,
+      expiresAt: response.expires_at,
+      tokenType: response.token_type,
+      scope: response.scope,
+      profile: (response.profile as Record<string, unknown> | undefined) ?? old.profile,
+    };
+    this.dropUndefined(next);
+    this.tokenData = next;
+    await this.persistTokenData();
+    this.scheduleTokenRefresh();
+    if (this.refreshRetryTimer !== null) clearTimeout(this.refreshRetryTimer);
+    this.refreshRetryTimer = null;
+    return copyTokenData(next);
+  }
+
+  scheduleDeferredRefreshRetry(): void {
+    if (!this.hasRefreshToken()) return;
+    if (this.refreshRetryTimer !== null) clearTimeout(this.refreshRetryTimer);
+    this.refreshRetryTimer = setTimeout(() => {
+      this.refreshRetryTimer = null;
+      if (this.hasRefreshToken()) this.refreshTokens().catch(() => {});
+    }, REFRESH_RETRY_MS);
+  }
+
+  async ensureValidAccessToken(): Promise<boolean> {
+    const needsRefresh =
+      this.hasRefreshToken() &&
+      this.isAuthenticated() &&
+      this.isTokenExpiringSoon(CALLER_MARGIN_SECONDS);
+    if (this.isAuthenticated() && !needsRefresh) return true;
+    if (!this.hasRefreshToken()) return false;
+    for (const delay of VALIDATION_DELAYS_MS) {
+      if (delay > 0) await new Promise((resolve) => setTimeout(resolve, delay));
+      try {
+        await this.refreshTokens();
+      } catch {
+        // Judged by the state below.
+      }
+      if (this.isAuthenticated()) return true;
+      if (!this.hasRefreshToken()) return false;
+    }
+    return false;
+  }
+
+  // ---- Sign-out -----------------------------------------------------------------------------
+
+  private cancelTimers(): void {
+    if (this.refreshTimer !== null) clearTimeout(this.refreshTimer);
+    if (this.refreshRetryTimer !== null) clearTimeout(this.refreshRetryTimer);
+    this.refreshTimer = null;
+    this.refreshRetryTimer = null;
+  }
+
+  async logout(options: { signal?: AbortSignal } = {}): Promise<void> {
+    const { signal } = options;
+    throwIfAborted(signal);
+    this.cancelTimers();
+    const idToken = this.tokenData?.idToken;
+    this.tokenData = null;
+    this.refreshPromise = null;
+    this.generation++;
+    this.deps.signInStateStorage.clear();
+    this.oidcClient = null;
+    await this.persistTokenData();
+
+    const open = this.deps.openExternalUrl;
+    if (!idToken || !open) return;
+    let endSessionUrl: string;
+    try {
+      const request = await this.client().createSignoutRequest({
+        id_token_hint: idToken,
+        post_logout_redirect_uri: this.config.redirectUri,
+      });
+      endSessionUrl = request.url;
+      throwIfAborted(signal);
+      await open(endSessionUrl);
+    } catch (error) {
+      if (signal?.aborted) throw abortError();
+      void error; // The local sign-out stands whatever the end-session step does.
+      return;
+    }
+    await new Promise<void>((resolve, reject) => {
+      const timer = setTimeout(() => {
+        signal?.removeEventListener('abort', onAbort);
+        resolve();
+      }, LOGOUT_PAUSE_MS);
+      const onAbort = () => {
+        clearTimeout(timer);
+        reject(abortError());
+      };
+      signal?.addEventListener('abort', onAbort, { once: true });
+    });
+  }
+}
