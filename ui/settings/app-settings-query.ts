@@ -3,6 +3,7 @@
  * read tactile feedback and spell checking from here and see both on while nothing is loaded yet.
  */
 import { queryOptions, useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
+import { queryKeys } from '../platform/queries/keys';
 import {
   DEFAULT_APP_SETTINGS,
   loadAppSettings,
@@ -11,7 +12,7 @@ import {
   type AppSettings,
 } from './settings-store';
 
-export const APP_SETTINGS_QUERY_KEY = ['APP_SETTINGS'] as const;
+export const APP_SETTINGS_QUERY_KEY = queryKeys.appSettings();
 
 export const appSettingsQueryOptions = () =>
   queryOptions({
