@@ -51,3 +51,53 @@ export { buttonColors } from './components/button-colors';
 export type { ButtonVariant, ButtonState, ButtonColors } from './components/button-colors';
 export { SunLoader } from './components/SunLoader';
 export type { SunLoaderProps, SunLoaderSize } from './components/SunLoader';
+
+export { glassLook } from './components/glass-style';
+export type { GlassMaterial, GlassEffect, GlassLook } from './components/glass-style';
+export { GlassSurface, GlassPanel } from './components/Glass';
+export type { GlassSurfaceProps, GlassPanelProps } from './components/Glass';
+export { Skeleton, SKELETON_STYLE_ID, SKELETON_ANIMATION } from './components/Skeleton';
+export type { SkeletonProps } from './components/Skeleton';
+export { ScrollArea, SCROLL_STYLE_ID } from './components/ScrollArea';
+export type {
+  ScrollAreaProps,
+  ScrollOrientation,
+  ScrollBarStrategy,
+} from './components/ScrollArea';
+export { Switch } from './components/Switch';
+export type { SwitchProps, SwitchSize } from './components/Switch';
+export { Slider, sliderValueAt } from './components/Slider';
+export type { SliderProps } from './components/Slider';
+export { SegmentedControl } from './components/SegmentedControl';
+export type { SegmentedControlProps, SegmentedSize } from './components/SegmentedControl';
+export { ButtonGroup } from './components/ButtonGroup';
+export type { ButtonGroupProps } from './components/ButtonGroup';
+export { Search } from './components/Search';
+export type { SearchProps, SearchShape, SearchSize } from './components/Search';
+export { Menu } from './components/Menu';
+export type { MenuProps, MenuItem } from './components/Menu';
+export { AlertDialog } from './components/AlertDialog';
+export type { AlertDialogProps, AlertAction, AlertActionRole } from './components/AlertDialog';
+export { Tooltip } from './components/Tooltip';
+export type { TooltipProps } from './components/Tooltip';
+export { FullAreaSpinner, StatusDot } from './components/Spinner';
+export type { FullAreaSpinnerProps, StatusDotProps } from './components/Spinner';
+export { MessageBubble } from './components/MessageBubble';
+export type { MessageBubbleProps, BubbleLink, BubbleThumbnail } from './components/MessageBubble';
+export { BaseItem } from './components/BaseItem';
+export type { BaseItemProps, RowMenuItem } from './components/BaseItem';
+export { Sidebar, ListItem, SIDEBAR_PANEL_WIDTH_PX } from './components/Sidebar';
+export type {
+  SidebarProps,
+  SidebarEntry,
+  SidebarRow,
+  SidebarSection,
+  SidebarList,
+  ListItemProps,
+} from './components/Sidebar';
+export { Avatar, AgentAvatar, AVATAR_SIZES } from './avatar/Avatar';
+export type { AvatarProps, AgentAvatarProps, AvatarSize, AvatarShape } from './avatar/Avatar';
+export { categoryIdForName, categoryImageUrl } from './avatar/category-art';
+export type { CategoryId } from './avatar/category-art';
+export { CATEGORY_KEYWORDS } from './avatar/category-keywords';
+export type { CategoryName } from './avatar/category-keywords';

@@ -1,4 +1,4 @@
-import type { CSSProperties, ElementType, HTMLAttributes } from 'react';
+import type { AllHTMLAttributes, CSSProperties, ElementType } from 'react';
 import { useKitTheme } from '../theme/ThemeProvider';
 import type { ColorTokens } from '../theme/tokens';
 import { FONT_FAMILY, textMetrics, type TextStyleName } from '../typography/type-scale';
@@ -7,7 +7,7 @@ import { useTextScope } from '../typography/TypographySettingsProvider';
 /** "label", "secondary" and "tertiary" pick label colours; anything else inherits the colour. */
 export type TextColor = 'label' | 'secondary' | 'tertiary' | 'inherit';
 
-export interface TextProps extends Omit<HTMLAttributes<HTMLElement>, 'color'> {
+export interface TextProps extends Omit<AllHTMLAttributes<HTMLElement>, 'color' | 'as' | 'size'> {
   textStyle?: TextStyleName;
   color?: TextColor | (string & {});
   /** Overrides the bold setting: true draws at 700, false at 400. */

@@ -1,0 +1,106 @@
+import type { HTMLAttributes, ReactNode } from 'react';
+import { elevationShadow } from '../theme/elevation';
+import { surfaceColors } from '../theme/surfaces';
+import { useKitTheme } from '../theme/ThemeProvider';
+import { categoryIdForName, categoryImageUrl } from './category-art';
+
+export type AvatarSize =
+  'xxxs' | 'xxs' | 'xss' | 'xs' | 's' | 'm' | 'ml' | 'l' | 'xl' | 'xxl' | 'auto';
+export type AvatarShape = 'round' | 'square';
+
+export const AVATAR_SIZES: Record<AvatarSize, number> = {
+  xxxs: 20,
+  xxs: 24,
+  xss: 28,
+  xs: 32,
+  s: 36,
+  m: 40,
+  ml: 48,
+  l: 52,
+  xl: 68,
+  xxl: 96,
+  auto: 40,
+};
+
+const SQUARE_RADIUS = 12;
+
+export interface AvatarProps extends HTMLAttributes<HTMLDivElement> {
+  size?: AvatarSize;
+  shape?: AvatarShape;
+  /** Casts the level-2 elevation. */
+  shadow?: boolean;
+  /** The slot's background; the secondary opaque fill by default. */
+  background?: string;
+  children?: ReactNode;
+}
+
+/** A round (or 12 px-cornered square) slot of a fixed size holding a picture or an icon. */
+export function Avatar({
+  size = 'm',
+  shape = 'round',
+  shadow = false,
+  background,
+  style,
+  children,
+  ...props
+}: AvatarProps) {
+  const { mode, tokens } = useKitTheme();
+  const px = AVATAR_SIZES[size];
+  return (
+    <div
+      data-slot="avatar"
+      data-size={size}
+      data-shape={shape}
+      style={{
+        position: 'relative',
+        display: 'inline-flex',
+        alignItems: 'center',
+        justifyContent: 'center',
+        flexShrink: 0,
+        width: px,
+        height: px,
+        borderRadius: shape === 'round' ? '50%' : SQUARE_RADIUS,
+        overflow: 'hidden',
+        background: background ?? tokens.fillsOpaque.secondary,
+        boxShadow: shadow ? elevationShadow(mode, 'level2') : undefined,
+        ...style,
+      }}
+      {...props}
+    >
+      {children}
+    </div>
+  );
+}
+
+export interface AgentAvatarProps extends Omit<AvatarProps, 'children'> {
+  /** The agent's name; its keywords choose the category art. */
+  name?: string;
+  /** The agent's own image, used instead of the category art. */
+  imageUrl?: string;
+  /** Shown when there is no name and no own image. */
+  children?: ReactNode;
+}
+
+/** An agent's avatar: its own image or its category's art over a dark gradient. */
+export function AgentAvatar({ name, imageUrl, background, children, ...props }: AgentAvatarProps) {
+  const source = imageUrl || (name ? categoryImageUrl(categoryIdForName(name)) : undefined);
+  return (
+    <Avatar
+      background={background ?? surfaceColors.agentAvatarBackdrop}
+      {...props}
+      data-slot="agent-avatar"
+    >
+      {source ? (
+        <img
+          src={source}
+          alt=""
+          loading="lazy"
+          draggable={false}
+          style={{ width: '100%', height: '100%', objectFit: 'contain', display: 'block' }}
+        />
+      ) : (
+        children
+      )}
+    </Avatar>
+  );
+}

@@ -1,0 +1,167 @@
+import { AnimatePresence, motion } from 'motion/react';
+import { useState, type HTMLAttributes, type ReactNode } from 'react';
+import { Icon } from '../icons/Icon';
+import { cssTransition, useReducedMotion } from '../motion/motion';
+import { useKitTheme } from '../theme/ThemeProvider';
+import { Menu } from './Menu';
+import { Skeleton } from './Skeleton';
+import { Text } from './Text';
+
+export interface RowMenuItem {
+  id: string;
+  label: string;
+  onSelect: () => void;
+}
+
+export interface BaseItemProps extends Omit<HTMLAttributes<HTMLDivElement>, 'onClick'> {
+  label: ReactNode;
+  description?: ReactNode;
+  before?: ReactNode;
+  after?: ReactNode;
+  selected?: boolean;
+  loading?: boolean;
+  menuItems?: readonly RowMenuItem[];
+  /** Accessible name of the button that opens the row's menu. */
+  moreLabel?: string;
+  onPress?: () => void;
+}
+
+const MENU_AREA = 28;
+const SWAP_MS = 320;
+
+/**
+ * One row of a list: content before the label, the label (one line), an optional description
+ * (up to three lines), content after it, and an optional menu behind a "More" button that shows
+ * while the pointer is over the row.
+ */
+export function BaseItem({
+  label,
+  description,
+  before,
+  after,
+  selected = false,
+  loading = false,
+  menuItems,
+  moreLabel = 'More',
+  onPress,
+  style,
+  ...props
+}: BaseItemProps) {
+  const { tokens } = useKitTheme();
+  const reduced = useReducedMotion();
+  const [hovered, setHovered] = useState(false);
+  const [menuOpen, setMenuOpen] = useState(false);
+  const hasMenu = !loading && menuItems !== undefined && menuItems.length > 0;
+  const showMore = hasMenu && (hovered || menuOpen);
+
+  if (loading) {
+    return (
+      <div data-slot="base-item" data-state="loading" style={{ padding: 8, ...style }} {...props}>
+        <Skeleton height={16} />
+      </div>
+    );
+  }
+
+  return (
+    <div
+      role="button"
+      tabIndex={0}
+      data-slot="base-item"
+      data-state={selected ? 'selected' : 'idle'}
+      aria-current={selected || undefined}
+      onClick={onPress}
+      onKeyDown={(event) => {
+        if (event.target === event.currentTarget && (event.key === 'Enter' || event.key === ' ')) {
+          event.preventDefault();
+          onPress?.();
+        }
+      }}
+      onPointerEnter={() => setHovered(true)}
+      onPointerLeave={() => setHovered(false)}
+      style={{
+        display: 'flex',
+        alignItems: 'center',
+        gap: 6,
+        padding: 8,
+        borderRadius: 12,
+        cursor: 'pointer',
+        outline: 'none',
+        background: selected ? tokens.fillsOpaque.tertiary : tokens.transparent,
+        transition: cssTransition(reduced, ['background-color'], 250),
+        // Rows off screen skip layout and painting.
+        contentVisibility: 'auto',
+        containIntrinsicSize: 'auto 44px',
+        ...style,
+      }}
+      {...props}
+    >
+      {before}
+      <div style={{ display: 'flex', flexDirection: 'column', flex: 1, minWidth: 0 }}>
+        <Text textStyle="subheadline" lineLimit={1}>
+          {label}
+        </Text>
+        {description !== undefined && (
+          <Text textStyle="caption2" color="secondary" lineLimit={3}>
+            {description}
+          </Text>
+        )}
+      </div>
+      {after}
+      {hasMenu && (
+        <div
+          style={{ width: MENU_AREA, height: MENU_AREA, flexShrink: 0, display: 'flex' }}
+          onClick={(event) => event.stopPropagation()}
+        >
+          <Menu
+            open={menuOpen}
+            items={menuItems.map((item) => ({
+              id: item.id,
+              label: item.label,
+              onSelect: item.onSelect,
+            }))}
+            onDismiss={() => setMenuOpen(false)}
+            align="end"
+          >
+            <AnimatePresence initial={false}>
+              {showMore && (
+                <motion.button
+                  type="button"
+                  aria-label={moreLabel}
+                  aria-haspopup="menu"
+                  aria-expanded={menuOpen}
+                  data-slot="base-item-more"
+                  onClick={() => setMenuOpen((open) => !open)}
+                  initial={reduced ? false : { opacity: 0, scale: 0.6 }}
+                  animate={{ opacity: 1, scale: 1 }}
+                  exit={{
+                    opacity: 0,
+                    scale: 0.6,
+                    transition: { duration: reduced ? 0 : SWAP_MS / 2000 },
+                  }}
+                  // The button grows and fades in during the second half of the swap.
+                  transition={
+                    reduced ? { duration: 0 } : { duration: SWAP_MS / 2000, delay: SWAP_MS / 2000 }
+                  }
+                  style={{
+                    width: MENU_AREA,
+                    height: MENU_AREA,
+                    padding: 0,
+                    border: 'none',
+                    borderRadius: MENU_AREA / 2,
+                    background: tokens.fillsOpaque.secondary,
+                    display: 'flex',
+                    alignItems: 'center',
+                    justifyContent: 'center',
+                    cursor: 'pointer',
+                  }}
+                >
+                  <Icon name="Ellipsis" size={14} />
+                </motion.button>
+              )}
+            </AnimatePresence>
+          </Menu>
+        </div>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,135 @@
+import { motion } from 'motion/react';
+import type { HTMLAttributes } from 'react';
+import { controlSpring, cssTransition, springOrInstant, useReducedMotion } from '../motion/motion';
+import { useKitTheme } from '../theme/ThemeProvider';
+import { GlassSurface } from './Glass';
+import { useControllable } from './use-controllable';
+
+export type SegmentedSize = 's' | 'm' | 'l';
+
+export const CONTROL_HEIGHTS: Record<SegmentedSize, number> = { s: 24, m: 36, l: 44 };
+const TITLE_SIZES: Record<SegmentedSize, number> = { s: 11, m: 13, l: 15 };
+const PADDING = 4;
+
+export interface SegmentedControlProps extends Omit<
+  HTMLAttributes<HTMLDivElement>,
+  'onSelect' | 'defaultValue'
+> {
+  segments: readonly string[];
+  selectedIndex?: number;
+  defaultSelectedIndex?: number;
+  onSelect?: (index: number) => void;
+  size?: SegmentedSize;
+  variant?: 'default' | 'primary';
+  glass?: boolean;
+  shadow?: boolean;
+  disabled?: boolean;
+}
+
+/** A pill of segments with a thumb that springs under the selected one. */
+export function SegmentedControl({
+  segments,
+  selectedIndex,
+  defaultSelectedIndex = 0,
+  onSelect,
+  size = 'm',
+  variant = 'default',
+  glass = false,
+  shadow = false,
+  disabled = false,
+  style,
+  ...props
+}: SegmentedControlProps) {
+  const { tokens } = useKitTheme();
+  const reduced = useReducedMotion();
+  const [selected, setSelected] = useControllable(selectedIndex, defaultSelectedIndex, onSelect);
+  const height = CONTROL_HEIGHTS[size];
+  const count = Math.max(1, segments.length);
+  const primary = variant === 'primary';
+  return (
+    <div
+      role="radiogroup"
+      data-slot="segmented-control"
+      data-variant={variant}
+      data-size={size}
+      aria-disabled={disabled || undefined}
+      style={{
+        position: 'relative',
+        display: 'flex',
+        boxSizing: 'border-box',
+        height,
+        padding: PADDING,
+        borderRadius: height / 2,
+        background: glass ? undefined : tokens.fillsOpaque.tertiary,
+        boxShadow: shadow ? tokens.boxShadow.segmentedTrack : undefined,
+        opacity: disabled ? 0.5 : 1,
+        ...style,
+      }}
+      {...props}
+    >
+      {glass && (
+        <GlassSurface
+          aria-hidden
+          cornerRadius={height / 2}
+          style={{ position: 'absolute', inset: 0 }}
+        />
+      )}
+      <div
+        style={{
+          position: 'absolute',
+          top: PADDING,
+          bottom: PADDING,
+          left: PADDING,
+          right: PADDING,
+        }}
+      >
+        <motion.div
+          data-slot="segmented-thumb"
+          initial={false}
+          animate={{ x: `${selected * 100}%` }}
+          transition={springOrInstant(reduced, controlSpring)}
+          style={{
+            width: `${100 / count}%`,
+            height: '100%',
+            borderRadius: (height - 2 * PADDING) / 2,
+            background: primary ? tokens.controls.tint : tokens.labelsVibrant.quinary,
+            boxShadow: tokens.boxShadow.segmentedThumb,
+          }}
+        />
+      </div>
+      {segments.map((title, index) => {
+        const isSelected = index === selected;
+        return (
+          <button
+            key={`${index}-${title}`}
+            type="button"
+            role="radio"
+            aria-checked={isSelected}
+            data-state={isSelected ? 'on' : 'off'}
+            disabled={disabled}
+            onClick={() => !isSelected && setSelected(index)}
+            style={{
+              position: 'relative',
+              flex: 1,
+              minWidth: 0,
+              padding: '0 10px',
+              border: 'none',
+              background: 'transparent',
+              fontFamily: 'inherit',
+              fontSize: TITLE_SIZES[size],
+              fontWeight: 500,
+              whiteSpace: 'nowrap',
+              overflow: 'hidden',
+              textOverflow: 'ellipsis',
+              color: primary && isSelected ? tokens.labels.white : tokens.labels.primary,
+              cursor: disabled ? 'default' : 'pointer',
+              transition: cssTransition(reduced, ['color'], 180),
+            }}
+          >
+            {title}
+          </button>
+        );
+      })}
+    </div>
+  );
+}
