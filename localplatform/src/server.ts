@@ -1,0 +1,147 @@
+/**
+ * The local platform as one HTTP server: identity provider under `/oidc`, console API under
+ * `/u-api`, demo agents under `/agents`, plus health, reset (for tests) and a few static pages.
+ */
+import { createServer, type Server } from 'node:http';
+import type { AddressInfo } from 'node:net';
+import express from 'express';
+import { createAccountDirectory } from './oidc/accounts';
+import { createIdentityProvider } from './oidc/identity';
+import { OIDC_MOUNT_PATH } from './oidc/provider';
+import { createConsoleRouter, GATEWAY_PATH } from './console/index';
+import { createAgentsRouter } from './agents';
+import { staticRouter } from './static-pages';
+import { loadSeed, DEFAULT_SEED_PATH } from './store/seed';
+import { PlatformStore } from './store/store';
+import {
+  DEFAULT_SETTINGS,
+  mergeSettings,
+  settingsPatchSchema,
+  type PlatformSettings,
+  type SettingsPatch,
+} from './settings';
+
+export interface PlatformOptions {
+  /** 0 picks a free port. */
+  port: number;
+  host?: string;
+  settings?: SettingsPatch;
+  seedPath?: string;
+  /** Where the one line per request goes; tests pass a function that drops it. */
+  log?: (line: string) => void;
+  /** The platform's clock in milliseconds (tests move it to walk agents through their launch). */
+  now?: () => number;
+}
+
+export interface RunningPlatform {
+  readonly baseUrl: string;
+  readonly port: number;
+  readonly issuer: string;
+  readonly settings: PlatformSettings;
+  /** Fresh data from the seed and a fresh identity provider (all sessions and tokens end). */
+  reset(patch?: SettingsPatch): void;
+  close(): Promise<void>;
+}
+
+function requestLog(log: (line: string) => void): express.RequestHandler {
+  return (req, res, next) => {
+    const started = process.hrtime.bigint();
+    res.on('finish', () => {
+      const ms = Number(process.hrtime.bigint() - started) / 1e6;
+      // The path only: query strings may carry tokens (id_token_hint) or codes.
+      log(
+        `${new Date().toISOString()} ${req.method} ${req.originalUrl.split('?')[0]} ${res.statusCode} ${ms.toFixed(1)}ms`,
+      );
+    });
+    next();
+  };
+}
+
+export async function startPlatform(options: PlatformOptions): Promise<RunningPlatform> {
+  const host = options.host ?? '127.0.0.1';
+  const log = options.log ?? ((line: string) => console.log(line));
+  const now = options.now ?? Date.now;
+  const seed = loadSeed(options.seedPath ?? DEFAULT_SEED_PATH);
+  const initialSettings = mergeSettings(
+    DEFAULT_SETTINGS,
+    settingsPatchSchema.parse(options.settings ?? {}),
+  );
+
+  const server: Server = createServer();
+  await new Promise<void>((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(options.port, host, () => {
+      server.off('error', reject);
+      resolve();
+    });
+  });
+  const port = (server.address() as AddressInfo).port;
+  const publicBaseUrl = `http://${host}:${port}`;
+
+  let settings = initialSettings;
+  const clock = { now, speed: () => settings.speed };
+  let store = new PlatformStore(seed, clock);
+  const accounts = createAccountDirectory(seed.user, publicBaseUrl);
+  const identity = createIdentityProvider({ publicBaseUrl, settings, accounts });
+  const verifyAccessToken = (token: string) => identity.verifyAccessToken(token);
+
+  const agents = createAgentsRouter({
+    publicBaseUrl,
+    verifyAccessToken: async (token) => (await verifyAccessToken(token)) !== null,
+    speed: () => settings.speed,
+  });
+
+  const reset = (patch: SettingsPatch = {}) => {
+    settings = mergeSettings(initialSettings, patch);
+    store = new PlatformStore(seed, clock);
+    identity.reset(settings);
+    agents.reset();
+  };
+
+  const app = express();
+  app.disable('x-powered-by');
+  app.set('query parser', 'simple');
+  app.use(requestLog(log));
+  app.get('/health', (_req, res) => {
+    res.json({ status: 'ok', issuer: identity.issuer });
+  });
+  app.post('/reset', express.json({ limit: '16kb' }), (req, res) => {
+    const patch = settingsPatchSchema.safeParse(req.body ?? {});
+    if (!patch.success) {
+      res
+        .status(400)
+        .json({ message: `Invalid reset settings: ${patch.error.issues[0]?.message}` });
+      return;
+    }
+    reset(patch.data);
+    res.json({ status: 'reset', settings });
+  });
+  app.use(OIDC_MOUNT_PATH, identity.router);
+  app.use(
+    GATEWAY_PATH,
+    createConsoleRouter({ store: () => store, publicBaseUrl }, verifyAccessToken),
+  );
+  app.use('/agents', agents);
+  app.use(staticRouter(publicBaseUrl));
+  app.use((req, res) => {
+    res.status(404).json({ message: `Nothing at ${req.method} ${req.path} on the local platform` });
+  });
+
+  server.on('request', app);
+
+  return {
+    baseUrl: publicBaseUrl,
+    port,
+    issuer: identity.issuer,
+    get settings() {
+      return settings;
+    },
+    reset,
+    close: () =>
+      new Promise<void>((resolve, reject) => {
+        server.close((error) => (error ? reject(error) : resolve()));
+        // Open event streams of the demo agents would otherwise hold the close.
+        server.closeAllConnections();
+      }),
+  };
+}
