@@ -110,19 +110,15 @@ export function bodyErrors(): ErrorRequestHandler {
     }
     const isJsonRpc = /^\/[^/]+\/?$/.test(req.path);
     if (isJsonRpc) {
-      res
-        .status(200)
-        .json({
-          jsonrpc: '2.0',
-          id: null,
-          error: { code: -32700, message: 'Invalid JSON payload.' },
-        });
+      res.status(200).json({
+        jsonrpc: '2.0',
+        id: null,
+        error: { code: -32700, message: 'Invalid JSON payload.' },
+      });
     } else {
-      res
-        .status(400)
-        .json({
-          error: { code: 400, status: 'INVALID_ARGUMENT', message: 'Invalid JSON payload.' },
-        });
+      res.status(400).json({
+        error: { code: 400, status: 'INVALID_ARGUMENT', message: 'Invalid JSON payload.' },
+      });
     }
   };
 }
