@@ -38,7 +38,7 @@ export interface RunningPlatform {
   readonly port: number;
   readonly issuer: string;
   readonly settings: PlatformSettings;
-  /** Fresh data from the seed and a fresh identity provider (all sessions and tokens end). */
+  /** Fresh data from the seed, settings from the start plus `patch`; sign-ins stay valid. */
   reset(patch?: SettingsPatch): void;
   close(): Promise<void>;
 }

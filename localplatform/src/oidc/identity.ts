@@ -1,13 +1,16 @@
 /**
  * The identity provider as the rest of the platform uses it: an express handler for `/oidc`, and a
- * check of bearer tokens. A reset replaces the provider (all sessions and tokens are gone, new
- * lifetimes apply), which is why callers reach it through this holder.
+ * check of bearer tokens. A reset replaces the provider so that new lifetimes and clock tolerance
+ * apply; sign-ins survive it (the provider's in-memory store and cookie keys outlive the provider),
+ * so a test can reset the data without signing the app in again.
  */
+import { randomBytes } from 'node:crypto';
 import express from 'express';
 import type Provider from 'oidc-provider';
 import type { PlatformSettings } from '../settings';
 import type { AccountDirectory } from './accounts';
 import { createInteractionRouter } from './interactions';
+import { SharedMemoryStore } from './memory-adapter';
 import { createProvider } from './provider';
 
 export interface IdentityProvider {
@@ -26,7 +29,9 @@ export function createIdentityProvider(options: {
   accounts: AccountDirectory;
 }): IdentityProvider {
   const { publicBaseUrl, accounts } = options;
-  let provider: Provider = createProvider(options);
+  const cookieKeys = [randomBytes(32).toString('base64url')];
+  const adapter = new SharedMemoryStore().adapterFactory();
+  let provider: Provider = createProvider({ ...options, cookieKeys, adapter });
   let handler = provider.callback();
 
   const router = express.Router();
@@ -43,7 +48,7 @@ export function createIdentityProvider(options: {
       return accessToken?.accountId ?? null;
     },
     reset(settings) {
-      provider = createProvider({ publicBaseUrl, settings, accounts });
+      provider = createProvider({ publicBaseUrl, settings, accounts, cookieKeys, adapter });
       handler = provider.callback();
     },
   };

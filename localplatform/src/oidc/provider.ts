@@ -4,7 +4,7 @@
  * for offline_access), rotation on every refresh, RP-initiated logout, and consent granted without
  * asking, since the app is the platform's own first-party client.
  */
-import { generateKeyPairSync, randomBytes } from 'node:crypto';
+import { generateKeyPairSync } from 'node:crypto';
 import Provider, {
   type AccountClaims,
   type Configuration,
@@ -37,11 +37,17 @@ export interface ProviderOptions {
   publicBaseUrl: string;
   settings: PlatformSettings;
   accounts: AccountDirectory;
+  /** Keys that sign the provider's cookies; kept across resets so browser sessions stay valid. */
+  cookieKeys: string[];
+  /** Storage of sessions, grants and tokens; kept across resets. */
+  adapter: (model: string) => Adapter;
 }
 
-export function createProvider({ publicBaseUrl, settings, accounts }: ProviderOptions): Provider {
+export function createProvider(options: ProviderOptions): Provider {
+  const { publicBaseUrl, settings, accounts, cookieKeys, adapter } = options;
   const issuer = `${publicBaseUrl}${OIDC_MOUNT_PATH}`;
   const configuration: Configuration = {
+    adapter,
     clients: [
       {
         client_id: CLIENT_ID,
@@ -116,7 +122,7 @@ export function createProvider({ publicBaseUrl, settings, accounts }: ProviderOp
       AuthorizationCode: 60,
     },
     clockTolerance: settings.clockTolerance,
-    cookies: { keys: [randomBytes(32).toString('base64url')] },
+    cookies: { keys: cookieKeys },
     jwks: { keys: [processSigningKey()] },
     renderError: (ctx, out) => {
       ctx.type = 'html';
