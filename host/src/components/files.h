@@ -1,0 +1,36 @@
+#pragma once
+
+// Whole-file reads and crash-safe writes for the host facilities that keep files (the key-value
+// store, the fallback key file). One implementation per platform (src/platform/<os>/files.cpp).
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/result.h"
+
+namespace zentrova::components {
+
+enum class FileAccess {
+  /// Readable and writable by the user only (0600 on Linux); folders created for it are 0700.
+  kPrivate,
+};
+
+/// The whole content of `path`, or nullopt when the file does not exist.
+Result<std::optional<std::string>> read_whole_file(const std::filesystem::path& path);
+
+/// Replaces `path` with `bytes` so that a crash at any moment leaves either the old or the new
+/// content, never a mix: a temporary file beside it is written and flushed to disk, then renamed
+/// over the target, and the folder entry is flushed too. Missing parent folders are created.
+Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
+                                   FileAccess access = FileAccess::kPrivate);
+
+/// Renames `path` to a new name beside it that starts with `path` + "." + `label`; returns the
+/// new path.
+Result<std::filesystem::path> move_aside(const std::filesystem::path& path, std::string_view label);
+
+/// Writes one line to the host's log (standard error), prefixed with the area.
+void log_line(std::string_view area, std::string_view text);
+
+}  // namespace zentrova::components

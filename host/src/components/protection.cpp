@@ -1,0 +1,140 @@
+#include "components/protection.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include "components/base64.h"
+#include "components/files.h"
+
+namespace zentrova::components {
+namespace {
+
+// Layout of a protected value before Base64: version, key slot, nonce, ciphertext, tag.
+constexpr unsigned char kVersion = 1;
+constexpr size_t kKeySize = 32;
+constexpr size_t kNonceSize = 12;
+constexpr size_t kTagSize = 16;
+constexpr size_t kHeaderSize = 2 + kNonceSize;
+constexpr std::string_view kAssociatedData = "com.miravel.zentrova/protected-data/v1";
+
+struct CipherContext {
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  CipherContext() = default;
+  CipherContext(const CipherContext&) = delete;
+  CipherContext& operator=(const CipherContext&) = delete;
+  ~CipherContext() { EVP_CIPHER_CTX_free(ctx); }
+};
+
+const auto* bytes(std::string_view s) {
+  return reinterpret_cast<const unsigned char*>(s.data());
+}
+auto* bytes(std::string& s) {
+  return reinterpret_cast<unsigned char*>(s.data());
+}
+
+std::string associated_data(unsigned char slot) {
+  return std::string(kAssociatedData) + static_cast<char>(kVersion) + static_cast<char>(slot);
+}
+
+Result<std::string> seal(std::string_view key, unsigned char slot, std::string_view plain) {
+  std::string out(kHeaderSize + plain.size() + kTagSize, '\0');
+  out[0] = static_cast<char>(kVersion);
+  out[1] = static_cast<char>(slot);
+  if (RAND_bytes(bytes(out) + 2, kNonceSize) != 1) return error("no random numbers available");
+  CipherContext c;
+  int length = 0;
+  std::string aad = associated_data(slot);
+  bool ok =
+      c.ctx &&
+      EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, bytes(key), bytes(out) + 2) == 1 &&
+      EVP_EncryptUpdate(c.ctx, nullptr, &length, bytes(aad), static_cast<int>(aad.size())) == 1 &&
+      EVP_EncryptUpdate(c.ctx, bytes(out) + kHeaderSize, &length, bytes(plain),
+                        static_cast<int>(plain.size())) == 1 &&
+      EVP_EncryptFinal_ex(c.ctx, bytes(out) + kHeaderSize + length, &length) == 1 &&
+      EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, kTagSize,
+                          bytes(out) + kHeaderSize + plain.size()) == 1;
+  if (!ok) return error("encryption failed");
+  return out;
+}
+
+Result<std::string> open_sealed(std::string_view key, std::string_view sealed) {
+  unsigned char slot = static_cast<unsigned char>(sealed[1]);
+  std::string_view nonce = sealed.substr(2, kNonceSize);
+  std::string_view cipher = sealed.substr(kHeaderSize, sealed.size() - kHeaderSize - kTagSize);
+  std::string tag(sealed.substr(sealed.size() - kTagSize));
+  std::string plain(cipher.size(), '\0');
+  CipherContext c;
+  int length = 0;
+  std::string aad = associated_data(slot);
+  bool ok =
+      c.ctx &&
+      EVP_DecryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, bytes(key), bytes(nonce)) == 1 &&
+      EVP_DecryptUpdate(c.ctx, nullptr, &length, bytes(aad), static_cast<int>(aad.size())) == 1 &&
+      EVP_DecryptUpdate(c.ctx, bytes(plain), &length, bytes(cipher),
+                        static_cast<int>(cipher.size())) == 1 &&
+      EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, kTagSize, bytes(tag)) == 1 &&
+      EVP_DecryptFinal_ex(c.ctx, bytes(plain) + length, &length) == 1;
+  if (!ok) return error("The protected value is damaged or was protected with another key");
+  return plain;
+}
+
+}  // namespace
+
+DataProtector::DataProtector(std::unique_ptr<KeyStore> primary, std::unique_ptr<KeyStore> fallback)
+    : slots_{{std::move(primary), std::nullopt}, {std::move(fallback), std::nullopt}} {}
+
+Result<std::string> DataProtector::key_for(Slot& slot, bool create) {
+  if (slot.key) return *slot.key;
+  auto loaded = slot.store->load();
+  if (!loaded) return error(loaded.error());
+  if (loaded.value()) {
+    if (loaded.value()->size() != kKeySize)
+      return error("the key kept in " + slot.store->describe() + " has the wrong length");
+    slot.key = *loaded.value();
+    return *slot.key;
+  }
+  if (!create) return error("no key is kept in " + slot.store->describe());
+  std::string key(kKeySize, '\0');
+  if (RAND_bytes(bytes(key), kKeySize) != 1) return error("no random numbers available");
+  auto stored = slot.store->store(key);
+  if (!stored) return error(stored.error());
+  slot.key = key;
+  return key;
+}
+
+Result<std::string> DataProtector::protect(std::string_view text) {
+  std::lock_guard lock(mutex_);
+  auto key = key_for(slots_[0], true);
+  unsigned char slot = 0;
+  if (!key) {
+    auto fallback = key_for(slots_[1], true);
+    if (!fallback)
+      return error("Could not protect the data: " + key.error() + "; " + fallback.error());
+    if (!warned_) {
+      log_line("protection", "WARNING: no Secret Service is available (" + key.error() +
+                                 "); the data-protection key is kept in " +
+                                 slots_[1].store->describe() + " instead");
+      warned_ = true;
+    }
+    key = std::move(fallback);
+    slot = 1;
+  }
+  auto sealed = seal(key.value(), slot, text);
+  if (!sealed) return error("Could not protect the data: " + sealed.error());
+  return base64_encode(sealed.value());
+}
+
+Result<std::string> DataProtector::unprotect(std::string_view protected_text) {
+  auto sealed = base64_decode(protected_text);
+  if (!sealed) return error("The protected value is not Base64 text");
+  if (sealed->size() < kHeaderSize + kTagSize ||
+      static_cast<unsigned char>((*sealed)[0]) != kVersion ||
+      static_cast<unsigned char>((*sealed)[1]) > 1)
+    return error("The value is not in the protected format");
+  std::lock_guard lock(mutex_);
+  auto key = key_for(slots_[static_cast<unsigned char>((*sealed)[1])], false);
+  if (!key) return error("The key of the protected value is not available: " + key.error());
+  return open_sealed(key.value(), *sealed);
+}
+
+}  // namespace zentrova::components

@@ -1,0 +1,71 @@
+#pragma once
+
+// Per-user data protection for the token record: protect() encrypts text with a random 256-bit
+// key (AES-256-GCM) and returns Base64 text; unprotect() reverses it and fails cleanly for a
+// changed, foreign or malformed value. The key lives in the Secret Service when one answers, and
+// otherwise in a user-only key file kept apart from the data (with a warning in the log). Each
+// protected value records which of the two keys made it, so it stays readable as long as that
+// key exists. Calls may block (D-Bus): never call them on the main thread. No secret is logged.
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/result.h"
+
+namespace zentrova::components {
+
+/// Where a data-protection key is kept. Implementations are per platform.
+class KeyStore {
+ public:
+  KeyStore() = default;
+  KeyStore(const KeyStore&) = delete;
+  KeyStore& operator=(const KeyStore&) = delete;
+  virtual ~KeyStore() = default;
+
+  /// The stored key (raw bytes), nullopt when none is stored yet, or an error when the store
+  /// cannot be reached.
+  virtual Result<std::optional<std::string>> load() = 0;
+  /// Stores `key` (raw bytes).
+  virtual Result<void> store(std::string_view key) = 0;
+  /// Says where the key is kept, for log lines ("the Secret Service", a file path).
+  [[nodiscard]] virtual std::string describe() const = 0;
+};
+
+/// The key kept in the Secret Service (libsecret on Linux), under `schema` with the attribute
+/// purpose = `purpose`.
+std::unique_ptr<KeyStore> make_secret_service_key_store(std::string schema, std::string purpose);
+
+/// The key kept in a file readable only by the user; a file that others could read is refused.
+std::unique_ptr<KeyStore> make_key_file_store(std::filesystem::path file);
+
+/// Where the fallback key file lives for an application identifier, apart from the data folder
+/// ($XDG_CONFIG_HOME/<identifier>/keys/data-protection.key on Linux).
+std::filesystem::path default_key_file_path(std::string_view identifier);
+
+class DataProtector {
+ public:
+  DataProtector(std::unique_ptr<KeyStore> primary, std::unique_ptr<KeyStore> fallback);
+
+  /// Encrypts `text`; the result is Base64 text.
+  Result<std::string> protect(std::string_view text);
+  /// Decrypts what protect() returned. Errors: not Base64, unknown format, key not available,
+  /// damaged or made by another key.
+  Result<std::string> unprotect(std::string_view protected_text);
+
+ private:
+  struct Slot {
+    std::unique_ptr<KeyStore> store;
+    std::optional<std::string> key;  // cached once loaded or created
+  };
+  Result<std::string> key_for(Slot& slot, bool create);
+
+  std::mutex mutex_;
+  Slot slots_[2];
+  bool warned_ = false;
+};
+
+}  // namespace zentrova::components

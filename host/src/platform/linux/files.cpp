@@ -1,0 +1,135 @@
+// Linux file operations: POSIX open/write/fsync/rename with O_CLOEXEC and user-only modes.
+
+#include "components/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <utility>
+
+namespace zentrova::components {
+namespace {
+
+std::string os_error(int code) {
+  return std::strerror(code);
+}
+
+// Creates `folder` and its parents with mode 0700 (existing folders are left as they are).
+Result<void> make_folders(const std::filesystem::path& folder) {
+  if (folder.empty()) return {};
+  std::error_code code;
+  if (std::filesystem::is_directory(folder, code)) return {};
+  auto parent = folder.parent_path();
+  if (parent != folder) {
+    auto made = make_folders(parent);
+    if (!made) return made;
+  }
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    return error("cannot create the folder " + folder.string() + ": " + os_error(errno));
+  return {};
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  [[nodiscard]] int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+Result<std::optional<std::string>> read_whole_file(const std::filesystem::path& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return std::optional<std::string>();
+    return error("cannot read " + path.string() + ": " + os_error(errno));
+  }
+  std::string content;
+  char buffer[65536];
+  while (true) {
+    ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return error("cannot read " + path.string() + ": " + os_error(errno));
+    if (got == 0) break;
+    content.append(buffer, static_cast<size_t>(got));
+  }
+  return std::optional<std::string>(std::move(content));
+}
+
+Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
+                                   FileAccess /*access*/) {
+  auto folder = path.parent_path();
+  auto made = make_folders(folder);
+  if (!made) return made;
+
+  static std::atomic<unsigned> counter{0};
+  std::filesystem::path temporary = path;
+  temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  auto fail = [&](const std::string& what, int code) -> Result<void> {
+    ::unlink(temporary.c_str());
+    return error(what + " " + path.string() + ": " + os_error(code));
+  };
+  {
+    Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (fd.get() < 0) return fail("cannot write", errno);
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+      ssize_t wrote = ::write(fd.get(), rest.data(), rest.size());
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote < 0) return fail("cannot write", errno);
+      rest.remove_prefix(static_cast<size_t>(wrote));
+    }
+    if (::fsync(fd.get()) != 0) return fail("cannot flush", errno);
+    if (::close(fd.release()) != 0) return fail("cannot write", errno);
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot replace", errno);
+  // The rename itself must reach the disk, or a crash could bring back the old name.
+  Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+  return {};
+}
+
+Result<std::filesystem::path> move_aside(const std::filesystem::path& path,
+                                         std::string_view label) {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path aside = path;
+    aside += "." + std::string(label) + "-" + stamp;
+    if (attempt > 0) aside += "-" + std::to_string(attempt);
+    struct stat info {};
+    if (::lstat(aside.c_str(), &info) == 0) continue;
+    if (::rename(path.c_str(), aside.c_str()) != 0)
+      return error("cannot move " + path.string() + " aside: " + os_error(errno));
+    return aside;
+  }
+  return error("cannot move " + path.string() + " aside: too many earlier copies");
+}
+
+void log_line(std::string_view area, std::string_view text) {
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  std::fprintf(stderr, "zentrova %.*s: %.*s\n", static_cast<int>(area.size()), area.data(),
+               static_cast<int>(text.size()), text.data());
+}
+
+}  // namespace zentrova::components
