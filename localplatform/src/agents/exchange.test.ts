@@ -33,7 +33,6 @@ const q = (text: string) => JSON.stringify(text);
 const thought = (text: string) => `working: thought ${q(text)}`;
 const tool = (step: Record<string, unknown>) => `working: data ${JSON.stringify(step)}`;
 const artifact = (text: string) => `artifact answer: ${q(text)}`;
-const completed = (text: string) => `completed: answer ${q(text)}`;
 
 /** Each chunk list as the cumulative texts the agent publishes. */
 function cumulative(chunks: readonly string[]): string[] {
@@ -42,7 +41,7 @@ function cumulative(chunks: readonly string[]): string[] {
 
 function answerEvents(chunks: readonly string[]): string[] {
   const texts = cumulative(chunks);
-  return [...texts.map(artifact), completed(texts[texts.length - 1] ?? '')];
+  return [...texts.map(artifact), 'completed'];
 }
 
 /**
@@ -146,7 +145,7 @@ const STREAMING_CASES: {
         thought(longRunnerThinking(index + 1)),
         artifact(longRunnerReport(index + 1)),
       ]),
-      completed(longRunnerReport(LONG_RUNNER.stages.length)),
+      'completed',
     ],
     finalState: TaskState.TASK_STATE_COMPLETED,
     lastHistory: `agent: answer ${q(longRunnerReport(LONG_RUNNER.stages.length))}`,
@@ -258,7 +257,7 @@ describe.each(TRANSPORTS)('streaming agents over %s', (transport) => {
         tool({ id: 'call-cleanup', name: 'delete_files', arguments: approval.arguments }),
         tool({ id: 'call-cleanup', name: 'delete_files', response: { deleted: 3 } }),
         artifact(APPROVER.approvedAnswer),
-        completed(APPROVER.approvedAnswer),
+        'completed',
       ]),
     );
     const done = await client.getTask({ tenant: '', id: taskId, historyLength: undefined });
@@ -285,7 +284,7 @@ describe.each(TRANSPORTS)('streaming agents over %s', (transport) => {
         'task working',
         thought(APPROVER.rejectedThinking),
         artifact(APPROVER.rejectedAnswer),
-        completed(APPROVER.rejectedAnswer),
+        'completed',
       ]),
     );
   });

@@ -10,7 +10,7 @@
  * Every request needs a bearer access token, the cards included: the client always sends one.
  */
 import express, { type Router } from 'express';
-import { DefaultRequestHandler, InMemoryTaskStore, type User } from '@a2a-js/sdk/server';
+import { DefaultRequestHandler, type User } from '@a2a-js/sdk/server';
 import { agentCardHandler, jsonRpcHandler, restHandler } from '@a2a-js/sdk/server/express';
 import {
   bodyErrors,
@@ -23,6 +23,7 @@ import { buildAgentCard, buildExtendedAgentCard, toLegacyCardJson } from './card
 import { DEMO_AGENTS, findDemoAgent, type DemoAgent } from './catalog';
 import { ScriptedExecutor } from './executor';
 import { AGENT_SCRIPTS } from './scripts';
+import { AgentTaskStore } from './task-store';
 
 export {
   DEMO_AGENTS,
@@ -70,7 +71,7 @@ function serveAgent(agent: DemoAgent, options: AgentsRouterOptions): ServedAgent
     : undefined;
   const handler = new DefaultRequestHandler(
     card,
-    new InMemoryTaskStore(),
+    new AgentTaskStore(),
     executor,
     undefined,
     undefined,

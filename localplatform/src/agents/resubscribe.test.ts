@@ -87,9 +87,7 @@ describe.each<TransportName>(['JSONRPC', 'HTTP+JSON'])('long-runner over %s', (t
     server.setSpeed(FAST);
     const rest = await collect({ [Symbol.asyncIterator]: () => resumed });
     const remaining = Array.from({ length: STAGES - 1 }, (_, i) => stageEvents(i + 2)).flat();
-    expect(rest.map(describeEvent)).toEqual(
-      asSeen([...remaining, `completed: answer ${q(longRunnerReport(STAGES))}`]),
-    );
+    expect(rest.map(describeEvent)).toEqual(asSeen([...remaining, 'completed']));
 
     const done = await client.getTask({ tenant: '', id: taskId, historyLength: undefined });
     expect(done.status?.state).toBe(TaskState.TASK_STATE_COMPLETED);

@@ -14,14 +14,13 @@ const CHUNK_MS = 300;
 const STAGE_MS = 1500;
 
 /** Publishes the answer as cumulative texts: each chunk adds to the text sent before. */
-async function streamAnswer(turn: Turn, chunks: readonly string[]): Promise<string> {
+async function streamAnswer(turn: Turn, chunks: readonly string[]): Promise<void> {
   let text = '';
   for (const [index, chunk] of chunks.entries()) {
     text += chunk;
     turn.answer(text, { last: index === chunks.length - 1 });
     await turn.pause(CHUNK_MS);
   }
-  return text;
 }
 
 export const ASSISTANT = {
@@ -65,7 +64,8 @@ async function assistant(turn: Turn): Promise<void> {
   await turn.pause(THINK_MS);
   turn.think(ASSISTANT.afterTools);
   await turn.pause(THINK_MS);
-  turn.complete(await streamAnswer(turn, ASSISTANT.answer));
+  await streamAnswer(turn, ASSISTANT.answer);
+  turn.complete();
 }
 
 export const REASONER = {
@@ -89,7 +89,8 @@ async function reasoner(turn: Turn): Promise<void> {
     turn.think(text);
     await turn.pause(THINK_MS);
   }
-  turn.complete(await streamAnswer(turn, REASONER.answer));
+  await streamAnswer(turn, REASONER.answer);
+  turn.complete();
 }
 
 export const TOOLSMITH = {
@@ -122,7 +123,8 @@ async function toolsmith(turn: Turn): Promise<void> {
     isError: true,
   });
   await turn.pause(THINK_MS);
-  turn.complete(await streamAnswer(turn, TOOLSMITH.answer));
+  await streamAnswer(turn, TOOLSMITH.answer);
+  turn.complete();
 }
 
 const CLEANUP_PATHS = [
@@ -176,7 +178,7 @@ async function approver(turn: Turn): Promise<void> {
     await turn.pause(THINK_MS);
     turn.answer(APPROVER.rejectedAnswer, { last: true });
     await turn.pause(CHUNK_MS);
-    turn.complete(APPROVER.rejectedAnswer);
+    turn.complete();
     return;
   }
   turn.think(APPROVER.approvedThinking);
@@ -187,7 +189,7 @@ async function approver(turn: Turn): Promise<void> {
   await turn.pause(THINK_MS);
   turn.answer(APPROVER.approvedAnswer, { last: true });
   await turn.pause(CHUNK_MS);
-  turn.complete(APPROVER.approvedAnswer);
+  turn.complete();
 }
 
 export const FAILING = {
@@ -219,7 +221,7 @@ async function blocking(turn: Turn): Promise<void> {
   turn.think(BLOCKING.thinking);
   await turn.pause(STAGE_MS);
   turn.answer(BLOCKING.answer, { last: true });
-  turn.complete(BLOCKING.answer);
+  turn.complete();
 }
 
 export const LONG_RUNNER = {
@@ -265,7 +267,7 @@ async function longRunner(turn: Turn): Promise<void> {
     turn.answer(longRunnerReport(n), { last: n === total });
     await turn.pause(STAGE_MS);
   }
-  turn.complete(longRunnerReport(total));
+  turn.complete();
 }
 
 export const MARKDOWN = {
@@ -283,7 +285,8 @@ async function markdown(turn: Turn): Promise<void> {
   turn.start();
   turn.think(MARKDOWN.thinking);
   await turn.pause(THINK_MS);
-  turn.complete(await streamAnswer(turn, MARKDOWN.answer));
+  await streamAnswer(turn, MARKDOWN.answer);
+  turn.complete();
 }
 
 /** A short exchange for the agents whose point is their card, not their answer. */
@@ -292,7 +295,8 @@ function simple(thinking: string, answer: readonly string[]): AgentScript {
     turn.start();
     turn.think(thinking);
     await turn.pause(THINK_MS);
-    turn.complete(await streamAnswer(turn, answer));
+    await streamAnswer(turn, answer);
+    turn.complete();
   };
 }
 

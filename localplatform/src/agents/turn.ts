@@ -7,9 +7,10 @@
  *   data part with the same `id` updates it (with `response`, and `isError` when it failed).
  * - The answer is an artifact whose text is cumulative: every update carries the whole text so far
  *   and replaces the previous one (`append: false`).
- * - The final "completed" status carries the whole answer once more, marked as answer text
- *   (`adk_thought: false`). The client ignores answer text in status updates while streaming, but
- *   a task's history ends with this message, so a chat reopened later shows the answer.
+ * - "completed" is a bare status. The task store then adds the answer to the task's history
+ *   (`task-store.ts`), so that a chat reopened later shows it. Repeating the answer in the final
+ *   status message instead would show it as reasoning to clients on HTTP+JSON, where the 0.3
+ *   binding carries no part metadata to mark it as answer text.
  */
 import { setTimeout as sleep } from 'node:timers/promises';
 import { Role, TaskState, type Message, type Part, type Task } from '@a2a-js/sdk';
@@ -72,7 +73,7 @@ export function dataPart(data: Record<string, unknown>): Part {
 }
 
 const THOUGHT = { adk_thought: true };
-const ANSWER = { adk_thought: false };
+export const ANSWER = { adk_thought: false };
 
 export class Turn {
   constructor(
@@ -145,8 +146,8 @@ export class Turn {
     );
   }
 
-  complete(answerText: string): void {
-    this.status(TaskState.TASK_STATE_COMPLETED, [textPart(answerText, ANSWER)]);
+  complete(): void {
+    this.status(TaskState.TASK_STATE_COMPLETED, undefined);
   }
 
   /** Fails the task, with a status message when `text` is given and without one otherwise. */

@@ -111,24 +111,17 @@ describe('JSON-RPC 0.3 wire', () => {
       ASSISTANT.answer[0] + ASSISTANT.answer[1],
       ASSISTANT.answer.join(''),
     ]);
-    expect(events[11]?.status?.message?.parts).toEqual([
-      { kind: 'text', text: ASSISTANT.answer.join(''), metadata: { adk_thought: false } },
-    ]);
+    expect(events[11]?.status).not.toHaveProperty('message');
 
     const { bodies: got } = await rawJsonRpc(agentUrl('assistant'), 'tasks/get', { id: task?.id });
     const [stored] = results(got);
     expect(stored).toMatchObject({ kind: 'task', id: task?.id, status: { state: 'completed' } });
-    expect(stored?.history?.map((m) => m.role)).toEqual([
-      'user',
-      'agent',
-      'agent',
-      'agent',
-      'agent',
-      'agent',
-      'agent',
-      'agent',
-      'agent',
-    ]);
+    // The question, the seven status messages, and the answer added when the task completed.
+    expect(stored?.history).toHaveLength(9);
+    expect(stored?.history?.at(-1)).toMatchObject({
+      role: 'agent',
+      parts: [{ kind: 'text', text: ASSISTANT.answer.join(''), metadata: { adk_thought: false } }],
+    });
   });
 
   it('a failure without a message has no status message at all', async () => {
