@@ -7,6 +7,7 @@
 import { generateKeyPairSync } from 'node:crypto';
 import Provider, {
   type AccountClaims,
+  type Adapter,
   type Configuration,
   type KoaContextWithOIDC,
 } from 'oidc-provider';
