@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { TaskState } from '@a2a-js/sdk';
+import { Role, TaskState } from '@a2a-js/sdk';
 import type { AgentSlug, TransportName } from './catalog';
 import {
   APPROVER,
@@ -19,6 +19,7 @@ import {
 import {
   collect,
   describeEvent,
+  fetchLegacyCard,
   historyEnds,
   legacyClient,
   startAgentsServer,
@@ -182,10 +183,7 @@ afterAll(async () => {
 async function clientFor(slug: AgentSlug, transport: TransportName) {
   const url = `${server.origin}/agents/${slug}`;
   if (slug !== 'internal-host') return legacyClient(url, transport);
-  const response = await fetch(`${url}/.well-known/agent.json`, {
-    headers: { Authorization: 'Bearer token-of-the-demo-user' },
-  });
-  const card = (await response.json()) as { additionalInterfaces: { transport: string }[] };
+  const card = (await fetchLegacyCard(url)) as { additionalInterfaces: { transport: string }[] };
   return legacyClient(url, transport, {
     ...card,
     url,
@@ -262,7 +260,7 @@ describe.each(TRANSPORTS)('streaming agents over %s', (transport) => {
     );
     const done = await client.getTask({ tenant: '', id: taskId, historyLength: undefined });
     expect(done.status?.state).toBe(TaskState.TASK_STATE_COMPLETED);
-    expect(done.history.filter((message) => message.role === 1)).toHaveLength(2);
+    expect(done.history.filter((message) => message.role === Role.ROLE_USER)).toHaveLength(2);
     expect(historyEnds(done)).toEqual(
       asSeenOver(transport, [
         'user: text "Почисти временные файлы"',

@@ -199,7 +199,7 @@ export function historyEnds(task: Task): string[] {
   const last = task.history[task.history.length - 1];
   return [first, last].map(
     (message) =>
-      `${message?.role === 1 ? 'user' : 'agent'}: ${message?.parts.map(describePart).join(' + ')}`,
+      `${message?.role === Role.ROLE_USER ? 'user' : 'agent'}: ${message?.parts.map(describePart).join(' + ')}`,
   );
 }
 
