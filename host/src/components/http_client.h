@@ -1,0 +1,83 @@
+#pragma once
+
+// The native HTTP client offered to the UI: requests run on one transfer thread (libcurl's multi
+// interface, so many requests run at once and connections are reused), never on the main thread.
+// Results are handed back through the `post` function given at construction (the main thread in
+// the app). Only http: and https: URLs are fetched, redirects included.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/result.h"
+
+namespace zentrova::components {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequest {
+  std::string method = "GET";
+  std::string url;
+  HeaderList headers;
+  /// Raw body bytes; absent sends none.
+  std::optional<std::string> body;
+  std::optional<long> connect_timeout_ms;
+  /// 0 returns a redirect answer as it is; absent follows up to 20.
+  std::optional<long> max_redirections;
+};
+
+struct HttpResponseHead {
+  int status = 0;
+  std::string status_text;
+  /// The URL after redirects.
+  std::string url;
+  /// In arrival order, names in lower case.
+  HeaderList headers;
+};
+
+struct BodyChunk {
+  std::string bytes;
+  /// True once the body has ended; `bytes` is then empty.
+  bool done = false;
+};
+
+inline constexpr std::string_view kRequestCancelled = "Request cancelled";
+
+/// Refuses every URL that is not http: or https:, with a text that says so.
+Result<void> check_http_scope(std::string_view url);
+
+class HttpClient {
+ public:
+  using Post = std::function<void(std::function<void()>)>;
+
+  explicit HttpClient(Post post);
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+  /// Stops the transfer thread; unfinished requests fail with a text that says so.
+  ~HttpClient();
+
+  /// Starts `request` under `id` (chosen by the caller, so it can cancel before any answer).
+  /// `done` receives the response head once the final response's headers are in; the body is then
+  /// read with read_body(id). Errors: scope refusal, transport failure, "Request cancelled".
+  void fetch(std::string id, HttpRequest request,
+             std::function<void(Result<HttpResponseHead>)> done);
+
+  /// Cancels `id` wherever it is: not started yet (it fails with "Request cancelled" when it
+  /// arrives), waiting for its head, or while its body is read. Unknown or finished ids: nothing.
+  void cancel(std::string id);
+
+  /// The next chunk of `id`'s body, waiting until bytes arrive or the body ends. After the chunk
+  /// marked done the request is forgotten.
+  void read_body(std::string id, std::function<void(Result<BodyChunk>)> done);
+
+ private:
+  struct Engine;
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace zentrova::components

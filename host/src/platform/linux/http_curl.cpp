@@ -1,0 +1,502 @@
+// The HTTP client on libcurl's multi interface: one transfer thread owns every easy handle, API
+// calls reach it through a command queue and curl_multi_wakeup.
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "components/http_client.h"
+#include "loopback/url.h"
+
+namespace zentrova::components {
+namespace {
+
+// While no one reads a body, at most this much is buffered before the transfer is paused.
+constexpr size_t kPauseAbove = 8 * 1024 * 1024;
+constexpr size_t kMaxChunk = 1024 * 1024;
+constexpr long kDefaultMaxRedirections = 20;
+// Cancellations of ids that have not arrived yet are remembered, up to this many.
+constexpr size_t kMaxEarlyCancels = 1024;
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() &&
+         (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+    text.remove_suffix(1);
+  return text;
+}
+
+std::string canonical_reason(int status) {
+  static const std::map<int, std::string> reasons = {{100, "Continue"},
+                                                     {101, "Switching Protocols"},
+                                                     {200, "OK"},
+                                                     {201, "Created"},
+                                                     {202, "Accepted"},
+                                                     {203, "Non-Authoritative Information"},
+                                                     {204, "No Content"},
+                                                     {205, "Reset Content"},
+                                                     {206, "Partial Content"},
+                                                     {300, "Multiple Choices"},
+                                                     {301, "Moved Permanently"},
+                                                     {302, "Found"},
+                                                     {303, "See Other"},
+                                                     {304, "Not Modified"},
+                                                     {307, "Temporary Redirect"},
+                                                     {308, "Permanent Redirect"},
+                                                     {400, "Bad Request"},
+                                                     {401, "Unauthorized"},
+                                                     {402, "Payment Required"},
+                                                     {403, "Forbidden"},
+                                                     {404, "Not Found"},
+                                                     {405, "Method Not Allowed"},
+                                                     {406, "Not Acceptable"},
+                                                     {408, "Request Timeout"},
+                                                     {409, "Conflict"},
+                                                     {410, "Gone"},
+                                                     {411, "Length Required"},
+                                                     {412, "Precondition Failed"},
+                                                     {413, "Payload Too Large"},
+                                                     {414, "URI Too Long"},
+                                                     {415, "Unsupported Media Type"},
+                                                     {422, "Unprocessable Entity"},
+                                                     {425, "Too Early"},
+                                                     {426, "Upgrade Required"},
+                                                     {428, "Precondition Required"},
+                                                     {429, "Too Many Requests"},
+                                                     {431, "Request Header Fields Too Large"},
+                                                     {500, "Internal Server Error"},
+                                                     {501, "Not Implemented"},
+                                                     {502, "Bad Gateway"},
+                                                     {503, "Service Unavailable"},
+                                                     {504, "Gateway Timeout"},
+                                                     {505, "HTTP Version Not Supported"}};
+  auto it = reasons.find(status);
+  return it == reasons.end() ? "" : it->second;
+}
+
+bool is_followed_redirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+}  // namespace
+
+Result<void> check_http_scope(std::string_view url) {
+  auto parsed = url::parse(url);
+  if (!parsed) return error("Invalid URL " + std::string(url) + ": " + parsed.error());
+  if (parsed.value().scheme != "http" && parsed.value().scheme != "https")
+    return error("URL not allowed: the HTTP client only fetches http: and https: URLs, not " +
+                 parsed.value().scheme + ": (" + std::string(url) + ")");
+  return {};
+}
+
+struct HttpClient::Engine {
+  struct Transfer {
+    Engine* engine = nullptr;
+    std::string id;
+    HttpRequest request;
+    CURL* easy = nullptr;
+    bool in_multi = false;
+    curl_slist* header_list = nullptr;
+    char error_text[CURL_ERROR_SIZE] = {};
+    std::function<void(Result<HttpResponseHead>)> on_head;
+    bool following = true;
+    // The response being received (reset at every new status line: redirects, 100 Continue).
+    int status = 0;
+    std::string status_text;
+    HeaderList headers;
+    bool head_sent = false;
+    std::string buffer;
+    bool finished = false;
+    std::optional<std::string> failure;
+    bool paused = false;
+    std::function<void(Result<BodyChunk>)> pending_read;
+    // Set once the caller has heard the end (done, failure or cancellation): reaped next round.
+    bool dead = false;
+  };
+
+  Post post;
+  CURLM* multi = nullptr;
+  std::thread worker;
+  std::mutex mutex;  // guards commands and stopping
+  std::deque<std::function<void()>> commands;
+  bool stopping = false;
+  // Owned by the worker thread:
+  std::map<std::string, std::unique_ptr<Transfer>, std::less<>> transfers;
+  std::set<std::string, std::less<>> early_cancels;
+  std::deque<std::string> early_cancel_order;
+  // Ids whose body was cancelled with no read waiting, so a later read hears why.
+  std::set<std::string, std::less<>> cancelled_bodies;
+  std::deque<std::string> cancelled_body_order;
+
+  static void remember(std::set<std::string, std::less<>>& set, std::deque<std::string>& order,
+                       const std::string& id) {
+    if (!set.insert(id).second) return;
+    order.push_back(id);
+    if (order.size() > kMaxEarlyCancels) {
+      set.erase(order.front());
+      order.pop_front();
+    }
+  }
+
+  explicit Engine(Post post_fn) : post(std::move(post_fn)) {
+    static std::once_flag global_init;
+    std::call_once(global_init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi = curl_multi_init();
+    worker = std::thread([this] { run(); });
+  }
+
+  ~Engine() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    curl_multi_wakeup(multi);
+    worker.join();
+    curl_multi_cleanup(multi);
+  }
+
+  void enqueue(std::function<void()> command) {
+    {
+      std::lock_guard lock(mutex);
+      commands.push_back(std::move(command));
+    }
+    curl_multi_wakeup(multi);
+  }
+
+  void run() {
+    while (true) {
+      std::deque<std::function<void()>> batch;
+      {
+        std::lock_guard lock(mutex);
+        if (stopping) break;
+        batch.swap(commands);
+      }
+      for (auto& command : batch) command();
+      int running = 0;
+      curl_multi_perform(multi, &running);
+      collect_finished();
+      reap();
+      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    for (auto& [id, transfer] : transfers) {
+      if (!transfer->dead) fail(*transfer, "The HTTP client stopped before the request finished");
+      release(*transfer);
+    }
+    transfers.clear();
+  }
+
+  // ---- commands (worker thread) ----
+
+  void start(std::string id, HttpRequest request,
+             std::function<void(Result<HttpResponseHead>)> done) {
+    if (early_cancels.erase(id)) {
+      post([done] { done(error(std::string(kRequestCancelled))); });
+      return;
+    }
+    if (transfers.contains(id)) {
+      post(
+          [done, id] { done(error("An HTTP request with the id " + id + " is already running")); });
+      return;
+    }
+    auto transfer = std::make_unique<Transfer>();
+    Transfer& t = *transfer;
+    t.engine = this;
+    t.id = id;
+    t.request = std::move(request);
+    t.on_head = std::move(done);
+    t.easy = curl_easy_init();
+    if (!t.easy) {
+      post([done = std::move(t.on_head)] {
+        done(error("The HTTP client could not start a request"));
+      });
+      return;
+    }
+    configure(t);
+    transfers.emplace(id, std::move(transfer));
+    curl_multi_add_handle(multi, t.easy);
+    t.in_multi = true;
+  }
+
+  void configure(Transfer& t) {
+    CURL* e = t.easy;
+    const HttpRequest& r = t.request;
+    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error_text);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_body);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    long redirections = r.max_redirections.value_or(kDefaultMaxRedirections);
+    t.following = redirections > 0;
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, t.following ? 1L : 0L);
+    if (t.following) curl_easy_setopt(e, CURLOPT_MAXREDIRS, redirections);
+    if (r.connect_timeout_ms) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, *r.connect_timeout_ms);
+
+    std::string method = r.method.empty() ? "GET" : r.method;
+    for (char& c : method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (method == "HEAD") {
+      curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else if (method != "GET" || r.body) {
+      if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+      if (r.body || method == "POST") {
+        const std::string& body = r.body ? *r.body : std::string();
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body ? r.body->data() : "");
+      }
+    }
+    bool has_content_type = false;
+    for (const auto& [name, value] : r.headers) {
+      if (lower(name) == "content-type") has_content_type = true;
+      std::string line = value.empty() ? name + ";" : name + ": " + value;
+      t.header_list = curl_slist_append(t.header_list, line.c_str());
+    }
+    // curl would add a form content type to bodies and wait for "100 Continue"; the page asked for
+    // neither.
+    if (!has_content_type) t.header_list = curl_slist_append(t.header_list, "Content-Type:");
+    t.header_list = curl_slist_append(t.header_list, "Expect:");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.header_list);
+  }
+
+  void cancel(const std::string& id) {
+    auto it = transfers.find(id);
+    if (it == transfers.end()) {
+      remember(early_cancels, early_cancel_order, id);
+      return;
+    }
+    Transfer& t = *it->second;
+    if (t.dead) return;
+    if (t.in_multi) {
+      curl_multi_remove_handle(multi, t.easy);
+      t.in_multi = false;
+    }
+    t.buffer.clear();
+    if (t.head_sent && !t.pending_read) remember(cancelled_bodies, cancelled_body_order, id);
+    fail(t, std::string(kRequestCancelled));
+    // After the head, a cancelled body is over even if no read is waiting.
+    t.dead = true;
+  }
+
+  void read(const std::string& id, std::function<void(Result<BodyChunk>)> done) {
+    auto it = transfers.find(id);
+    if (it == transfers.end() || it->second->dead) {
+      if (cancelled_bodies.erase(id)) {
+        post([done] { done(error(std::string(kRequestCancelled))); });
+        return;
+      }
+      post([done, id] { done(error("No HTTP response body is open under the id " + id)); });
+      return;
+    }
+    Transfer& t = *it->second;
+    if (!t.head_sent) {
+      post([done] { done(error("The response body cannot be read before the response arrived")); });
+      return;
+    }
+    if (t.pending_read) {
+      post([done] { done(error("The response body is already being read")); });
+      return;
+    }
+    t.pending_read = std::move(done);
+    serve_read(t);
+  }
+
+  // ---- progress (worker thread, also inside curl callbacks) ----
+
+  void collect_finished() {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      Transfer* t = nullptr;
+      curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &t);
+      if (!t) continue;
+      CURLcode code = message->data.result;
+      curl_multi_remove_handle(multi, t->easy);
+      t->in_multi = false;
+      if (code == CURLE_OK) {
+        t->finished = true;
+        send_head(*t);
+        serve_read(*t);
+      } else {
+        std::string detail = t->error_text[0] ? t->error_text : curl_easy_strerror(code);
+        fail(*t, "HTTP request to " + t->request.url + " failed: " + detail);
+      }
+    }
+  }
+
+  // A failure before the head fails the fetch; after it, the (next) body read.
+  void fail(Transfer& t, const std::string& text) {
+    t.failure = text;
+    t.finished = true;
+    if (!t.head_sent) {
+      t.head_sent = true;
+      t.dead = true;
+      auto done = std::move(t.on_head);
+      post([done, text] { done(error(text)); });
+    } else {
+      serve_read(t);
+    }
+  }
+
+  void send_head(Transfer& t) {
+    if (t.head_sent) return;
+    t.head_sent = true;
+    HttpResponseHead head;
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    head.status = static_cast<int>(status);
+    head.status_text = (t.status == head.status && !t.status_text.empty())
+                           ? t.status_text
+                           : canonical_reason(head.status);
+    char* effective = nullptr;
+    curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &effective);
+    head.url = effective ? effective : t.request.url;
+    head.headers = t.headers;
+    auto done = std::move(t.on_head);
+    post([done, head = std::move(head)]() mutable { done(std::move(head)); });
+  }
+
+  // Answers a waiting body read if there is anything to say yet.
+  void serve_read(Transfer& t) {
+    if (!t.pending_read) return;
+    Result<BodyChunk> answer = BodyChunk{};
+    if (t.failure) {
+      answer = error(*t.failure);
+      t.dead = true;
+    } else if (!t.buffer.empty()) {
+      size_t take = std::min(t.buffer.size(), kMaxChunk);
+      answer = BodyChunk{t.buffer.substr(0, take), false};
+      t.buffer.erase(0, take);
+      if (t.paused && t.in_multi) {
+        t.paused = false;
+        curl_easy_pause(t.easy, CURLPAUSE_CONT);
+      }
+    } else if (t.finished) {
+      answer = BodyChunk{"", true};
+      t.dead = true;
+    } else {
+      return;  // keep waiting for bytes
+    }
+    auto done = std::move(t.pending_read);
+    t.pending_read = nullptr;
+    post([done, answer = std::move(answer)]() mutable { done(std::move(answer)); });
+  }
+
+  void reap() {
+    for (auto it = transfers.begin(); it != transfers.end();) {
+      if (it->second->dead) {
+        release(*it->second);
+        it = transfers.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  void release(Transfer& t) {
+    if (t.easy) {
+      if (t.in_multi) curl_multi_remove_handle(multi, t.easy);
+      curl_easy_cleanup(t.easy);
+      t.easy = nullptr;
+      t.in_multi = false;
+    }
+    if (t.header_list) {
+      curl_slist_free_all(t.header_list);
+      t.header_list = nullptr;
+    }
+  }
+
+  static size_t on_header(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t total = size * count;
+    std::string_view line(data, total);
+    if (line.starts_with("HTTP/")) {
+      t->headers.clear();
+      t->status = 0;
+      t->status_text.clear();
+      size_t space = line.find(' ');
+      std::string_view rest = space == std::string_view::npos ? "" : line.substr(space + 1);
+      size_t code_end = std::min(rest.find(' '), rest.size());
+      for (char c : rest.substr(0, code_end))
+        if (std::isdigit(static_cast<unsigned char>(c))) t->status = t->status * 10 + (c - '0');
+      if (code_end < rest.size()) t->status_text = std::string(trim(rest.substr(code_end + 1)));
+      return total;
+    }
+    std::string_view trimmed = trim(line);
+    if (trimmed.empty()) {
+      // End of one response's header block: the final head unless curl is about to follow a
+      // redirect or this was an interim 1xx answer.
+      bool interim = t->status >= 100 && t->status < 200;
+      bool will_follow = t->following && is_followed_redirect(t->status) &&
+                         std::any_of(t->headers.begin(), t->headers.end(),
+                                     [](const auto& h) { return h.first == "location"; });
+      if (!interim && !will_follow) t->engine->send_head(*t);
+      return total;
+    }
+    size_t colon = trimmed.find(':');
+    if (colon == std::string_view::npos) return total;
+    t->headers.emplace_back(lower(trim(trimmed.substr(0, colon))),
+                            std::string(trim(trimmed.substr(colon + 1))));
+    return total;
+  }
+
+  static size_t on_body(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    if (t->buffer.size() >= kPauseAbove && !t->pending_read) {
+      t->paused = true;
+      return CURL_WRITEFUNC_PAUSE;  // curl hands the same bytes again after the pause
+    }
+    t->engine->send_head(*t);
+    t->buffer.append(data, size * count);
+    t->engine->serve_read(*t);
+    return size * count;
+  }
+};
+
+HttpClient::HttpClient(Post post) : engine_(std::make_unique<Engine>(std::move(post))) {}
+
+HttpClient::~HttpClient() = default;
+
+void HttpClient::fetch(std::string id, HttpRequest request,
+                       std::function<void(Result<HttpResponseHead>)> done) {
+  auto scope = check_http_scope(request.url);
+  if (!scope) {
+    engine_->post([done, text = scope.error()] { done(error(text)); });
+    return;
+  }
+  Engine* engine = engine_.get();
+  engine_->enqueue(
+      [engine, id = std::move(id), request = std::move(request), done = std::move(done)]() mutable {
+        engine->start(std::move(id), std::move(request), std::move(done));
+      });
+}
+
+void HttpClient::cancel(std::string id) {
+  Engine* engine = engine_.get();
+  engine_->enqueue([engine, id = std::move(id)] { engine->cancel(id); });
+}
+
+void HttpClient::read_body(std::string id, std::function<void(Result<BodyChunk>)> done) {
+  Engine* engine = engine_.get();
+  engine_->enqueue([engine, id = std::move(id), done = std::move(done)]() mutable {
+    engine->read(id, std::move(done));
+  });
+}
+
+}  // namespace zentrova::components

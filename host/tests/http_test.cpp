@@ -1,0 +1,296 @@
+// The native HTTP client against a local server on 127.0.0.1: status and headers, redirects and
+// their limit, errors, a large body read in chunks, cancellation before and during a transfer,
+// the scheme scope, many requests at once, and connection reuse.
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+
+#include "components/http_client.h"
+#include "http_test_server.h"
+
+namespace zentrova::components {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs the client's callbacks on the test thread, like the main loop does in the app.
+class Loop {
+ public:
+  HttpClient::Post poster() {
+    return [this](std::function<void()> task) {
+      std::lock_guard lock(mutex_);
+      tasks_.push_back(std::move(task));
+      ready_.notify_all();
+    };
+  }
+  // Runs posted tasks until `done` holds (bounded).
+  template <typename Predicate>
+  bool run_until(Predicate done, std::chrono::milliseconds limit = 20s) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      std::function<void()> task;
+      {
+        std::unique_lock lock(mutex_);
+        if (!ready_.wait_until(lock, deadline, [&] { return !tasks_.empty(); })) return false;
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> tasks_;
+};
+
+struct Fixture {
+  Loop loop;
+  HttpClient client{loop.poster()};
+  test::HttpTestServer server;
+  int next_id = 0;
+
+  Result<HttpResponseHead> fetch(HttpRequest request, const std::string& id = "") {
+    std::optional<Result<HttpResponseHead>> result;
+    client.fetch(id.empty() ? "r" + std::to_string(next_id++) : id, std::move(request),
+                 [&](Result<HttpResponseHead> r) { result = std::move(r); });
+    EXPECT_TRUE(loop.run_until([&] { return result.has_value(); }));
+    return result ? std::move(*result) : Result<HttpResponseHead>(error("no answer"));
+  }
+
+  Result<BodyChunk> read(const std::string& id) {
+    std::optional<Result<BodyChunk>> result;
+    client.read_body(id, [&](Result<BodyChunk> r) { result = std::move(r); });
+    EXPECT_TRUE(loop.run_until([&] { return result.has_value(); }));
+    return result ? std::move(*result) : Result<BodyChunk>(error("no answer"));
+  }
+
+  // Reads the whole body of `id`; counts the chunks.
+  Result<std::string> body(const std::string& id, int* chunks = nullptr) {
+    std::string all;
+    while (true) {
+      auto chunk = read(id);
+      if (!chunk) return error(chunk.error());
+      if (chunk.value().done) return all;
+      all += chunk.value().bytes;
+      if (chunks) ++*chunks;
+    }
+  }
+
+  HttpRequest get(const std::string& path) {
+    HttpRequest r;
+    r.url = server.url(path);
+    return r;
+  }
+};
+
+std::optional<std::string> header(const HttpResponseHead& head, const std::string& name) {
+  for (const auto& [n, v] : head.headers)
+    if (n == name) return v;
+  return std::nullopt;
+}
+
+TEST(HttpClient, StatusReasonHeadersAndBodyOfAnAnswer) {
+  Fixture f;
+  HttpRequest request = f.get("/headers");
+  request.headers = {{"X-Request-Thing", "abc"}, {"Accept", "text/plain"}};
+  auto head = f.fetch(request, "h");
+  ASSERT_TRUE(head.ok()) << head.error();
+  EXPECT_EQ(head.value().status, 200);
+  EXPECT_EQ(head.value().status_text, "OK");
+  EXPECT_EQ(head.value().url, f.server.url("/headers"));
+  EXPECT_EQ(header(head.value(), "x-mixed-case"), "Value With Spaces") << "names lower-cased";
+  int multi = 0;
+  for (const auto& [n, v] : head.value().headers) multi += n == "x-multi";
+  EXPECT_EQ(multi, 2) << "repeated headers stay separate pairs";
+  auto echoed = f.body("h");
+  ASSERT_TRUE(echoed.ok()) << echoed.error();
+  EXPECT_NE(echoed.value().find("X-Request-Thing: abc"), std::string::npos) << echoed.value();
+  EXPECT_EQ(echoed.value().find("Expect:"), std::string::npos);
+}
+
+TEST(HttpClient, ErrorStatusesAreAnswersNotFailures) {
+  Fixture f;
+  auto head = f.fetch(f.get("/status/404"), "n");
+  ASSERT_TRUE(head.ok()) << head.error();
+  EXPECT_EQ(head.value().status, 404);
+  EXPECT_EQ(head.value().status_text, "Not Found");
+  EXPECT_EQ(f.body("n").value(), "status 404");
+  auto custom = f.fetch(f.get("/status/503"), "c");
+  EXPECT_EQ(custom.value().status_text, "Custom Reason") << "the server's own reason phrase";
+}
+
+TEST(HttpClient, MethodsAndBodiesAreSentAsGiven) {
+  Fixture f;
+  for (std::string method : {"POST", "PUT", "PATCH", "DELETE"}) {
+    HttpRequest request = f.get("/echo");
+    request.method = method;
+    request.body = std::string("{\"a\":1}\0binary", 14);
+    request.headers = {{"Content-Type", "application/json"}};
+    auto head = f.fetch(request, method);
+    ASSERT_TRUE(head.ok()) << head.error();
+    EXPECT_EQ(f.body(method).value(), method + "\n" + *request.body);
+  }
+}
+
+TEST(HttpClient, RedirectsAreFollowedUpToTheLimit) {
+  Fixture f;
+  HttpRequest three = f.get("/redirect/3");
+  three.max_redirections = 5;
+  auto followed = f.fetch(three, "a");
+  ASSERT_TRUE(followed.ok()) << followed.error();
+  EXPECT_EQ(followed.value().status, 200);
+  EXPECT_EQ(followed.value().url, f.server.url("/redirect/0")) << "the final URL";
+  EXPECT_EQ(f.body("a").value(), "arrived");
+
+  HttpRequest too_many = f.get("/redirect/4");
+  too_many.max_redirections = 2;
+  auto refused = f.fetch(too_many, "b");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().find("redirect"), std::string::npos) << refused.error();
+
+  HttpRequest none = f.get("/redirect/1");
+  none.max_redirections = 0;
+  auto as_is = f.fetch(none, "c");
+  ASSERT_TRUE(as_is.ok()) << as_is.error();
+  EXPECT_EQ(as_is.value().status, 302);
+  EXPECT_EQ(header(as_is.value(), "location"), "/redirect/0");
+}
+
+TEST(HttpClient, LargeBodyArrivesWholeInSeveralChunks) {
+  Fixture f;
+  const size_t size = 5 * 1024 * 1024 + 123;
+  ASSERT_TRUE(f.fetch(f.get("/large/" + std::to_string(size)), "big").ok());
+  int chunks = 0;
+  auto body = f.body("big", &chunks);
+  ASSERT_TRUE(body.ok()) << body.error();
+  ASSERT_EQ(body.value().size(), size);
+  for (size_t i = 0; i < size; i += 9973)
+    ASSERT_EQ(body.value()[i], static_cast<char>('a' + (i * 7 + i / 1000) % 26)) << i;
+  EXPECT_GT(chunks, 1);
+  auto after = f.read("big");
+  EXPECT_FALSE(after.ok()) << "the request is forgotten after its end";
+}
+
+TEST(HttpClient, OnlyHttpAndHttpsAreFetched) {
+  Fixture f;
+  for (std::string url :
+       {"ftp://127.0.0.1/file", "file:///etc/passwd", "gopher://x/", "zentrova://oauth"}) {
+    HttpRequest request;
+    request.url = url;
+    auto refused = f.fetch(request);
+    ASSERT_FALSE(refused.ok()) << url;
+    EXPECT_NE(refused.error().find("only fetches http: and https: URLs"), std::string::npos)
+        << refused.error();
+  }
+  HttpRequest bad;
+  bad.url = "not a url";
+  EXPECT_FALSE(f.fetch(bad).ok());
+}
+
+TEST(HttpClient, ConnectionFailureNamesTheUrl) {
+  Fixture f;
+  int closed_port = 0;
+  {
+    test::HttpTestServer gone;
+    closed_port = gone.port();
+  }
+  HttpRequest request;
+  request.url = "http://127.0.0.1:" + std::to_string(closed_port) + "/x";
+  request.connect_timeout_ms = 2000;
+  auto failed = f.fetch(request);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_NE(failed.error().find(request.url), std::string::npos) << failed.error();
+}
+
+TEST(HttpClient, CancelledBeforeTheStartFailsWithRequestCancelled) {
+  Fixture f;
+  f.client.cancel("early");
+  auto head = f.fetch(f.get("/status/200"), "early");
+  ASSERT_FALSE(head.ok());
+  EXPECT_EQ(head.error(), "Request cancelled");
+}
+
+TEST(HttpClient, CancelledDuringTheBodyStopsTheTransfer) {
+  Fixture f;
+  ASSERT_TRUE(f.fetch(f.get("/slow"), "slow").ok());
+  auto first = f.read("slow");
+  ASSERT_TRUE(first.ok());
+  std::optional<Result<BodyChunk>> waiting;
+  // A read waits for more bytes; the cancellation answers it.
+  f.client.read_body("slow", [&](Result<BodyChunk> r) { waiting = std::move(r); });
+  f.client.cancel("slow");
+  ASSERT_TRUE(f.loop.run_until([&] { return waiting.has_value(); }));
+  if (waiting->ok()) {
+    // The bytes raced the cancellation; the next read hears it.
+    auto next = f.read("slow");
+    ASSERT_FALSE(next.ok());
+    EXPECT_EQ(next.error(), "Request cancelled");
+  } else {
+    EXPECT_EQ(waiting->error(), "Request cancelled");
+  }
+  // The server sees the connection go away well before its 10 s body ends.
+  for (int i = 0; i < 200 && f.server.slow_bodies_aborted() == 0; ++i)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(f.server.slow_bodies_aborted(), 1);
+}
+
+TEST(HttpClient, CancelledBeforeTheHeadFailsTheFetch) {
+  Fixture f;
+  // Nothing answers on this socket: the connection is accepted by the kernel but never served.
+  int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::listen(silent, 4);
+  socklen_t length = sizeof address;
+  ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+  HttpRequest request;
+  request.url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+  std::optional<Result<HttpResponseHead>> result;
+  f.client.fetch("hang", request, [&](Result<HttpResponseHead> r) { result = std::move(r); });
+  std::this_thread::sleep_for(100ms);
+  f.client.cancel("hang");
+  ASSERT_TRUE(f.loop.run_until([&] { return result.has_value(); }));
+  ASSERT_FALSE(result->ok());
+  EXPECT_EQ(result->error(), "Request cancelled");
+  ::close(silent);
+}
+
+TEST(HttpClient, ManyConcurrentRequestsShareConnections) {
+  Fixture f;
+  // Sequential requests reuse one connection.
+  for (int i = 0; i < 5; ++i) {
+    std::string id = "seq" + std::to_string(i);
+    ASSERT_TRUE(f.fetch(f.get("/status/200"), id).ok());
+    ASSERT_TRUE(f.body(id).ok());
+  }
+  EXPECT_EQ(f.server.connections_accepted(), 1) << "keep-alive connection reused";
+
+  // Fifty at once all complete with their own bodies.
+  constexpr int kConcurrent = 50;
+  std::vector<std::optional<Result<HttpResponseHead>>> heads(kConcurrent);
+  for (int i = 0; i < kConcurrent; ++i) {
+    f.client.fetch("c" + std::to_string(i), f.get("/status/" + std::to_string(200 + i % 3)),
+                   [&heads, i](Result<HttpResponseHead> r) { heads[i] = std::move(r); });
+  }
+  ASSERT_TRUE(f.loop.run_until([&] {
+    return std::all_of(heads.begin(), heads.end(), [](const auto& h) { return h.has_value(); });
+  }));
+  for (int i = 0; i < kConcurrent; ++i) {
+    ASSERT_TRUE(heads[i]->ok()) << heads[i]->error();
+    EXPECT_EQ(heads[i]->value().status, 200 + i % 3);
+    EXPECT_EQ(f.body("c" + std::to_string(i)).value(), "status " + std::to_string(200 + i % 3));
+  }
+  EXPECT_LT(f.server.connections_accepted(), 1 + kConcurrent);
+}
+
+}  // namespace
+}  // namespace zentrova::components
