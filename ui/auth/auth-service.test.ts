@@ -432,3 +432,22 @@ describe('logout', () => {
     expect(await result).toMatchObject({ name: 'AbortError' });
   });
 });
+
+describe('reading the stored record while a refresh runs', () => {
+  it('should not bring back a rotated refresh token', async () => {
+    const { service, oidc, tokenPersistence } = setup(validRecord(3600));
+    sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
+    await service.initialize();
+    let release!: () => void;
+    oidc.useRefreshToken.mockImplementationOnce(
+      () => new Promise((resolve) => (release = () => resolve(refreshAnswer()))),
+    );
+    const refresh = service.refreshTokens();
+    const reinitialised = service.initialize(); // e.g. the window became visible again
+    release();
+    await refresh;
+    expect(await reinitialised).toMatchObject({ refreshToken: 'rt-new' });
+    expect(tokenPersistence.current()).toMatchObject({ refreshToken: 'rt-new' });
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
+  });
+});

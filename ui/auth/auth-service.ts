@@ -299,7 +299,14 @@ export class AuthService {
   }
 
   async loadTokenData(): Promise<boolean> {
+    // A refresh in flight is about to store a newer record: read after it, never before it.
+    if (this.refreshPromise) await this.refreshPromise.catch(() => {});
+    const before = this.tokenData;
     const loaded = normalizeLoadedAuth(await this.deps.tokenPersistence.load());
+    // The set changed in memory while the store was read (a refresh, a sign-in, a sign-out): the
+    // memory is newer. Taking the record read would bring back a refresh token the provider has
+    // already rotated, and presenting it again revokes the whole grant.
+    if (this.tokenData !== before) return this.tokenData !== null;
     if (!loaded) return false;
     this.tokenData = loaded;
     return true;

@@ -1,0 +1,143 @@
+/**
+ * The login screen at "/login": logo, title, the agreement text with its two document links, the
+ * sign-in button and the error pill. Signed-in users are sent on to "/" without seeing the form.
+ */
+import { useEffect } from 'react';
+import { useNavigate, useSearchParams } from 'react-router';
+import { BUILD_PROFILE } from '../config/profile';
+import { isDesktopHost } from '../host/bridge';
+import { RichText, translate } from '../i18n';
+import { Button, Text, useTheme, withAlpha } from '../kit';
+import { AUTH_CONFIG, isAuthConfigured } from './config';
+import { FullWindowLoading } from './FullWindowLoading';
+import { openInSystemBrowser } from './service';
+import { useAuthSession, useLogin } from './session';
+
+function openDocument(url: string): void {
+  if (isDesktopHost()) {
+    openInSystemBrowser(url).catch(() => window.open(url, '_blank', 'noopener,noreferrer'));
+  } else {
+    window.open(url, '_blank', 'noopener,noreferrer');
+  }
+}
+
+export function LoginPage() {
+  const session = useAuthSession();
+  const login = useLogin();
+  const navigate = useNavigate();
+  const [params] = useSearchParams();
+  const { tokens } = useTheme();
+  const signedIn = session.data?.isAuthenticated === true;
+
+  useEffect(() => {
+    if (signedIn) void navigate('/', { replace: true });
+  }, [signedIn, navigate]);
+
+  if (session.isPending) return <FullWindowLoading />;
+  if (signedIn) return null;
+
+  const errorText = (login.isError ? login.error?.message : '') || params.get('error') || '';
+  const linkStyle = {
+    background: 'none',
+    border: 'none',
+    padding: 0,
+    margin: 0,
+    font: 'inherit',
+    color: tokens.accents.brand,
+    cursor: 'pointer',
+    display: 'inline',
+  } as const;
+
+  return (
+    <div
+      data-testid="login-page"
+      style={{
+        display: 'flex',
+        alignItems: 'center',
+        justifyContent: 'center',
+        minHeight: '100vh',
+        padding: 24,
+        boxSizing: 'border-box',
+      }}
+    >
+      <div
+        style={{
+          display: 'flex',
+          flexDirection: 'column',
+          alignItems: 'center',
+          gap: 24,
+          width: '100%',
+          maxWidth: 280,
+        }}
+      >
+        <img
+          src="/desktop-app-icon.svg"
+          alt="Miravel Logo"
+          width={100}
+          height={100}
+          style={{ width: 100, height: 100 }}
+        />
+        <div style={{ display: 'flex', flexDirection: 'column', alignItems: 'center', gap: 16 }}>
+          <Text as="h1" textStyle="title2" color="label" style={{ textAlign: 'center' }}>
+            {translate('login.title')}
+          </Text>
+          <Text
+            as="p"
+            textStyle="callout"
+            color="secondary"
+            style={{ textAlign: 'center', whiteSpace: 'normal' }}
+          >
+            <RichText
+              i18nKey="login.description"
+              links={{
+                termsLink: (
+                  <button
+                    type="button"
+                    style={linkStyle}
+                    onClick={() => openDocument(BUILD_PROFILE.termsUrl)}
+                  />
+                ),
+                privacyLink: (
+                  <button
+                    type="button"
+                    style={linkStyle}
+                    onClick={() => openDocument(BUILD_PROFILE.privacyUrl)}
+                  />
+                ),
+              }}
+            />
+          </Text>
+        </div>
+        <Button
+          data-testid="login-button"
+          variant="primary"
+          size="l"
+          fullWidth
+          title={translate('login.button')}
+          disabled={login.isPending || !isAuthConfigured(AUTH_CONFIG)}
+          onPress={() => login.mutate()}
+        />
+        {errorText ? (
+          <Text
+            data-testid="login-error"
+            role="alert"
+            textStyle="footnote"
+            color="inherit"
+            style={{
+              color: tokens.accents.red,
+              background: withAlpha(tokens.accents.red, 0.1),
+              border: `1px solid ${tokens.accents.red}`,
+              borderRadius: 9999,
+              padding: '9px 14px',
+              textAlign: 'center',
+              whiteSpace: 'normal',
+              wordBreak: 'break-word',
+            }}
+          >
+            {errorText}
+          </Text>
+        ) : null}
+      </div>
+    </div>
+  );
+}

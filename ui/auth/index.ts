@@ -1,0 +1,36 @@
+// Sign-in, token lifecycle, app store access and the two sign-in screens.
+export {
+  APP_STORE_FILE,
+  createStoreStorageAdapter,
+  getStoreHandle,
+  readStoreValue,
+} from './app-store';
+export type { KeyValueStore, StoreHandle, StoreStorageAdapter } from './app-store';
+export {
+  SIGNIN_STATE_KEY,
+  TOKENS_KEY,
+  createMemoryTokenPersistence,
+  createSignInStatePersistence,
+  createTokenPersistence,
+} from './persistence';
+export type { SignInStatePersistence, TokenPersistence } from './persistence';
+export { StoreBackedStorage, createBrowserSignInStorage } from './signin-storage';
+export { AUTH_CONFIG, isAuthConfigured, isLoopbackRedirectUri, resolveAuthConfig } from './config';
+export type { AuthConfig } from './config';
+export { AuthService, normalizeLoadedAuth } from './auth-service';
+export type { AuthDeps, TokenData } from './auth-service';
+export { getAuthService, getBearerToken, openInSystemBrowser } from './service';
+export {
+  AUTH_SESSION_QUERY_KEY,
+  LOGIN_MUTATION_KEY,
+  LOGOUT_MUTATION_KEY,
+  fetchAuthSession,
+  useAuthSession,
+  useLogin,
+  useLogout,
+} from './session';
+export type { AuthSession } from './session';
+export { AuthGate } from './AuthGate';
+export { useDeepLinkSignIn } from './useDeepLinkSignIn';
+export { LoginPage } from './LoginPage';
+export { OAuthReturnPage } from './OAuthReturnPage';

@@ -1,0 +1,133 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installFakeHost, removeFakeHost, type FakeHost } from '../host/fake-host';
+
+const service = {
+  prepareLogin: vi.fn(async () => ({
+    authorizationUrl: 'http://127.0.0.1:8800/oidc/auth?state=s1',
+  })),
+  completeLogin: vi.fn(async () => ({ accessToken: 'at' })),
+};
+const openInSystemBrowser = vi.fn(async (_url: string) => {});
+
+vi.mock('./service', () => ({
+  getAuthService: async () => service,
+  openInSystemBrowser: (url: string) => openInSystemBrowser(url),
+}));
+
+const { signIn, LOOPBACK_ALREADY_RUNNING_TEXT, LOOPBACK_TIMEOUT_TEXT } = await import('./session');
+
+let host: FakeHost;
+let order: string[];
+
+beforeEach(() => {
+  order = [];
+  host = installFakeHost({
+    oauth_begin_loopback: (args) => {
+      order.push(
+        `begin:${String(args.redirectUri)}:listeners=${host.listenerCount('oauth-loopback-callback')}+${host.listenerCount('oauth-loopback-error')}`,
+      );
+      return null;
+    },
+  });
+  openInSystemBrowser.mockImplementation(async (url) => {
+    order.push(`open:${url}`);
+  });
+  service.completeLogin.mockClear();
+});
+afterEach(() => {
+  removeFakeHost();
+  vi.useRealTimers();
+});
+
+describe('loopback sign-in', () => {
+  it('should start the receiver with listeners in place, open the browser and complete the callback', async () => {
+    const result = signIn();
+    await vi.waitFor(() => expect(order).toHaveLength(2));
+    expect(order).toEqual([
+      'begin:http://localhost:8877/callback:listeners=1+1',
+      'open:http://127.0.0.1:8800/oidc/auth?state=s1',
+    ]);
+    host.emit('oauth-loopback-callback', 'http://localhost:8877/callback?code=c&state=s1');
+    await expect(result).resolves.toEqual({ external: true });
+    expect(service.completeLogin).toHaveBeenCalledWith(
+      'http://localhost:8877/callback?code=c&state=s1',
+      {
+        skipHydrateSignInStateBeforeSignin: true,
+      },
+    );
+    expect(host.listenerCount('oauth-loopback-callback')).toBe(0);
+    expect(host.listenerCount('oauth-loopback-error')).toBe(0);
+  });
+
+  it('should refuse a second press while waiting and let the first continue', async () => {
+    const first = signIn();
+    await vi.waitFor(() => expect(order).toHaveLength(2));
+    await expect(signIn()).rejects.toThrow(LOOPBACK_ALREADY_RUNNING_TEXT);
+    host.emit('oauth-loopback-callback', 'http://localhost:8877/callback?code=c&state=s1');
+    await expect(first).resolves.toEqual({ external: true });
+    // The flag is cleared: a new attempt may start.
+    const again = signIn();
+    await vi.waitFor(() => expect(order).toHaveLength(4));
+    host.emit('oauth-loopback-error', 'Время ожидания входа истекло (10 мин)');
+    await expect(again).rejects.toThrow('Время ожидания входа истекло (10 мин)');
+  });
+
+  it('should time out after ten minutes with its own text and remove the listeners', async () => {
+    vi.useFakeTimers();
+    const result = signIn().catch((e: unknown) => e);
+    await vi.advanceTimersByTimeAsync(599_999);
+    expect(host.listenerCount('oauth-loopback-callback')).toBe(1);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(await result).toMatchObject({ message: LOOPBACK_TIMEOUT_TEXT });
+    expect(host.listenerCount('oauth-loopback-callback')).toBe(0);
+    // A late callback changes nothing.
+    host.emit('oauth-loopback-callback', 'http://localhost:8877/callback?code=late');
+    await vi.advanceTimersByTimeAsync(10);
+    expect(service.completeLogin).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    [
+      'a refused receiver',
+      {
+        oauth_begin_loopback: () =>
+          Promise.reject('Порт 8877 занят или недоступен: Address in use'),
+      },
+      'Порт 8877 занят или недоступен: Address in use',
+    ],
+    ['a non-text error event', {}, '{"code":5}'],
+  ])('should fail with the text of %s', async (_name, handlers, message) => {
+    host.handle(handlers);
+    const result = signIn().catch((e: unknown) => e);
+    if (message.startsWith('{')) {
+      await vi.waitFor(() => expect(order).toHaveLength(2));
+      host.emit('oauth-loopback-error', { code: 5 });
+    }
+    const error = await result;
+    expect(error).toBeInstanceOf(Error);
+    expect((error as Error).message).toBe(message);
+    expect(host.listenerCount('oauth-loopback-error')).toBe(0);
+  });
+});
+
+describe('sign-in outside the host', () => {
+  it('should open the authorization page in a new tab, or in this page when none opens', async () => {
+    removeFakeHost();
+    const tab = { opener: {} as unknown };
+    const open = vi
+      .spyOn(window, 'open')
+      .mockReturnValueOnce(tab as Window)
+      .mockReturnValueOnce(null);
+    const assign = vi.fn();
+    vi.spyOn(window, 'location', 'get').mockReturnValue({ ...window.location, assign } as Location);
+
+    await expect(signIn()).resolves.toEqual({ external: true });
+    expect(open).toHaveBeenCalledWith('http://127.0.0.1:8800/oidc/auth?state=s1', '_blank');
+    expect(tab.opener).toBeNull();
+    expect(assign).not.toHaveBeenCalled();
+
+    await signIn();
+    expect(assign).toHaveBeenCalledWith('http://127.0.0.1:8800/oidc/auth?state=s1');
+    vi.restoreAllMocks();
+  });
+});

@@ -1,0 +1,159 @@
+/**
+ * The React side of the sign-in: the session query and the sign-in and sign-out mutations.
+ */
+import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
+import { invoke, isDesktopHost, listen } from '../host/bridge';
+import type { TokenData } from './auth-service';
+import { AUTH_CONFIG, isLoopbackRedirectUri } from './config';
+import { getAuthService, openInSystemBrowser } from './service';
+
+export const AUTH_SESSION_QUERY_KEY = ['ZENTROVA_AUTH_SESSION'] as const;
+export const LOGIN_MUTATION_KEY = ['ZENTROVA_LOGIN'] as const;
+export const LOGOUT_MUTATION_KEY = ['ZENTROVA_LOGOUT'] as const;
+
+export const LOOPBACK_ALREADY_RUNNING_TEXT =
+  'Вход уже запущен. Дождитесь открытия браузера; не нажимайте Login повторно.';
+export const LOOPBACK_TIMEOUT_TEXT = 'OAuth: время ожидания (10 мин)';
+export const LOOPBACK_WAIT_MS = 600_000;
+export const LOOPBACK_CALLBACK_EVENT = 'oauth-loopback-callback';
+export const LOOPBACK_ERROR_EVENT = 'oauth-loopback-error';
+
+export interface AuthSession {
+  isAuthenticated: boolean;
+  profile: Record<string, unknown> | null;
+  tokenData: TokenData | null;
+}
+
+export async function fetchAuthSession(): Promise<AuthSession> {
+  const service = await getAuthService();
+  await service.initialize();
+  await service.ensureValidAccessToken();
+  return {
+    isAuthenticated: service.isAuthenticated(),
+    profile: service.getUserProfile(),
+    tokenData: service.getTokenData(),
+  };
+}
+
+export function useAuthSession() {
+  return useQuery({ queryKey: AUTH_SESSION_QUERY_KEY, queryFn: fetchAuthSession });
+}
+
+function insideHost(): boolean {
+  try {
+    return isDesktopHost();
+  } catch {
+    return false;
+  }
+}
+
+function asError(error: unknown): Error {
+  return error instanceof Error
+    ? error
+    : new Error(typeof error === 'string' ? error : JSON.stringify(error));
+}
+
+let loopbackSignInRunning = false;
+
+/**
+ * Waits for the host's loopback receiver to hand over the callback URL. Both subscriptions exist
+ * before the receiver starts, so an answer cannot slip past; whatever ends the wait first (callback,
+ * receiver error, the ten-minute timer, a failure to start) cleans up exactly once.
+ */
+function waitForLoopbackCallback(authorizationUrl: string, redirectUri: string): Promise<string> {
+  return new Promise<string>((resolve, reject) => {
+    let settled = false;
+    const unsubscribers: (() => void)[] = [];
+    const timers: ReturnType<typeof setTimeout>[] = [];
+    const finish = (settle: () => void) => {
+      if (settled) return;
+      settled = true;
+      for (const timer of timers) clearTimeout(timer);
+      for (const unsubscribe of unsubscribers) {
+        try {
+          unsubscribe();
+        } catch {
+          // Removing a listener that is already gone changes nothing.
+        }
+      }
+      settle();
+    };
+    unsubscribers.push(
+      listen<unknown>(LOOPBACK_CALLBACK_EVENT, (payload) => finish(() => resolve(String(payload)))),
+      listen<unknown>(LOOPBACK_ERROR_EVENT, (payload) =>
+        finish(() =>
+          reject(new Error(typeof payload === 'string' ? payload : JSON.stringify(payload))),
+        ),
+      ),
+    );
+    timers.push(
+      setTimeout(() => finish(() => reject(new Error(LOOPBACK_TIMEOUT_TEXT))), LOOPBACK_WAIT_MS),
+    );
+    (async () => {
+      await invoke('oauth_begin_loopback', { redirectUri });
+      await openInSystemBrowser(authorizationUrl);
+    })().catch((error: unknown) => finish(() => reject(asError(error))));
+  });
+}
+
+/** The sign-in: through the host's loopback receiver, or by opening the authorization page. */
+export async function signIn(): Promise<{ external: true }> {
+  const service = await getAuthService();
+  const inHost = insideHost();
+  if (inHost && isLoopbackRedirectUri(AUTH_CONFIG.redirectUri)) {
+    if (loopbackSignInRunning) throw new Error(LOOPBACK_ALREADY_RUNNING_TEXT);
+    loopbackSignInRunning = true;
+    try {
+      const { authorizationUrl } = await service.prepareLogin();
+      const callbackUrl = await waitForLoopbackCallback(
+        authorizationUrl,
+        AUTH_CONFIG.redirectUri.trim(),
+      );
+      await service.completeLogin(callbackUrl, { skipHydrateSignInStateBeforeSignin: true });
+      return { external: true };
+    } finally {
+      loopbackSignInRunning = false;
+    }
+  }
+
+  const { authorizationUrl } = await service.prepareLogin();
+  if (inHost) {
+    await openInSystemBrowser(authorizationUrl);
+  } else {
+    // "noopener" would make window.open return null even when the tab opened, so the opener link
+    // is cut by hand instead; null then really means no tab, and the page itself goes there.
+    const tab = window.open(authorizationUrl, '_blank');
+    if (tab) tab.opener = null;
+    else window.location.assign(authorizationUrl);
+  }
+  return { external: true };
+}
+
+export function useLogin() {
+  const queryClient = useQueryClient();
+  return useMutation({
+    mutationKey: LOGIN_MUTATION_KEY,
+    mutationFn: signIn,
+    onSettled: () => queryClient.invalidateQueries({ queryKey: AUTH_SESSION_QUERY_KEY }),
+  });
+}
+
+/** Loads the application anew at `path` (a full page load, dropping every in-memory state). */
+export function reloadAt(path: string): void {
+  window.location.assign(path);
+}
+
+export function useLogout() {
+  const queryClient = useQueryClient();
+  return useMutation({
+    mutationKey: LOGOUT_MUTATION_KEY,
+    mutationFn: async () => {
+      const service = await getAuthService();
+      await service.logout();
+    },
+    onSettled: async () => {
+      await queryClient.invalidateQueries({ queryKey: AUTH_SESSION_QUERY_KEY });
+      reloadAt('/login');
+    },
+  });
+}

@@ -1,0 +1,49 @@
+import { QueryClient } from '@tanstack/react-query';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+const service = { completeLogin: vi.fn(async (_url: string) => ({ accessToken: 'at' })) };
+vi.mock('./service', () => ({ getAuthService: async () => service, openInSystemBrowser: vi.fn() }));
+const reloadAt = vi.fn();
+vi.mock('./session', async (original) => ({
+  ...(await original<typeof import('./session')>()),
+  reloadAt: (p: string) => reloadAt(p),
+}));
+
+const { handleDeepLinks } = await import('./useDeepLinkSignIn');
+const queryClient = new QueryClient();
+
+beforeEach(() => {
+  sessionStorage.clear();
+  vi.clearAllMocks();
+});
+afterEach(() => vi.restoreAllMocks());
+
+describe('deep-link sign-in', () => {
+  it('should ignore links that carry neither code nor error', async () => {
+    await handleDeepLinks(['zentrova://open?agent=1', 42], queryClient);
+    expect(service.completeLogin).not.toHaveBeenCalled();
+    expect(reloadAt).not.toHaveBeenCalled();
+  });
+
+  it('should complete the first sign-in link, reload at / and not exchange the same link again', async () => {
+    const url = 'zentrova://oauth?code=c1&state=s1';
+    await handleDeepLinks(
+      ['zentrova://other', url, 'zentrova://oauth?code=c2&state=s2'],
+      queryClient,
+    );
+    expect(service.completeLogin).toHaveBeenCalledWith(url);
+    expect(reloadAt).toHaveBeenCalledWith('/');
+
+    // The next page load of the same run sees the start-up links again.
+    await handleDeepLinks([url], queryClient);
+    expect(service.completeLogin).toHaveBeenCalledTimes(1);
+  });
+
+  it('should reload at the login page with the message on failure', async () => {
+    service.completeLogin.mockRejectedValueOnce(new Error('OAuth error: access_denied'));
+    await handleDeepLinks(['zentrova://oauth?error=access_denied&state=s3'], queryClient);
+    expect(reloadAt).toHaveBeenCalledWith(
+      `/login?error=${encodeURIComponent('OAuth error: access_denied')}`,
+    );
+  });
+});
