@@ -113,3 +113,15 @@ export function deleteSessionMutation({ queryClient, services, localChats }: Pla
     },
   };
 }
+
+/** After a new chat's session is created: the agent's chat list, then every global chat list. */
+export async function refreshAfterSessionCreated(queryClient: QueryClient, agentId: string) {
+  await queryClient.invalidateQueries({ queryKey: queryKeys.sessions(agentId) });
+  await queryClient.invalidateQueries({ queryKey: [QueryKey.allSessions] });
+}
+
+/** After a chat's exchanges end: the agent's platform and device chat lists. */
+export async function refreshAgentChatLists(queryClient: QueryClient, agentId: string) {
+  await queryClient.invalidateQueries({ queryKey: queryKeys.sessions(agentId) });
+  await queryClient.invalidateQueries({ queryKey: queryKeys.desktopChats(agentId) });
+}
