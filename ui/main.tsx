@@ -1,24 +1,19 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { invoke, isDesktopHost } from './host/bridge';
+import { isDesktopHost } from './host/bridge';
+import { initLocalization } from './i18n';
+import { App } from './shell/App';
+import { markDocument } from './shell/document';
+import './shell/global.css';
 
-// Minimal start page until the root layout lands: render, then tell the host the UI is ready.
-function App() {
-  return <main data-testid="app-root">Zentrova</main>;
-}
+// Before the first render: the texts and the document's own attributes.
+initLocalization();
+markDocument(isDesktopHost());
 
 const container = document.getElementById('root');
-if (container) {
-  createRoot(container).render(
-    <StrictMode>
-      <App />
-    </StrictMode>,
-  );
-  if (isDesktopHost()) {
-    requestAnimationFrame(() => {
-      invoke('app_ready').catch(() => {
-        // The host shows the main window through its fallback timer anyway.
-      });
-    });
-  }
-}
+if (!container) throw new Error('The page has no #root element to draw the interface into');
+createRoot(container).render(
+  <StrictMode>
+    <App />
+  </StrictMode>,
+);

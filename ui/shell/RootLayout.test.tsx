@@ -1,0 +1,188 @@
+import { act, render, screen, waitFor } from '@testing-library/react';
+import { createMemoryRouter } from 'react-router';
+import { RouterProvider } from 'react-router/dom';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { resetStoreHandlesForTests } from '../auth/app-store';
+import { fakeAppStoreHost } from '../auth/testing/fake-app-store-host';
+import { removeFakeHost } from '../host/fake-host';
+import { setSettingsStorage } from '../settings';
+import { createRoutes } from './routes';
+
+const realMatchMedia = window.matchMedia;
+
+/** Makes the system colour scheme report dark or light. */
+function systemScheme(dark: boolean) {
+  window.matchMedia = ((query: string) => ({
+    matches: dark && query.includes('prefers-color-scheme: dark'),
+    media: query,
+    onchange: null,
+    addEventListener: () => {},
+    removeEventListener: () => {},
+    addListener: () => {},
+    removeListener: () => {},
+    dispatchEvent: () => false,
+  })) as typeof window.matchMedia;
+}
+
+/** A desktop host whose store file holds `stored`; it records what the body showed at app_ready. */
+function desktopHost(stored: Record<string, unknown>) {
+  const app = fakeAppStoreHost();
+  app.files.set('zentrova.app.json', new Map(Object.entries(stored)) as never);
+  const atReady: { theme: string | null; blur: string; headlineSize: string }[] = [];
+  app.host.handle({
+    app_ready: () => {
+      atReady.push({
+        theme: document.body.getAttribute('data-theme'),
+        blur: document.body.style.getPropertyValue('--top-blur-bg'),
+        headlineSize:
+          (document.querySelector('[data-text-style="headline"]') as HTMLElement | null)?.style
+            .fontSize ?? '',
+      });
+      return null;
+    },
+  });
+  return { ...app, atReady };
+}
+
+function renderRoute(path: string) {
+  const router = createMemoryRouter(createRoutes(), { initialEntries: [path] });
+  return { router, ...render(<RouterProvider router={router} />) };
+}
+
+beforeEach(() => {
+  systemScheme(false);
+  localStorage.clear();
+  document.body.removeAttribute('data-theme');
+  document.body.removeAttribute('style');
+});
+
+afterEach(async () => {
+  window.matchMedia = realMatchMedia;
+  removeFakeHost();
+  resetStoreHandlesForTests();
+  await setSettingsStorage(undefined);
+});
+
+describe('start-up in the desktop host', () => {
+  it('applies the stored appearance and fetches the app settings before reporting ready', async () => {
+    const host = desktopHost({
+      '@zentrova/theme-preference': 'dark',
+      '@zentrova/text-size': 'xxxLarge',
+      '@zentrova/spell-check': 'false',
+    });
+    renderRoute('/');
+    await waitFor(() => expect(host.atReady).toHaveLength(1));
+    expect(host.atReady[0]).toEqual({
+      theme: 'dark',
+      blur: 'rgba(44, 44, 46, 0.5)',
+      headlineSize: '20px',
+    });
+
+    const order = host.host.calls.map((call) =>
+      call.cmd === 'store.get' ? `get ${String(call.args.key)}` : call.cmd,
+    );
+    expect(order[0]).toBe('store.load');
+    expect(order.at(-1)).toBe('app_ready');
+    const ready = order.indexOf('app_ready');
+    for (const key of [
+      'theme-preference',
+      'text-size',
+      'bold',
+      'tactile-feedback',
+      'spell-check',
+    ]) {
+      expect(order.indexOf(`get @zentrova/${key}`), key).toBeGreaterThan(0);
+      expect(order.indexOf(`get @zentrova/${key}`), key).toBeLessThan(ready);
+    }
+    expect(document.body.style.backgroundColor).toBe('rgba(30, 30, 30, 1)');
+  });
+
+  it('starts light and follows a dark system once "system" is read', async () => {
+    systemScheme(true);
+    const host = desktopHost({ '@zentrova/theme-preference': 'system' });
+    renderRoute('/');
+    expect(document.body.getAttribute('data-theme')).toBe('light');
+    expect(document.body.style.getPropertyValue('--top-blur-bg')).toBe('rgba(246, 246, 246, 0.55)');
+    await waitFor(() => expect(host.atReady).toHaveLength(1));
+    expect(host.atReady[0]?.theme).toBe('dark');
+    expect(host.atReady[0]?.blur).toBe('rgba(44, 44, 46, 0.5)');
+  });
+
+  it('still reports ready with the defaults when the store fails, and survives a failing app_ready', async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    try {
+      const host = desktopHost({});
+      host.host.handle({
+        'store.load': () => {
+          throw new Error('Could not read zentrova.app.json: Permission denied');
+        },
+      });
+      let readyTheme: string | null = null;
+      host.host.handle({
+        app_ready: () => {
+          readyTheme = document.body.getAttribute('data-theme');
+          throw new Error('Command app_ready not found');
+        },
+      });
+      renderRoute('/');
+      await act(() => vi.advanceTimersByTimeAsync(2000));
+      await waitFor(() =>
+        expect(host.host.calls.filter((call) => call.cmd === 'app_ready')).toHaveLength(1),
+      );
+      // "system" by default, and the system is light.
+      expect(readyTheme).toBe('light');
+      expect(screen.getByTestId('main-layout')).toBeTruthy();
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});
+
+describe('start-up in a plain browser', () => {
+  it('reads the settings from local storage and requests no host command', async () => {
+    localStorage.setItem('@zentrova/theme-preference', 'dark');
+    localStorage.setItem('@zentrova/bold', 'true');
+    renderRoute('/');
+    await waitFor(() => expect(document.body.getAttribute('data-theme')).toBe('dark'));
+    await waitFor(() =>
+      expect(
+        (document.querySelector('[data-text-style="headline"]') as HTMLElement).style.fontWeight,
+      ).toBe('700'),
+    );
+    expect(window.__ZENTROVA_HOST__).toBeUndefined();
+  });
+});
+
+describe('routes', () => {
+  it('shows the not-found content beside the sidebar, without the settings header, for integrations', async () => {
+    renderRoute('/settings/integrations');
+    expect(await screen.findByTestId('not-found')).toBeTruthy();
+    expect(screen.getByTestId('main-layout')).toBeTruthy();
+    expect(screen.queryByTestId('settings-layout')).toBeNull();
+    await waitFor(() => expect(document.title).toBe('404: This page could not be found.'));
+  });
+
+  it.each(['/404', '/no/such/route'])(
+    'shows %s as the not-found page without the main layout',
+    async (path) => {
+      renderRoute(path);
+      expect(await screen.findByTestId('not-found')).toBeTruthy();
+      expect(screen.queryByTestId('main-layout')).toBeNull();
+    },
+  );
+
+  it('keeps the sign-in screens outside the main layout', async () => {
+    renderRoute('/login?error=x');
+    expect(await screen.findByTestId('screen-placeholder')).toBeTruthy();
+    expect(screen.queryByTestId('main-layout')).toBeNull();
+  });
+
+  it('frames the notifications route in the settings layout with its title', async () => {
+    renderRoute('/settings/notifications');
+    expect(await screen.findByText('SettingsNotificationPage')).toBeTruthy();
+    expect(screen.getByRole('heading').textContent).toBe('Уведомления');
+    expect(screen.getByTestId('main-layout').contains(screen.getByTestId('settings-layout'))).toBe(
+      true,
+    );
+  });
+});

@@ -1,0 +1,62 @@
+/**
+ * The route table. Every route also exists as a static page of the build (its path + ".html"), so
+ * the host can load any route directly; moving between routes inside the page does not reload it.
+ */
+import { Outlet, type RouteObject } from 'react-router';
+import { SettingsLayout } from '../settings/SettingsLayout';
+import { MainLayout } from './MainLayout';
+import { NotFound } from './NotFound';
+import { RootLayout } from './RootLayout';
+import { ScreenPlaceholder } from './ScreenPlaceholder';
+
+/** Layouts that hand their content through unchanged. */
+function PassThrough() {
+  return <Outlet />;
+}
+
+export function createRoutes(): RouteObject[] {
+  return [
+    {
+      element: <RootLayout />,
+      children: [
+        {
+          // The sign-in group: no sidebar and no sign-in gate.
+          element: <PassThrough />,
+          children: [
+            { path: '/login', element: <ScreenPlaceholder name="login" /> },
+            { path: '/oauth-return', element: <ScreenPlaceholder name="oauth-return" /> },
+          ],
+        },
+        {
+          element: <MainLayout />,
+          children: [
+            { path: '/', element: <ScreenPlaceholder name="catalog" /> },
+            {
+              // The agent page frame wraps the chat screen.
+              element: <PassThrough />,
+              children: [{ path: '/chat', element: <ScreenPlaceholder name="chat" /> }],
+            },
+            {
+              // LocalAgentChatShell: passes its content through.
+              element: <PassThrough />,
+              children: [{ path: '/local-chat', element: <ScreenPlaceholder name="local-chat" /> }],
+            },
+            {
+              element: <SettingsLayout />,
+              children: [
+                { path: '/settings', element: <ScreenPlaceholder name="settings" /> },
+                { path: '/settings/decoration', element: <ScreenPlaceholder name="decoration" /> },
+                { path: '/settings/notifications', element: <>SettingsNotificationPage</> },
+              ],
+            },
+            // Integrations have no screen: the not-found content stands beside the sidebar.
+            { path: '/settings/integrations', element: <NotFound /> },
+            { path: '/settings/integrations/mcp', element: <NotFound /> },
+          ],
+        },
+        { path: '/404', element: <NotFound /> },
+        { path: '*', element: <NotFound /> },
+      ],
+    },
+  ];
+}

@@ -1,0 +1,38 @@
+/**
+ * The start-up sequence of the page, run once after the first render. Each step waits for the one
+ * before it, so the host is told the interface is ready only once the stored appearance is on
+ * screen and the app settings are in the cache. No step can stop the start: a failure is skipped
+ * and the next step runs (the host shows the main window by itself if "app_ready" never arrives).
+ */
+import { DEFAULT_APPEARANCE_SETTINGS, type AppearanceSettings } from '../settings';
+
+export interface StartupSteps {
+  /** Whether the page runs inside the desktop host; outside it no host command is requested. */
+  inDesktopHost: boolean;
+  /** Binds the settings store to the app store file. */
+  bindSettingsStorage(): Promise<void> | void;
+  loadAppearance(): Promise<AppearanceSettings>;
+  /** Puts the settings into the root state and returns once they are drawn. */
+  applyAppearance(settings: AppearanceSettings): void;
+  prefetchAppSettings(): Promise<unknown>;
+  reportReady(): Promise<unknown>;
+}
+
+async function ignoringFailure(step: () => Promise<unknown> | unknown): Promise<void> {
+  try {
+    await step();
+  } catch {
+    // See above: start-up carries on without the failed step.
+  }
+}
+
+export async function runStartup(steps: StartupSteps): Promise<void> {
+  if (steps.inDesktopHost) await ignoringFailure(() => steps.bindSettingsStorage());
+  let appearance: AppearanceSettings = DEFAULT_APPEARANCE_SETTINGS;
+  await ignoringFailure(async () => {
+    appearance = await steps.loadAppearance();
+  });
+  steps.applyAppearance(appearance);
+  await ignoringFailure(() => steps.prefetchAppSettings());
+  if (steps.inDesktopHost) await ignoringFailure(() => steps.reportReady());
+}
