@@ -1,8 +1,10 @@
 /**
- * Small documents the app links to: the terms and privacy pages, the demo user's picture and the
- * catalog logos (drawn here as SVG, so the repository holds no binary art for them).
+ * Small documents the app links to: the terms and privacy pages, the demo user's picture, the
+ * catalog logos and the avatars' category images (all drawn in code, so the repository holds no
+ * binary art for them).
  */
 import express from 'express';
+import { categoryImage } from './media/category-art';
 import { escapeHtml } from './oidc/pages';
 
 const LEGAL: Record<string, { title: string; text: string }> = {
@@ -35,6 +37,12 @@ export function staticRouter(_publicBaseUrl: string): express.Router {
         `<!DOCTYPE html><html lang="ru"><head><meta charset="utf-8"><title>${page.title}</title></head>` +
           `<body><h1>${page.title}</h1><p>${page.text}</p></body></html>`,
       );
+  });
+
+  router.get('/media/zentrova-media/:category.png', (req, res, next) => {
+    const png = categoryImage(req.params.category);
+    if (!png) return next();
+    res.type('png').set('Cache-Control', 'public, max-age=3600').send(png);
   });
 
   router.get('/media/avatars/demo-user.svg', (_req, res) => {
