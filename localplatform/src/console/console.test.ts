@@ -228,11 +228,10 @@ describe('creating an agent from the catalog', () => {
     const created = await api('POST', `${AGENTS}/agents`, creationBody(await salesAgent()));
     expect(created.status).toBe(200);
     const { agentId } = created.body;
+    const launchedAt = clock;
     const statusesSeen: string[] = [];
     for (const elapsed of [0, 1000, 2000, 3500, 5000, 60_000]) {
-      clock +=
-        elapsed -
-        (statusesSeen.length ? [0, 1000, 2000, 3500, 5000, 60_000][statusesSeen.length - 1]! : 0);
+      clock = launchedAt + elapsed;
       statusesSeen.push((await api('GET', `${AGENTS}/agents/${agentId}`)).body.agent.status);
     }
     expect(statusesSeen).toEqual([
