@@ -1,4 +1,4 @@
-import type { HTMLAttributes, ReactNode } from 'react';
+import { useState, type HTMLAttributes, type ReactNode } from 'react';
 import { elevationShadow } from '../theme/elevation';
 import { surfaceColors } from '../theme/surfaces';
 import { useKitTheme } from '../theme/ThemeProvider';
@@ -84,15 +84,19 @@ export interface AgentAvatarProps extends Omit<AvatarProps, 'children'> {
 /** An agent's avatar: its own image or its category's art over a dark gradient. */
 export function AgentAvatar({ name, imageUrl, background, children, ...props }: AgentAvatarProps) {
   const source = imageUrl || (name ? categoryImageUrl(categoryIdForName(name)) : undefined);
+  // An image that cannot be loaded leaves the bare backdrop rather than a broken-image glyph.
+  const [failedSource, setFailedSource] = useState<string | undefined>(undefined);
+  const showImage = source !== undefined && source !== failedSource;
   return (
     <Avatar
       background={background ?? surfaceColors.agentAvatarBackdrop}
       {...props}
       data-slot="agent-avatar"
     >
-      {source ? (
+      {showImage ? (
         <img
           src={source}
+          onError={() => setFailedSource(source)}
           alt=""
           loading="lazy"
           draggable={false}

@@ -1,3 +1,4 @@
+import { FONT_FAMILY } from '../typography/type-scale';
 import {
   useEffect,
   useRef,
@@ -146,7 +147,7 @@ export function Button({
         borderRadius: rounded ? height / 2 : 8,
         background: colors.background,
         color: colors.foreground,
-        fontFamily: 'inherit',
+        fontFamily: FONT_FAMILY,
         fontSize: metrics.fontSize,
         fontWeight: 500,
         lineHeight: 1,

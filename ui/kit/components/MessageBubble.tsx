@@ -1,3 +1,4 @@
+import { FONT_FAMILY } from '../typography/type-scale';
 import type { HTMLAttributes, ReactNode } from 'react';
 import { useKitTheme } from '../theme/ThemeProvider';
 import { Text } from './Text';
@@ -95,6 +96,7 @@ export function MessageBubble({
                     borderRadius: 12,
                     background: tokens.overlay,
                     color: tokens.labels.white,
+                    fontFamily: FONT_FAMILY,
                     fontSize: 12,
                     lineHeight: '24px',
                     cursor: 'pointer',

@@ -60,12 +60,37 @@ export const ScrollArea = forwardRef<HTMLDivElement, ScrollAreaProps>(function S
   const [phase, setPhase] = useState<'idle' | 'active'>('idle');
   const idleTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const pointerInside = useRef(false);
+  const element = useRef<HTMLDivElement | null>(null);
   useLayoutEffect(() => ensureStyleElement(SCROLL_STYLE_ID, SCROLL_CSS), []);
+  useLayoutEffect(() => {
+    // Chromium and WebKit keep a scroll bar's old thickness after its pseudo-element style
+    // changes; switching the overflow off and on for one layout makes them measure it again.
+    const node = element.current;
+    if (!node || bar !== 'auto') {
+      return;
+    }
+    const { overflowX, overflowY } = node.style;
+    const { scrollTop, scrollLeft } = node;
+    node.style.overflowX = 'hidden';
+    node.style.overflowY = 'hidden';
+    void node.offsetWidth;
+    node.style.overflowX = overflowX;
+    node.style.overflowY = overflowY;
+    node.scrollTop = scrollTop;
+    node.scrollLeft = scrollLeft;
+  }, [phase, bar]);
   useEffect(() => () => clearTimeout(idleTimer.current), []);
 
   return (
     <div
-      ref={ref}
+      ref={(node) => {
+        element.current = node;
+        if (typeof ref === 'function') {
+          ref(node);
+        } else if (ref) {
+          ref.current = node;
+        }
+      }}
       data-slot="scroll-area"
       data-uiscroll=""
       data-uiscroll-bar={bar}

@@ -1,3 +1,4 @@
+import { FONT_FAMILY } from '../typography/type-scale';
 import { motion } from 'motion/react';
 import {
   useLayoutEffect,
@@ -172,7 +173,7 @@ export function Search({
             border: 'none',
             outline: 'none',
             background: 'transparent',
-            fontFamily: 'inherit',
+            fontFamily: FONT_FAMILY,
             fontSize: FONT_SIZES[size],
             color: tokens.labels.primary,
             caretColor: tokens.accents.brand,

@@ -1,3 +1,4 @@
+import { FONT_FAMILY } from '../typography/type-scale';
 import { motion } from 'motion/react';
 import type { HTMLAttributes } from 'react';
 import { controlSpring, cssTransition, springOrInstant, useReducedMotion } from '../motion/motion';
@@ -115,7 +116,7 @@ export function SegmentedControl({
               padding: '0 10px',
               border: 'none',
               background: 'transparent',
-              fontFamily: 'inherit',
+              fontFamily: FONT_FAMILY,
               fontSize: TITLE_SIZES[size],
               fontWeight: 500,
               whiteSpace: 'nowrap',

@@ -1,3 +1,4 @@
+import { FONT_FAMILY } from '../typography/type-scale';
 import {
   AnimatePresence,
   motion,
@@ -204,7 +205,7 @@ export function ListItem({ label, defaultUnfolded = false, children }: ListItemP
           border: 'none',
           background: 'transparent',
           cursor: 'pointer',
-          fontFamily: 'inherit',
+          fontFamily: FONT_FAMILY,
         }}
       >
         <Text textStyle="footnote" color="secondary">

@@ -1,3 +1,4 @@
+import { FONT_FAMILY } from '../typography/type-scale';
 import { motion } from 'motion/react';
 import { useRef, type HTMLAttributes, type KeyboardEvent, type PointerEvent } from 'react';
 import { controlSpring, cssTransition, springOrInstant, useReducedMotion } from '../motion/motion';
@@ -97,7 +98,13 @@ export function Slider({
   const label = (fontSize: number) => (
     <span
       aria-hidden
-      style={{ fontSize, lineHeight: 1, color: tokens.labels.secondary, flexShrink: 0 }}
+      style={{
+        fontFamily: FONT_FAMILY,
+        fontSize,
+        lineHeight: 1,
+        color: tokens.labels.secondary,
+        flexShrink: 0,
+      }}
     >
       A
     </span>

@@ -1,34 +1,60 @@
-import type { ReactElement, SVGProps } from 'react';
+import { useId, type ReactElement, type SVGProps } from 'react';
 
 /** Our own line icons, drawn on the same 24-unit grid and stroke as the common set. */
 export type CustomIconName = 'CloudAgent' | 'CloudAgents' | 'CloudCatalog';
 
-// A cloud resting on y = 18: a left lobe, a tall middle lobe and a right lobe.
-const CLOUD = 'M7 18a4 4 0 0 1-.6-7.96 5.5 5.5 0 0 1 10.7-.54A4.25 4.25 0 0 1 17.5 18Z';
+// A cloud resting on y = 19: a left lobe, a tall middle lobe and a smaller right lobe.
+const CLOUD = 'M7 19a4.5 4.5 0 0 1 0-9 5.5 5.5 0 0 1 10.67 1.88A3.6 3.6 0 0 1 17.5 19Z';
+const FACE = ['M10 13.75v1.5', 'M14 13.75v1.5'];
+const FRONT = 'translate(4.6 4.2) scale(0.8)';
+const BACK = 'translate(1.2 1.5) scale(0.62)';
 
-const parts: Record<CustomIconName, ReactElement> = {
-  CloudAgent: (
+function Scaled({ d, transform }: { d: string; transform: string }) {
+  return <path d={d} transform={transform} vectorEffect="non-scaling-stroke" />;
+}
+
+function CloudAgents() {
+  // The cloud behind is cut where the front cloud covers it, whatever the background.
+  const mask = `cloud-agents-${useId().replace(/:/g, '')}`;
+  return (
     <>
-      <path d={CLOUD} />
-      <path d="M10 13.5v1" />
-      <path d="M14 13.5v1" />
-    </>
-  ),
-  CloudAgents: (
-    <>
-      <path d="M3.4 14.2A3.6 3.6 0 0 1 4.6 7.3a4.9 4.9 0 0 1 8.9-2.1" />
-      <g transform="translate(3.2 3.4) scale(0.86)">
-        <path d={CLOUD} vectorEffect="non-scaling-stroke" />
-        <path d="M10 13.5v1" vectorEffect="non-scaling-stroke" />
-        <path d="M14 13.5v1" vectorEffect="non-scaling-stroke" />
+      <mask id={mask} maskUnits="userSpaceOnUse" x="0" y="0" width="24" height="24">
+        <rect width="24" height="24" fill="white" />
+        <path
+          d={CLOUD}
+          transform={FRONT}
+          fill="black"
+          stroke="black"
+          strokeWidth={5}
+          vectorEffect="non-scaling-stroke"
+        />
+      </mask>
+      <g mask={`url(#${mask})`}>
+        <Scaled d={CLOUD} transform={BACK} />
       </g>
+      <Scaled d={CLOUD} transform={FRONT} />
+      {FACE.map((d) => (
+        <Scaled key={d} d={d} transform={FRONT} />
+      ))}
     </>
-  ),
-  CloudCatalog: (
+  );
+}
+
+const parts: Record<CustomIconName, () => ReactElement> = {
+  CloudAgent: () => (
     <>
       <path d={CLOUD} />
-      <path d="M9.5 12.5h5" />
-      <path d="M9.5 15.5h3" />
+      {FACE.map((d) => (
+        <path key={d} d={d} />
+      ))}
+    </>
+  ),
+  CloudAgents: CloudAgents,
+  CloudCatalog: () => (
+    <>
+      <path d={CLOUD} />
+      <path d="M9 13.5h6" />
+      <path d="M9 16.5h3.5" />
     </>
   ),
 };
@@ -39,6 +65,7 @@ export function CustomIcon({
   color,
   ...props
 }: { name: CustomIconName; size: number; color: string } & SVGProps<SVGSVGElement>) {
+  const Part = parts[name];
   return (
     <svg
       xmlns="http://www.w3.org/2000/svg"
@@ -52,7 +79,7 @@ export function CustomIcon({
       strokeLinejoin="round"
       {...props}
     >
-      {parts[name]}
+      <Part />
     </svg>
   );
 }
