@@ -17,32 +17,109 @@ const reply = (id: string, text = 'a', metadata?: ChatMessage['metadata']): Chat
   ...(metadata ? { metadata } : {}),
 });
 
-describe('convertHistoryMessage', () => {
+/** What a reopened chat shows in the cases that matter most, one row each. */
+describe('message model edge cases', () => {
+  const summary = (messages: ChatMessage[]) =>
+    messages.map((m) => [
+      m.role,
+      m.parts.map((part) => ('text' in part ? `${part.type}:${part.text}` : part.type)),
+    ]);
+  const twiceRegenerated = () => {
+    let message = addVersion(reply('a1', 'v1'));
+    message = addVersion({ ...message, parts: [{ type: 'text', text: 'v2' }] });
+    message = { ...message, parts: [{ type: 'text', text: 'v3' }] };
+    return {
+      previous: message.metadata?.previousVersions?.length,
+      versions: versionCount(message),
+    };
+  };
+
   it.each([
     {
-      name: 'protocol-buffer user spelling',
-      input: { messageId: 'm1', role: 'ROLE_USER', parts: [{ type: 'TYPE_TEXT', text: 'hi' }] },
-      expected: { id: 'm1', role: 'user', parts: [{ type: 'text', text: 'hi' }] },
+      name: 'ROLE_USER with a TYPE_TEXT part is a user text',
+      actual: () =>
+        summary([
+          convertHistoryMessage({ role: 'ROLE_USER', parts: [{ type: 'TYPE_TEXT', text: 'hi' }] }),
+        ]),
+      expected: [['user', ['text:hi']]],
     },
     {
-      name: 'agent thought then answer',
-      input: {
-        messageId: 'm2',
-        role: 'agent',
-        parts: [
-          { kind: 'text', text: 'thinking', metadata: { adk_thought: true } },
-          { kind: 'text', text: 'answer' },
-        ],
-      },
-      expected: {
-        id: 'm2',
-        role: 'assistant',
-        parts: [
-          { type: 'reasoning', text: 'thinking', state: 'done' },
-          { type: 'text', text: 'answer' },
-        ],
-      },
+      name: 'an agent thought before its answer becomes reasoning then text',
+      actual: () =>
+        convertHistoryMessage({
+          role: 'agent',
+          parts: [
+            { kind: 'text', text: 'thinking', metadata: { adk_thought: true } },
+            { kind: 'text', text: 'answer' },
+          ],
+        }).parts,
+      expected: [
+        { type: 'reasoning', text: 'thinking', state: 'done' },
+        { type: 'text', text: 'answer' },
+      ],
     },
+    {
+      name: 'a task with three history entries shows the first and the last',
+      actual: () =>
+        summary(
+          convertTask({
+            history: [
+              { role: 'user', parts: [{ kind: 'text', text: 'q' }] },
+              { role: 'agent', parts: [{ kind: 'text', text: 'working' }] },
+              { role: 'agent', parts: [{ kind: 'text', text: 'done' }] },
+            ],
+          }).messages,
+        ),
+      expected: [
+        ['user', ['text:q']],
+        ['assistant', ['text:done']],
+      ],
+    },
+    {
+      name: 'a task without history gives one reply of its artifacts separated by blank lines',
+      actual: () =>
+        summary(
+          convertTask({
+            history: [],
+            artifacts: [
+              { parts: [{ kind: 'text', text: 'one' }] },
+              { parts: [{ kind: 'text', text: 'two' }] },
+            ],
+          }).messages,
+        ),
+      expected: [['assistant', ['text:one\n\ntwo']]],
+    },
+    {
+      name: 'a user entry with only a file part is one zero-width space that the chat view treats as blank',
+      actual: () => {
+        const { parts } = convertHistoryMessage({
+          role: 'user',
+          parts: [{ kind: 'file', file: { uri: 'f' } }],
+        });
+        return [parts, isBlankText((parts[0] as { text: string }).text)];
+      },
+      expected: [[{ type: 'text', text: ZERO_WIDTH_SPACE }], true],
+    },
+    {
+      name: 'recording an error in a chat without any reply changes nothing',
+      actual: () => {
+        const messages = [user('u1')];
+        return recordRequestError(messages, 'boom') === messages;
+      },
+      expected: true,
+    },
+    {
+      name: 'two regenerations leave two previous versions, three in all',
+      actual: twiceRegenerated,
+      expected: { previous: 2, versions: 3 },
+    },
+  ])('should handle: $name', ({ actual, expected }) => {
+    expect(actual()).toEqual(expected);
+  });
+});
+
+describe('convertHistoryMessage', () => {
+  it.each([
     {
       name: 'neighbouring answer pieces joined by a blank line, blank and data pieces dropped',
       input: {
@@ -64,11 +141,6 @@ describe('convertHistoryMessage', () => {
           { type: 'reasoning', text: 'why', state: 'done' },
         ],
       },
-    },
-    {
-      name: 'user entry with only a file part',
-      input: { messageId: 'm4', role: 'user', parts: [{ kind: 'file', file: { uri: 'x' } }] },
-      expected: { id: 'm4', role: 'user', parts: [{ type: 'text', text: ZERO_WIDTH_SPACE }] },
     },
     {
       name: 'numeric user role with the text in content',
@@ -122,22 +194,6 @@ describe('convertTask', () => {
   });
 
   it.each([
-    {
-      name: 'three-entry history shows first and last',
-      task: {
-        id: 't1',
-        status: { state: 'completed' },
-        history: [
-          entry('a', 'user', 'q'),
-          entry('b', 'agent', 'mid'),
-          entry('c', 'agent', 'final'),
-        ],
-      },
-      texts: [
-        ['a', 'q'],
-        ['c', 'final'],
-      ],
-    },
     {
       name: 'one-entry history gives one message',
       task: { id: 't2', messages: [entry('a', 'user', 'q')] },
@@ -195,11 +251,6 @@ describe('request errors', () => {
     },
   ])('should place the error row of a $name at $index', ({ messages, index }) => {
     expect(errorRowIndex(messages)).toBe(index);
-  });
-
-  it('should leave a list without a reply unchanged', () => {
-    const messages = [user('u1')];
-    expect(recordRequestError(messages, 'boom')).toBe(messages);
   });
 
   it('should record on the last reply, keep its other metadata, and clear back to the original', () => {
