@@ -168,8 +168,10 @@ export function agentsRouter(ctx: ConsoleContext): express.Router {
   router.get('/', (req, res) => {
     const query = parseQuery(listQuery, req.query);
     const store = ctx.store();
+    // Newest first; agents created in the same millisecond keep the order of their creation.
     const matching = [...store.agents.values()]
-      .sort((a, b) => b.createdAt.localeCompare(a.createdAt) || a.id.localeCompare(b.id))
+      .reverse()
+      .sort((a, b) => b.createdAt.localeCompare(a.createdAt))
       .filter((agent) => matchesText(`${agent.name}\n${agent.description}`, query.search))
       .filter(
         (agent) => !query.statuses.length || query.statuses.includes(store.agentStatus(agent)),

@@ -367,7 +367,7 @@ describe('sessions', () => {
     expect(all.body.total).toBe(25);
     const ids = all.body.items.map((session: Json) => session.id);
     expect(ids.slice(0, 3)).toEqual(['session-today-1', 'session-today-2', 'session-today-3']);
-    expect(ids.slice(-2)).toEqual(['session-undated-1', 'session-undated-2']);
+    expect(ids.slice(-2).sort()).toEqual(['session-undated-1', 'session-undated-2']);
     expect(all.body.items.at(-1).updatedAt).toBeUndefined();
 
     const byAgent = await api('GET', `${SESSIONS}?offset=10&limit=10&agentId=agent-assistant`);

@@ -34,11 +34,14 @@ export const addTaskSchema = z.object({ taskId: nonBlank });
 
 export const regenerateSchema = z.object({});
 
-/** Newest change first; sessions the platform kept without dates come last. */
+/**
+ * Newest change first; sessions the platform kept without dates come last. The sort is stable, so
+ * sessions changed in the same millisecond stay in the order they are given.
+ */
 function byUpdatedAtDesc(a: SessionRecord, b: SessionRecord): number {
   const aTime = a.updatedAt ?? a.createdAt ?? '';
   const bTime = b.updatedAt ?? b.createdAt ?? '';
-  return bTime.localeCompare(aTime) || a.id.localeCompare(b.id);
+  return bTime.localeCompare(aTime);
 }
 
 export function sessionsRouter(ctx: ConsoleContext): express.Router {
@@ -52,7 +55,9 @@ export function sessionsRouter(ctx: ConsoleContext): express.Router {
 
   router.get('/', (req, res) => {
     const query = parseQuery(listQuery, req.query);
+    // Later insertions first among equal times (sessions created in one millisecond).
     const matching = [...ctx.store().sessions.values()]
+      .reverse()
       .filter((session) => !query.agentId || session.agentId === query.agentId)
       .filter((session) => matchesText(session.name, query.search))
       .sort(byUpdatedAtDesc);
