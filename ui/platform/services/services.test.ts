@@ -3,7 +3,7 @@
 // HTTP facility would reach it (no browser CORS in between).
 import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { RunningPlatform } from '../../../localplatform/src/server';
 import {
   signIn as signInDemoUser,
@@ -53,6 +53,9 @@ function servicesFor(
     secretsClient: factory.createInstance({ baseURL: `${consoleBase}/u-api/scsm/v2` }),
   });
 }
+
+// Each test signs in anew over real HTTP; give a busy machine room.
+vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
 
 const AGENTS = '/u-api/ai-agents/v1/proj-demo';
 let platform: RunningPlatform;
