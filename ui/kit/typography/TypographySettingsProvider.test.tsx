@@ -11,8 +11,11 @@ describe('TypographySettingsProvider', () => {
       ),
     });
     expect([result.current.textSize, result.current.bold]).toEqual(['Large', false]);
-    act(() => result.current.setTextSize('xxxLarge'));
-    act(() => result.current.setBold(true));
+    // Both in one event: the second change must not undo the first.
+    act(() => {
+      result.current.setTextSize('xxxLarge');
+      result.current.setBold(true);
+    });
     expect([result.current.textSize, result.current.bold]).toEqual(['xxxLarge', true]);
     expect(result.current.onSettingsChange).toBeUndefined();
   });
@@ -26,11 +29,13 @@ describe('TypographySettingsProvider', () => {
         </TypographySettingsProvider>
       ),
     });
-    act(() => result.current.setTextSize('xLarge'));
-    act(() => result.current.setBold(false));
+    act(() => {
+      result.current.setTextSize('xLarge');
+      result.current.setBold(false);
+    });
     expect(onSettingsChange.mock.calls).toEqual([
       [{ textSize: 'xLarge', bold: true }],
-      [{ textSize: 'Small', bold: false }],
+      [{ textSize: 'xLarge', bold: false }],
     ]);
     // The owner kept its values, so the provider still shows them.
     expect([result.current.textSize, result.current.bold]).toEqual(['Small', true]);

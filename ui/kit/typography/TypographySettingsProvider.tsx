@@ -1,4 +1,12 @@
-import { createContext, useCallback, useContext, useMemo, useState, type ReactNode } from 'react';
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from 'react';
 import { DEFAULT_TEXT_SIZE, type TextSize } from './type-scale';
 
 export interface TypographySettings {
@@ -42,8 +50,14 @@ export function TypographySettingsProvider({
     ? { textSize: givenTextSize ?? DEFAULT_SETTINGS.textSize, bold: givenBold ?? false }
     : own;
 
+  // Two changes in one event (text size, then bold) must compose: each starts from the pair the
+  // previous one produced, not from the pair of the last render.
+  const latest = useRef(current);
+  latest.current = current;
   const apply = useCallback(
-    (next: TypographySettings) => {
+    (change: Partial<TypographySettings>) => {
+      const next = { ...latest.current, ...change };
+      latest.current = next;
       if (onSettingsChange) {
         onSettingsChange(next);
       } else {
@@ -53,14 +67,8 @@ export function TypographySettingsProvider({
     [onSettingsChange],
   );
   const { textSize, bold } = current;
-  const setTextSize = useCallback(
-    (next: TextSize) => apply({ textSize: next, bold }),
-    [apply, bold],
-  );
-  const setBold = useCallback(
-    (next: boolean) => apply({ textSize, bold: next }),
-    [apply, textSize],
-  );
+  const setTextSize = useCallback((next: TextSize) => apply({ textSize: next }), [apply]);
+  const setBold = useCallback((next: boolean) => apply({ bold: next }), [apply]);
 
   const value = useMemo(
     () => ({ textSize, bold, setTextSize, setBold, onSettingsChange }),
