@@ -146,3 +146,8 @@ test('reset restores the seed data over HTTP', async () => {
   const health = await fetch(`${platform.baseUrl}/health`);
   assert.equal(health.status, 200);
 });
+
+test('stops cleanly on SIGTERM', async () => {
+  assert.equal(await platform.stop(), 0);
+  assert.match(platform.output(), /SIGTERM received, stopping/);
+});

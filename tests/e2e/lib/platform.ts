@@ -35,7 +35,8 @@ export interface PlatformProcess {
   reset(patch?: PlatformSettingsPatch): Promise<void>;
   /** Everything the platform printed so far (one line per request). */
   output(): string;
-  stop(): Promise<void>;
+  /** Stops it by pid (SIGTERM, SIGKILL after five seconds); resolves with its exit code. */
+  stop(): Promise<number | null>;
 }
 
 const FLAGS: Record<keyof PlatformSettingsPatch, string> = {
@@ -57,13 +58,13 @@ async function health(baseUrl: string): Promise<{ issuer: string } | null> {
   }
 }
 
-function stopChild(child: ChildProcess, timeoutMs = 5000): Promise<void> {
-  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+function stopChild(child: ChildProcess, timeoutMs = 5000): Promise<number | null> {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve(child.exitCode);
   return new Promise((resolve) => {
     const kill = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
-    child.once('exit', () => {
+    child.once('exit', (code) => {
       clearTimeout(kill);
-      resolve();
+      resolve(code);
     });
     child.kill('SIGTERM');
   });
@@ -132,8 +133,9 @@ export async function startPlatform(options: StartPlatformOptions = {}): Promise
     },
     output: () => log,
     async stop() {
-      await stopChild(child);
+      const code = await stopChild(child);
       process.off('exit', killOnExit);
+      return code;
     },
   };
 }
