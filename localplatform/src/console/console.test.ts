@@ -330,6 +330,13 @@ describe('catalog, MCP servers and secrets', () => {
       'create_lead',
       'update_contact',
     ]);
+    const finance = (await api('GET', `${AGENTS}/marketplace/agents/cat-finance`)).body
+      .predefinedAgent;
+    // Two MCP servers define the same variable, and one tool has no name.
+    expect(
+      finance.mcpServers.map((server: Json) => Object.keys(server.environmentOptions.rawEnvs)),
+    ).toEqual([['API_BASE_URL'], ['API_BASE_URL']]);
+    expect(finance.mcpServers[1].tools[1]).toEqual({ description: 'Инструмент без имени' });
     expect((await api('GET', `${AGENTS}/marketplace/agents/cat-nope`)).status).toBe(404);
   });
 

@@ -44,7 +44,8 @@ const catalogMcpServer = z.object({
   previewDescription: z.string(),
   exposedPorts: z.array(z.unknown()),
   environmentOptions: environmentSpecSchema,
-  tools: z.array(z.object({ name: z.string(), description: z.string() })),
+  // The catalog may list a tool without a name.
+  tools: z.array(z.object({ name: z.string().optional(), description: z.string() })),
 });
 
 const catalogAgent = z.object({
