@@ -33,7 +33,13 @@ function session(): Storage | undefined {
   }
 }
 
-export function AuthGate({ children }: { children: ReactNode }) {
+export interface AuthGateProps {
+  children: ReactNode;
+  /** Shown until the gate has decided; the app passes its brand screen. */
+  fallback?: ReactNode;
+}
+
+export function AuthGate({ children, fallback }: AuthGateProps) {
   const [ready, setReady] = useState(false);
   const navigate = useNavigate();
   const queryClient = useQueryClient();
@@ -109,5 +115,5 @@ export function AuthGate({ children }: { children: ReactNode }) {
     };
   }, [ready, navigate, queryClient]);
 
-  return ready ? <>{children}</> : <FullWindowLoading />;
+  return ready ? <>{children}</> : (fallback ?? <FullWindowLoading />);
 }

@@ -1,12 +1,26 @@
 import { act, render, screen, waitFor } from '@testing-library/react';
+import type { ReactNode } from 'react';
 import { createMemoryRouter } from 'react-router';
 import { RouterProvider } from 'react-router/dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { resetStoreHandlesForTests } from '../auth/app-store';
 import { fakeAppStoreHost } from '../auth/testing/fake-app-store-host';
 import { removeFakeHost } from '../host/fake-host';
+import { Text } from '../kit';
 import { setSettingsStorage } from '../settings';
+import { RootLayout } from './RootLayout';
 import { createRoutes } from './routes';
+
+// The sign-in gate is replaced by one that admits at once and records that it ran; the route
+// tests below are about where each route is drawn, not about signing in.
+const gateRuns = vi.hoisted(() => ({ count: 0 }));
+vi.mock('../auth', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('../auth')>()),
+  AuthGate: ({ children }: { children: ReactNode }) => {
+    gateRuns.count += 1;
+    return <>{children}</>;
+  },
+}));
 
 const realMatchMedia = window.matchMedia;
 
@@ -49,7 +63,19 @@ function renderRoute(path: string) {
   return { router, ...render(<RouterProvider router={router} />) };
 }
 
+/** The root layout around a single text, to watch the start-up apart from any screen. */
+function renderRoot() {
+  const router = createMemoryRouter([
+    {
+      element: <RootLayout />,
+      children: [{ path: '/', element: <Text textStyle="headline">probe</Text> }],
+    },
+  ]);
+  return render(<RouterProvider router={router} />);
+}
+
 beforeEach(() => {
+  gateRuns.count = 0;
   systemScheme(false);
   localStorage.clear();
   document.body.removeAttribute('data-theme');
@@ -70,7 +96,7 @@ describe('start-up in the desktop host', () => {
       '@zentrova/text-size': 'xxxLarge',
       '@zentrova/spell-check': 'false',
     });
-    renderRoute('/');
+    renderRoot();
     await waitFor(() => expect(host.atReady).toHaveLength(1));
     expect(host.atReady[0]).toEqual({
       theme: 'dark',
@@ -100,7 +126,7 @@ describe('start-up in the desktop host', () => {
   it('starts light and follows a dark system once "system" is read', async () => {
     systemScheme(true);
     const host = desktopHost({ '@zentrova/theme-preference': 'system' });
-    renderRoute('/');
+    renderRoot();
     expect(document.body.getAttribute('data-theme')).toBe('light');
     expect(document.body.style.getPropertyValue('--top-blur-bg')).toBe('rgba(246, 246, 246, 0.55)');
     await waitFor(() => expect(host.atReady).toHaveLength(1));
@@ -124,14 +150,14 @@ describe('start-up in the desktop host', () => {
           throw new Error('Command app_ready not found');
         },
       });
-      renderRoute('/');
+      renderRoot();
       await act(() => vi.advanceTimersByTimeAsync(2000));
       await waitFor(() =>
         expect(host.host.calls.filter((call) => call.cmd === 'app_ready')).toHaveLength(1),
       );
       // "system" by default, and the system is light.
       expect(readyTheme).toBe('light');
-      expect(screen.getByTestId('main-layout')).toBeTruthy();
+      expect(screen.getByText('probe')).toBeTruthy();
     } finally {
       vi.useRealTimers();
     }
@@ -142,7 +168,7 @@ describe('start-up in a plain browser', () => {
   it('reads the settings from local storage and requests no host command', async () => {
     localStorage.setItem('@zentrova/theme-preference', 'dark');
     localStorage.setItem('@zentrova/bold', 'true');
-    renderRoute('/');
+    renderRoot();
     await waitFor(() => expect(document.body.getAttribute('data-theme')).toBe('dark'));
     await waitFor(() =>
       expect(
@@ -171,10 +197,14 @@ describe('routes', () => {
     },
   );
 
-  it('keeps the sign-in screens outside the main layout', async () => {
-    renderRoute('/login?error=x');
-    expect(await screen.findByTestId('screen-placeholder')).toBeTruthy();
+  it('keeps the sign-in screens outside the main layout and its gate', async () => {
+    renderRoute('/login');
+    expect(await screen.findByTestId('login-button')).toBeTruthy();
     expect(screen.queryByTestId('main-layout')).toBeNull();
+    expect(gateRuns.count).toBe(0);
+    renderRoute('/settings/notifications');
+    expect(await screen.findByText('SettingsNotificationPage')).toBeTruthy();
+    expect(gateRuns.count).toBeGreaterThan(0);
   });
 
   it('frames the notifications route in the settings layout with its title', async () => {

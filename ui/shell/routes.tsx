@@ -3,6 +3,7 @@
  * the host can load any route directly; moving between routes inside the page does not reload it.
  */
 import { Outlet, type RouteObject } from 'react-router';
+import { LoginPage, OAuthReturnPage } from '../auth';
 import { SettingsLayout } from '../settings/SettingsLayout';
 import { MainLayout } from './MainLayout';
 import { NotFound } from './NotFound';
@@ -23,8 +24,8 @@ export function createRoutes(): RouteObject[] {
           // The sign-in group: no sidebar and no sign-in gate.
           element: <PassThrough />,
           children: [
-            { path: '/login', element: <ScreenPlaceholder name="login" /> },
-            { path: '/oauth-return', element: <ScreenPlaceholder name="oauth-return" /> },
+            { path: '/login', element: <LoginPage /> },
+            { path: '/oauth-return', element: <OAuthReturnPage /> },
           ],
         },
         {
