@@ -1,9 +1,37 @@
 #include "components/register.h"
 
+#include "common/main_thread.h"
+#include "components/commands.h"
+#include "components/facilities.h"
+
 namespace zentrova::components {
 
-Result<void> register_component_commands(bridge::CommandRegistry& /*registry*/,
-                                         const app::HostServices& /*services*/) {
+Result<void> register_component_commands(bridge::CommandRegistry& registry,
+                                         const app::HostServices& services) {
+  // Shared by the commands that hold them; they live as long as the registry.
+  auto background = std::make_shared<BackgroundQueue>();
+  auto stores = std::make_shared<StoreRegistry>(services.data_dir);
+  auto http = std::make_shared<HttpClient>(
+      [](std::function<void()> task) { post_to_main_thread(std::move(task)); });
+  auto protector = std::make_shared<DataProtector>(
+      make_secret_service_key_store(services.config.identity.identifier + ".DataProtectionKey",
+                                    "token-protection"),
+      make_key_file_store(default_key_file_path(services.config.identity.identifier)));
+
+  // The order of the facilities as the host lists them.
+  for (auto add : {
+           std::function<Result<void>()>(
+               [&] { return add_store_commands(registry, stores, background); }),
+           std::function<Result<void>()>(
+               [&] { return add_protection_commands(registry, protector, background); }),
+           std::function<Result<void>()>([&] { return add_http_commands(registry, http); }),
+           std::function<Result<void>()>([&] { return add_dialog_commands(registry, services); }),
+           std::function<Result<void>()>([&] { return add_opener_commands(registry, services); }),
+           std::function<Result<void>()>([&] { return add_window_commands(registry, services); }),
+           std::function<Result<void>()>([&] { return add_info_commands(registry, services); }),
+       }) {
+    if (auto added = add(); !added) return added;
+  }
   return {};
 }
 

@@ -1,0 +1,90 @@
+#include "common/main_thread.h"
+#include "components/base64.h"
+#include "components/commands.h"
+#include "components/facilities.h"
+#include "components/options.h"
+#include "config/permissions.h"
+
+namespace zentrova::components {
+
+using bridge::ArgType;
+using bridge::Command;
+using bridge::CommandContext;
+using bridge::Reply;
+
+// Request ids come from the page; the sender's window is part of the key so that two windows
+// cannot reach each other's requests.
+static std::string scoped_id(const CommandContext& context, const Json& args) {
+  return context.window_label + "/" + args.at("requestId").get<std::string>();
+}
+
+Result<void> add_http_commands(bridge::CommandRegistry& registry,
+                               std::shared_ptr<HttpClient> client) {
+  const std::string grant(config::permission::kHttp);
+  const bridge::ArgSpec request_id{.key = "requestId", .type = ArgType::kString};
+
+  Command fetch{.name = "http.fetch",
+                .permission = grant,
+                .args = {request_id,
+                         {.key = "url", .type = ArgType::kString},
+                         {.key = "method", .type = ArgType::kString, .required = false},
+                         {.key = "headers", .type = ArgType::kArray, .required = false},
+                         {.key = "body", .type = ArgType::kString, .required = false},
+                         {.key = "connectTimeoutMs", .type = ArgType::kNumber, .required = false},
+                         {.key = "maxRedirections", .type = ArgType::kInteger, .required = false}},
+                .handler = {}};
+  fetch.handler = [client](const Json& args, const CommandContext& context, Reply reply) {
+    auto request = parse_fetch(args);
+    if (!request) return reply(Error{request.error()});
+    client->fetch(scoped_id(context, args), std::move(request).value(),
+                  [reply = std::move(reply)](Result<HttpResponseHead> head) {
+                    if (!head) return reply(Error{head.error()});
+                    Json headers = Json::array();
+                    for (auto& [name, value] : head.value().headers)
+                      headers.push_back(Json::array({name, value}));
+                    reply(Json{{"status", head.value().status},
+                               {"statusText", head.value().status_text},
+                               {"url", head.value().url},
+                               {"headers", std::move(headers)}});
+                  });
+  };
+  Command read_body{
+      .name = "http.read_body", .permission = grant, .args = {request_id}, .handler = {}};
+  read_body.handler = [client](const Json& args, const CommandContext& context, Reply reply) {
+    client->read_body(scoped_id(context, args),
+                      [reply = std::move(reply)](Result<BodyChunk> chunk) {
+                        if (!chunk) return reply(Error{chunk.error()});
+                        if (chunk.value().done) return reply(Json{{"done", true}});
+                        reply(Json{{"done", false}, {"data", base64_encode(chunk.value().bytes)}});
+                      });
+  };
+  Command cancel{.name = "http.cancel", .permission = grant, .args = {request_id}, .handler = {}};
+  cancel.handler = [client](const Json& args, const CommandContext& context, Reply reply) {
+    client->cancel(scoped_id(context, args));
+    reply(Json(nullptr));
+  };
+  for (Command* command : {&fetch, &read_body, &cancel})
+    if (auto added = registry.add(std::move(*command)); !added) return added;
+  return {};
+}
+
+Result<void> add_info_commands(bridge::CommandRegistry& registry,
+                               const app::HostServices& services) {
+  Json app_info{{"name", services.config.identity.product_name},
+                {"version", services.config.identity.version},
+                {"identifier", services.config.identity.identifier}};
+  Command app{
+      .name = "app.info",
+      .permission = std::string(config::permission::kApp),
+      .args = {},
+      .handler = [app_info](const Json&, const CommandContext&, Reply reply) { reply(app_info); }};
+  Command os{.name = "os.info",
+             .permission = std::string(config::permission::kOs),
+             .args = {},
+             .handler = [](const Json&, const CommandContext&, Reply reply) { reply(os_info()); }};
+  for (Command* command : {&app, &os})
+    if (auto added = registry.add(std::move(*command)); !added) return added;
+  return {};
+}
+
+}  // namespace zentrova::components
