@@ -126,6 +126,22 @@ export async function startPlatform(options: PlatformOptions): Promise<RunningPl
   app.use((req, res) => {
     res.status(404).json({ message: `Nothing at ${req.method} ${req.path} on the local platform` });
   });
+  // Whatever a handler did not answer itself: a short message, never a stack trace.
+  app.use(
+    (error: unknown, req: express.Request, res: express.Response, _next: express.NextFunction) => {
+      const status = (error as { status?: number }).status;
+      const code = status && status >= 400 && status < 600 ? status : 500;
+      if (code === 500) console.error(`local platform: ${req.method} ${req.path} failed:`, error);
+      if (!res.headersSent) {
+        res
+          .status(code)
+          .json({
+            message:
+              code === 500 ? 'Internal error of the local platform' : (error as Error).message,
+          });
+      }
+    },
+  );
 
   server.on('request', app);
 

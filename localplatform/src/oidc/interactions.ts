@@ -29,8 +29,12 @@ export function createInteractionRouter(
         res.type('html').send(loginPage({ action: action(details.uid) }));
         return;
       }
+      if (!details.session) {
+        res.status(400).type('html').send(errorPage('Вход прерван', EXPIRED));
+        return;
+      }
       const grant = new provider.Grant({
-        accountId: details.session!.accountId,
+        accountId: details.session.accountId,
         clientId: String(details.params.client_id),
       });
       grant.addOIDCScope(String(details.params.scope ?? 'openid'));
