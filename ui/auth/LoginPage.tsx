@@ -12,6 +12,7 @@ import { AUTH_CONFIG, isAuthConfigured } from './config';
 import { FullWindowLoading } from './FullWindowLoading';
 import { openInSystemBrowser } from './service';
 import { useAuthSession, useLogin } from './session';
+import { useDeepLinkSignIn } from './useDeepLinkSignIn';
 
 function openDocument(url: string): void {
   if (isDesktopHost()) {
@@ -28,6 +29,9 @@ export function LoginPage() {
   const [params] = useSearchParams();
   const { tokens } = useTheme();
   const signedIn = session.data?.isAuthenticated === true;
+  // A signed-out user waits here, so a sign-in coming back as a deep link (a second start of the
+  // app with "zentrova://oauth?…") must be heard here too, not only in the main layout.
+  useDeepLinkSignIn();
 
   useEffect(() => {
     if (signedIn) void navigate('/', { replace: true });
