@@ -1,7 +1,7 @@
-import { AnimatePresence, motion } from 'motion/react';
 import { useEffect, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { useReducedMotion } from '../motion/motion';
+import { keyframeAnimation, useMotionKeyframes, usePresence } from '../motion/presence';
 import { elevationShadow } from '../theme/elevation';
 import { useKitTheme } from '../theme/ThemeProvider';
 import { Button } from './Button';
@@ -31,6 +31,8 @@ export interface AlertDialogProps {
   onDismiss?: () => void;
 }
 
+const FADE_MS = 200;
+
 const VARIANTS: Record<AlertActionRole, ButtonVariant> = {
   primary: 'primary',
   destructive: 'destructive',
@@ -48,6 +50,8 @@ export function AlertDialog({
 }: AlertDialogProps) {
   const { mode, tokens } = useKitTheme();
   const reduced = useReducedMotion();
+  const { mounted, leaving } = usePresence(visible, FADE_MS, reduced);
+  useMotionKeyframes();
   const vertical = (layout ?? (actions.length > 2 ? 'vertical' : 'horizontal')) === 'vertical';
 
   useEffect(() => {
@@ -64,14 +68,11 @@ export function AlertDialog({
   }, [visible, onDismiss]);
 
   const dialog = (
-    <AnimatePresence>
-      {visible && (
-        <motion.div
+    <>
+      {mounted && (
+        <div
           data-slot="alert-dialog-overlay"
-          initial={{ opacity: 0 }}
-          animate={{ opacity: 1 }}
-          exit={{ opacity: 0 }}
-          transition={{ duration: reduced ? 0 : 0.2 }}
+          data-state={leaving ? 'closed' : 'open'}
           onClick={(event) => {
             if (event.target === event.currentTarget) {
               onDismiss?.();
@@ -87,6 +88,8 @@ export function AlertDialog({
             padding: 24,
             boxSizing: 'border-box',
             background: tokens.overlay,
+            pointerEvents: leaving ? 'none' : undefined,
+            animation: keyframeAnimation(reduced, leaving ? 'fade-out' : 'fade-in', FADE_MS),
           }}
         >
           <div
@@ -154,9 +157,9 @@ export function AlertDialog({
               </div>
             </div>
           </div>
-        </motion.div>
+        </div>
       )}
-    </AnimatePresence>
+    </>
   );
   return typeof document !== 'undefined' ? createPortal(dialog, document.body) : null;
 }

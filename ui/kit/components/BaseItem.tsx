@@ -1,7 +1,7 @@
-import { AnimatePresence, motion } from 'motion/react';
 import { useState, type HTMLAttributes, type ReactNode } from 'react';
 import { Icon } from '../icons/Icon';
 import { cssTransition, useReducedMotion } from '../motion/motion';
+import { keyframeAnimation, useMotionKeyframes, usePresence } from '../motion/presence';
 import { useKitTheme } from '../theme/ThemeProvider';
 import { Menu } from './Menu';
 import { Skeleton } from './Skeleton';
@@ -53,6 +53,8 @@ export function BaseItem({
   const [menuOpen, setMenuOpen] = useState(false);
   const hasMenu = !loading && menuItems !== undefined && menuItems.length > 0;
   const showMore = hasMenu && (hovered || menuOpen);
+  const more = usePresence(showMore, SWAP_MS / 2, reduced);
+  useMotionKeyframes();
 
   if (loading) {
     return (
@@ -122,43 +124,34 @@ export function BaseItem({
             onDismiss={() => setMenuOpen(false)}
             align="end"
           >
-            <AnimatePresence initial={false}>
-              {showMore && (
-                <motion.button
-                  type="button"
-                  aria-label={moreLabel}
-                  aria-haspopup="menu"
-                  aria-expanded={menuOpen}
-                  data-slot="base-item-more"
-                  onClick={() => setMenuOpen((open) => !open)}
-                  initial={reduced ? false : { opacity: 0, scale: 0.6 }}
-                  animate={{ opacity: 1, scale: 1 }}
-                  exit={{
-                    opacity: 0,
-                    scale: 0.6,
-                    transition: { duration: reduced ? 0 : SWAP_MS / 2000 },
-                  }}
+            {more.mounted && (
+              <button
+                type="button"
+                aria-label={moreLabel}
+                aria-haspopup="menu"
+                aria-expanded={menuOpen}
+                data-slot="base-item-more"
+                onClick={() => setMenuOpen((open) => !open)}
+                style={{
+                  width: MENU_AREA,
+                  height: MENU_AREA,
+                  padding: 0,
+                  border: 'none',
+                  borderRadius: MENU_AREA / 2,
+                  background: tokens.fillsOpaque.secondary,
+                  display: 'flex',
+                  alignItems: 'center',
+                  justifyContent: 'center',
+                  cursor: 'pointer',
                   // The button grows and fades in during the second half of the swap.
-                  transition={
-                    reduced ? { duration: 0 } : { duration: SWAP_MS / 2000, delay: SWAP_MS / 2000 }
-                  }
-                  style={{
-                    width: MENU_AREA,
-                    height: MENU_AREA,
-                    padding: 0,
-                    border: 'none',
-                    borderRadius: MENU_AREA / 2,
-                    background: tokens.fillsOpaque.secondary,
-                    display: 'flex',
-                    alignItems: 'center',
-                    justifyContent: 'center',
-                    cursor: 'pointer',
-                  }}
-                >
-                  <Icon name="Ellipsis" size={14} />
-                </motion.button>
-              )}
-            </AnimatePresence>
+                  animation: more.leaving
+                    ? keyframeAnimation(reduced, 'shrink-out', SWAP_MS / 2)
+                    : keyframeAnimation(reduced, 'grow-in', SWAP_MS),
+                }}
+              >
+                <Icon name="Ellipsis" size={14} />
+              </button>
+            )}
           </Menu>
         </div>
       )}

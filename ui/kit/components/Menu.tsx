@@ -1,8 +1,8 @@
-import { AnimatePresence, motion } from 'motion/react';
 import { useEffect, useRef, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { Icon, type IconName } from '../icons/Icon';
 import { useReducedMotion } from '../motion/motion';
+import { keyframeAnimation, useMotionKeyframes, usePresence } from '../motion/presence';
 import { useKitTheme } from '../theme/ThemeProvider';
 import { GlassPanel } from './Glass';
 import { usePopoverPosition, type Alignment, type Placement } from './popover-position';
@@ -35,6 +35,8 @@ export interface MenuProps {
 }
 
 const GAP = 8;
+const ENTER_MS = 150;
+const EXIT_MS = 100;
 
 /** A popover list of actions on a glass panel, anchored to its children. */
 export function Menu({
@@ -52,6 +54,8 @@ export function Menu({
   const anchorRef = useRef<HTMLSpanElement>(null);
   const menuRef = useRef<HTMLDivElement>(null);
   const position = usePopoverPosition(anchorRef, open, placement, align, GAP);
+  const { mounted, leaving } = usePresence(open, EXIT_MS, reduced);
+  useMotionKeyframes();
 
   useEffect(() => {
     if (!open) {
@@ -84,35 +88,36 @@ export function Menu({
     }
   };
 
-  const popover = (
-    <AnimatePresence>
-      {open && (
-        <motion.div
-          ref={menuRef}
-          role="menu"
-          data-slot="menu"
-          initial={reduced ? false : { opacity: 0, y: placement === 'below' ? -4 : 4 }}
-          animate={{ opacity: 1, y: 0 }}
-          exit={reduced ? { opacity: 0, transition: { duration: 0 } } : { opacity: 0 }}
-          transition={{ duration: reduced ? 0 : 0.15 }}
-          style={{ ...position, zIndex: 1000, minWidth: 180 }}
-        >
-          <GlassPanel cornerRadius={12}>
-            <ScrollArea style={{ maxHeight: 250, padding: 4, boxSizing: 'border-box' }}>
-              {items.map((item) => (
-                <MenuRow
-                  key={item.id}
-                  item={item}
-                  onChoose={() => choose(item)}
-                  dividerColor={tokens.labels.quinary}
-                />
-              ))}
-            </ScrollArea>
-          </GlassPanel>
-        </motion.div>
-      )}
-    </AnimatePresence>
-  );
+  const popover = mounted ? (
+    <div
+      ref={menuRef}
+      role="menu"
+      data-slot="menu"
+      data-state={leaving ? 'closed' : 'open'}
+      style={{
+        ...position,
+        zIndex: 1000,
+        minWidth: 180,
+        pointerEvents: leaving ? 'none' : undefined,
+        animation: leaving
+          ? keyframeAnimation(reduced, 'fade-out', EXIT_MS)
+          : keyframeAnimation(reduced, placement === 'below' ? 'drop-in' : 'fade-in', ENTER_MS),
+      }}
+    >
+      <GlassPanel cornerRadius={12}>
+        <ScrollArea style={{ maxHeight: 250, padding: 4, boxSizing: 'border-box' }}>
+          {items.map((item) => (
+            <MenuRow
+              key={item.id}
+              item={item}
+              onChoose={() => choose(item)}
+              dividerColor={tokens.labels.quinary}
+            />
+          ))}
+        </ScrollArea>
+      </GlassPanel>
+    </div>
+  ) : null;
 
   return (
     <>

@@ -1,5 +1,4 @@
 import { FONT_FAMILY } from '../typography/type-scale';
-import { motion } from 'motion/react';
 import {
   useLayoutEffect,
   useRef,
@@ -9,7 +8,8 @@ import {
   type ReactNode,
 } from 'react';
 import { Icon } from '../icons/Icon';
-import { controlSpring, springOrInstant, useReducedMotion } from '../motion/motion';
+import { controlSpring, useReducedMotion } from '../motion/motion';
+import { springTransition } from '../motion/spring';
 import { withAlpha } from '../theme/color';
 import { ensureStyleElement } from '../theme/shared-style';
 import { useKitTheme } from '../theme/ThemeProvider';
@@ -93,14 +93,11 @@ export function Search({
   const collapsed = expandOnClick && !expanded;
 
   return (
-    <motion.div
+    <div
       data-slot="search"
       data-shape={shape}
       data-size={size}
       data-state={collapsed ? 'collapsed' : 'expanded'}
-      initial={false}
-      animate={expandOnClick ? { width: expanded ? maxWidth : height } : undefined}
-      transition={springOrInstant(reduced, controlSpring)}
       onClick={() => {
         if (trigger) {
           onPress();
@@ -118,7 +115,8 @@ export function Search({
         gap: 6,
         boxSizing: 'border-box',
         height,
-        width: expandOnClick ? undefined : '100%',
+        width: expandOnClick ? (expanded ? maxWidth : height) : '100%',
+        transition: expandOnClick ? springTransition(reduced, ['width'], controlSpring) : undefined,
         padding: collapsed ? 0 : '0 10px',
         justifyContent: collapsed ? 'center' : undefined,
         borderRadius: collapsed ? height / 2 : radius,
@@ -210,6 +208,6 @@ export function Search({
           <Icon name="X" size={14} color={tokens.labels.tertiary} />
         </button>
       )}
-    </motion.div>
+    </div>
   );
 }

@@ -1,7 +1,7 @@
 import { FONT_FAMILY } from '../typography/type-scale';
-import { motion } from 'motion/react';
 import type { HTMLAttributes } from 'react';
-import { controlSpring, cssTransition, springOrInstant, useReducedMotion } from '../motion/motion';
+import { controlSpring, cssTransition, useReducedMotion } from '../motion/motion';
+import { springTransition } from '../motion/spring';
 import { useKitTheme } from '../theme/ThemeProvider';
 import { GlassSurface } from './Glass';
 import { useControllable } from './use-controllable';
@@ -84,12 +84,11 @@ export function SegmentedControl({
           right: PADDING,
         }}
       >
-        <motion.div
+        <div
           data-slot="segmented-thumb"
-          initial={false}
-          animate={{ x: `${selected * 100}%` }}
-          transition={springOrInstant(reduced, controlSpring)}
           style={{
+            transform: `translateX(${selected * 100}%)`,
+            transition: springTransition(reduced, ['transform'], controlSpring),
             width: `${100 / count}%`,
             height: '100%',
             borderRadius: (height - 2 * PADDING) / 2,

@@ -1,21 +1,19 @@
 import { FONT_FAMILY } from '../typography/type-scale';
-import {
-  AnimatePresence,
-  motion,
-  useMotionValueEvent,
-  useMotionValue,
-  animate,
-} from 'motion/react';
-import { useEffect, useState, type ReactNode } from 'react';
+import { useState, type ReactNode } from 'react';
 import { Icon } from '../icons/Icon';
-import { useReducedMotion } from '../motion/motion';
+import { cssTransition, useReducedMotion } from '../motion/motion';
+import { keyframeAnimation, useMotionKeyframes, usePresence } from '../motion/presence';
+import { springTransition } from '../motion/spring';
 import { useKitTheme } from '../theme/ThemeProvider';
 import { BaseItem, type RowMenuItem } from './BaseItem';
 import { ScrollArea } from './ScrollArea';
 import { Text } from './Text';
 
 export const SIDEBAR_PANEL_WIDTH_PX = 280;
-const PANEL_SPRING = { type: 'spring', damping: 28, stiffness: 320, mass: 0.85 } as const;
+const ROW_ENTER_MS = 200;
+const ROW_STAGGER_MS = 50;
+const ROW_LEAVE_MS = 100;
+const PANEL_SPRING = { damping: 28, stiffness: 320, mass: 0.85 } as const;
 
 export interface SidebarRow {
   kind: 'item';
@@ -74,23 +72,15 @@ export function Sidebar({
 }: SidebarProps) {
   const { tokens } = useKitTheme();
   const reduced = useReducedMotion();
-  const width = useMotionValue(expanded ? SIDEBAR_PANEL_WIDTH_PX : 0);
-  const [settled, setSettled] = useState(expanded);
-
-  useEffect(() => {
-    const target = expanded ? SIDEBAR_PANEL_WIDTH_PX : 0;
-    if (reduced) {
-      width.set(target);
-      return;
-    }
-    const controls = animate(width, target, PANEL_SPRING);
-    return () => controls.stop();
-  }, [expanded, reduced, width]);
-  // Content may overflow the panel (menus, shadows) only once it is fully open.
-  useMotionValueEvent(width, 'change', (latest) => {
-    setSettled(Math.abs(latest - SIDEBAR_PANEL_WIDTH_PX) <= 2);
-  });
-  const overflowVisible = expanded && settled;
+  // Content may overflow the panel (menus, shadows) only once it is fully open: from the end of
+  // the width transition, or at once when nothing animates.
+  const [settledExpanded, setSettledExpanded] = useState(expanded);
+  const [lastExpanded, setLastExpanded] = useState(expanded);
+  if (lastExpanded !== expanded) {
+    setLastExpanded(expanded);
+    setSettledExpanded(reduced ? expanded : false);
+  }
+  const overflowVisible = expanded && settledExpanded;
 
   const renderRow = (row: SidebarRow) => (
     <BaseItem
@@ -113,11 +103,17 @@ export function Sidebar({
   );
 
   return (
-    <motion.aside
+    <aside
       data-slot="sidebar"
       data-state={expanded ? 'expanded' : 'collapsed'}
+      onTransitionEnd={(event) => {
+        if (event.target === event.currentTarget && event.propertyName === 'width') {
+          setSettledExpanded(expanded);
+        }
+      }}
       style={{
-        width,
+        width: expanded ? SIDEBAR_PANEL_WIDTH_PX : 0,
+        transition: springTransition(reduced, ['width'], PANEL_SPRING),
         height: '100%',
         flexShrink: 0,
         overflow: overflowVisible ? 'visible' : 'hidden',
@@ -171,7 +167,7 @@ export function Sidebar({
         </ScrollArea>
         {footer}
       </div>
-    </motion.aside>
+    </aside>
   );
 }
 
@@ -186,6 +182,10 @@ export function ListItem({ label, defaultUnfolded = false, children }: ListItemP
   const reduced = useReducedMotion();
   const { tokens } = useKitTheme();
   const [unfolded, setUnfolded] = useState(defaultUnfolded);
+  const rows = usePresence(unfolded, ROW_LEAVE_MS, reduced);
+  // Rows present at the first draw appear without animating.
+  const [animateEntry, setAnimateEntry] = useState(false);
+  useMotionKeyframes();
   return (
     <div
       data-slot="list-item"
@@ -195,7 +195,10 @@ export function ListItem({ label, defaultUnfolded = false, children }: ListItemP
       <button
         type="button"
         aria-expanded={unfolded}
-        onClick={() => setUnfolded((value) => !value)}
+        onClick={() => {
+          setAnimateEntry(true);
+          setUnfolded((value) => !value);
+        }}
         style={{
           display: 'flex',
           alignItems: 'center',
@@ -211,32 +214,31 @@ export function ListItem({ label, defaultUnfolded = false, children }: ListItemP
         <Text textStyle="footnote" color="secondary">
           {label}
         </Text>
-        <motion.span
-          initial={false}
-          animate={{ rotate: unfolded ? 180 : 0 }}
-          transition={{ duration: reduced ? 0 : 0.2 }}
-          style={{ display: 'inline-flex' }}
+        <span
+          style={{
+            display: 'inline-flex',
+            transform: unfolded ? 'rotate(180deg)' : 'none',
+            transition: cssTransition(reduced, ['transform'], 200),
+          }}
         >
           <Icon name="ChevronDown" size={14} color={tokens.labels.secondary} />
-        </motion.span>
+        </span>
       </button>
-      <AnimatePresence initial={false}>
-        {unfolded &&
-          children.map((child, index) => (
-            <motion.div
-              key={(child as { key?: string } | null)?.key ?? index}
-              initial={reduced ? false : { opacity: 0, y: -6 }}
-              animate={{
-                opacity: 1,
-                y: 0,
-                transition: { duration: reduced ? 0 : 0.2, delay: reduced ? 0 : index * 0.05 },
-              }}
-              exit={{ opacity: 0, y: -6, transition: { duration: reduced ? 0 : 0.1 } }}
-            >
-              {child}
-            </motion.div>
-          ))}
-      </AnimatePresence>
+      {rows.mounted &&
+        children.map((child, index) => (
+          <div
+            key={(child as { key?: string } | null)?.key ?? index}
+            style={{
+              animation: rows.leaving
+                ? keyframeAnimation(reduced, 'lift-out', ROW_LEAVE_MS)
+                : animateEntry
+                  ? keyframeAnimation(reduced, 'drop-in', ROW_ENTER_MS, index * ROW_STAGGER_MS)
+                  : undefined,
+            }}
+          >
+            {child}
+          </div>
+        ))}
     </div>
   );
 }

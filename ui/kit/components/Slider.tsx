@@ -1,7 +1,7 @@
 import { FONT_FAMILY } from '../typography/type-scale';
-import { motion } from 'motion/react';
 import { useRef, type HTMLAttributes, type KeyboardEvent, type PointerEvent } from 'react';
-import { controlSpring, cssTransition, springOrInstant, useReducedMotion } from '../motion/motion';
+import { controlSpring, cssTransition, useReducedMotion } from '../motion/motion';
+import { springTransition } from '../motion/spring';
 import { elevationShadow } from '../theme/elevation';
 import { useKitTheme } from '../theme/ThemeProvider';
 import { useControllable } from './use-controllable';
@@ -64,7 +64,10 @@ export function Slider({
   const span = max - min || 1;
   const shown = stepped ? Math.round(current) : current;
   const fraction = Math.min(1, Math.max(0, (shown - min) / span));
-  const transition = springOrInstant(reduced, controlSpring);
+  const moving = {
+    transform: `translateX(${fraction * 100}%)`,
+    transition: springTransition(reduced, ['transform'], controlSpring),
+  };
   const steps = stepped ? Math.max(0, Math.round(max - min)) : 0;
 
   const pick = (next: number) => {
@@ -165,11 +168,13 @@ export function Slider({
           }}
         >
           {/* Moves by the thumb's travel; the fill ends at the thumb's centre. */}
-          <motion.div
-            initial={false}
-            animate={{ x: `${fraction * 100}%` }}
-            transition={transition}
-            style={{ position: 'absolute', inset: 0, right: THUMB_WIDTH }}
+          <div
+            style={{
+              ...moving,
+              position: 'absolute',
+              inset: 0,
+              right: THUMB_WIDTH,
+            }}
           >
             <div
               data-slot="slider-fill"
@@ -182,13 +187,11 @@ export function Slider({
                 background: disabled ? tokens.controls.tintLight : tokens.controls.tint,
               }}
             />
-          </motion.div>
+          </div>
         </div>
-        <motion.div
-          initial={false}
-          animate={{ x: `${fraction * 100}%` }}
-          transition={transition}
+        <div
           style={{
+            ...moving,
             position: 'absolute',
             left: 0,
             top: 0,
@@ -210,7 +213,7 @@ export function Slider({
               boxShadow: elevationShadow(mode, 'level2'),
             }}
           />
-        </motion.div>
+        </div>
         {steps > 0 &&
           Array.from({ length: steps + 1 }, (_, index) => (
             <span

@@ -1,6 +1,6 @@
-import { motion } from 'motion/react';
 import type { ButtonHTMLAttributes } from 'react';
-import { controlSpring, cssTransition, springOrInstant, useReducedMotion } from '../motion/motion';
+import { controlSpring, cssTransition, useReducedMotion } from '../motion/motion';
+import { springTransition } from '../motion/spring';
 import { useKitTheme } from '../theme/ThemeProvider';
 import { useControllable } from './use-controllable';
 
@@ -74,11 +74,8 @@ export function Switch({
       }}
       {...props}
     >
-      <motion.span
+      <span
         data-slot="switch-thumb"
-        initial={false}
-        animate={{ x: checked ? onX : offX }}
-        transition={springOrInstant(reduced, controlSpring)}
         style={{
           position: 'absolute',
           left: 0,
@@ -88,6 +85,8 @@ export function Switch({
           borderRadius: metrics.thumbHeight / 2,
           background: tokens.grays.white,
           boxShadow: tokens.boxShadow.switchThumb,
+          transform: `translateX(${checked ? onX : offX}px)`,
+          transition: springTransition(reduced, ['transform'], controlSpring),
         }}
       />
     </button>

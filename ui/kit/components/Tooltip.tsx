@@ -1,7 +1,7 @@
-import { AnimatePresence, motion } from 'motion/react';
 import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { useReducedMotion } from '../motion/motion';
+import { keyframeAnimation, useMotionKeyframes } from '../motion/presence';
 import { useKitTheme } from '../theme/ThemeProvider';
 import { usePopoverPosition, type Placement } from './popover-position';
 import { Text } from './Text';
@@ -31,6 +31,7 @@ export function Tooltip({
   const [open, setOpen] = useState(false);
   const position = usePopoverPosition(anchorRef, open, placement, 'center', 6);
   useEffect(() => () => clearTimeout(timer.current), []);
+  useMotionKeyframes();
 
   const show = () => {
     clearTimeout(timer.current);
@@ -57,16 +58,12 @@ export function Tooltip({
       </span>
       {typeof document !== 'undefined' &&
         createPortal(
-          <AnimatePresence>
+          <>
             {open && (
-              <motion.div
+              <div
                 id={id}
                 role="tooltip"
                 data-slot="tooltip"
-                initial={{ opacity: 0 }}
-                animate={{ opacity: 1 }}
-                exit={{ opacity: 0 }}
-                transition={{ duration: reduced ? 0 : 0.12 }}
                 style={{
                   ...position,
                   zIndex: 1200,
@@ -76,12 +73,13 @@ export function Tooltip({
                   background: tokens.backgrounds.level2,
                   boxShadow: tokens.boxShadow.tooltip,
                   maxWidth: 280,
+                  animation: keyframeAnimation(reduced, 'fade-in', 120),
                 }}
               >
                 <Text textStyle="footnote">{content}</Text>
-              </motion.div>
+              </div>
             )}
-          </AnimatePresence>,
+          </>,
           document.body,
         )}
     </>

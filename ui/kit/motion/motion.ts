@@ -22,15 +22,7 @@ export function cssEasing(name: EasingName): string {
 }
 
 /** The spring that moves the kit's thumbs and expanding fields. */
-export const controlSpring = { type: 'spring', damping: 100, stiffness: 1000 } as const;
-
-/** A spring, or an immediate change when motion is reduced. */
-export function springOrInstant<T extends object>(
-  reduced: boolean,
-  spring: T,
-): T | { duration: 0 } {
-  return reduced ? { duration: 0 } : spring;
-}
+export const controlSpring = { damping: 100, stiffness: 1000 } as const;
 
 /** A CSS transition list of `properties` over `ms`, or none when motion is reduced. */
 export function cssTransition(

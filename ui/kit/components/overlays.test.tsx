@@ -1,0 +1,96 @@
+import { fireEvent, render, screen } from '@testing-library/react';
+import { useState } from 'react';
+import { describe, expect, it, vi } from 'vitest';
+import { Menu, type MenuItem } from './Menu';
+import { Search } from './Search';
+
+function MenuHarness({ items, closeOnSelect }: { items: MenuItem[]; closeOnSelect?: boolean }) {
+  const [open, setOpen] = useState(true);
+  const [chosen, setChosen] = useState<string[]>([]);
+  return (
+    <>
+      <Menu
+        open={open}
+        items={items}
+        closeOnSelect={closeOnSelect}
+        onSelect={(id) => setChosen((list) => [...list, id])}
+        onDismiss={() => setOpen(false)}
+      >
+        <button type="button">anchor</button>
+      </Menu>
+      <output data-testid="chosen">{chosen.join(',')}</output>
+      <div data-testid="outside">outside</div>
+    </>
+  );
+}
+
+describe('Menu', () => {
+  it('should run the item action and the select action, then close', async () => {
+    const rename = vi.fn();
+    render(<MenuHarness items={[{ id: 'rename', label: 'Rename', onSelect: rename }]} />);
+    fireEvent.click(screen.getByRole('menuitem', { name: 'Rename' }));
+    expect(rename).toHaveBeenCalledTimes(1);
+    expect(screen.getByTestId('chosen').textContent).toBe('rename');
+    await vi.waitFor(() => expect(screen.queryByRole('menu')).toBeNull());
+  });
+
+  it('should stay open after a choice when asked to', () => {
+    render(<MenuHarness closeOnSelect={false} items={[{ id: 'a', label: 'A' }]} />);
+    fireEvent.click(screen.getByRole('menuitem', { name: 'A' }));
+    expect(screen.queryByRole('menu')).not.toBeNull();
+  });
+
+  it('should dismiss on a press outside, but not on its anchor', async () => {
+    render(<MenuHarness items={[{ id: 'a', label: 'A' }]} />);
+    fireEvent.pointerDown(screen.getByText('anchor'));
+    expect(screen.queryByRole('menu')).not.toBeNull();
+    fireEvent.pointerDown(screen.getByTestId('outside'));
+    await vi.waitFor(() => expect(screen.queryByRole('menu')).toBeNull());
+  });
+
+  it('should dismiss on Escape', async () => {
+    render(<MenuHarness items={[{ id: 'a', label: 'A' }]} />);
+    fireEvent.keyDown(document, { key: 'Escape' });
+    await vi.waitFor(() => expect(screen.queryByRole('menu')).toBeNull());
+  });
+
+  it('should draw a line above a divider item', () => {
+    render(
+      <MenuHarness
+        items={[
+          { id: 'a', label: 'A' },
+          { id: 'b', label: 'B', divider: true },
+        ]}
+      />,
+    );
+    const rows = screen.getAllByRole('menuitem').map((row) => row.parentElement as HTMLElement);
+    expect(rows[0]?.style.borderTop).toBe('');
+    expect(rows[1]?.style.borderTop).toMatch(/^1px solid/);
+  });
+});
+
+describe('Search', () => {
+  it('should show the clear button only while focused or not empty, and clear the text', () => {
+    const onValueChange = vi.fn();
+    render(<Search placeholder="Find" onValueChange={onValueChange} clearLabel="Clear" />);
+    const input = screen.getByPlaceholderText('Find');
+    expect(screen.queryByRole('button', { name: 'Clear' })).toBeNull();
+    fireEvent.focus(input);
+    expect(screen.queryByRole('button', { name: 'Clear' })).not.toBeNull();
+    fireEvent.change(input, { target: { value: 'report' } });
+    fireEvent.blur(input);
+    fireEvent.click(screen.getByRole('button', { name: 'Clear' }));
+    expect(onValueChange.mock.calls).toEqual([['report'], ['']]);
+    expect((input as HTMLInputElement).value).toBe('');
+  });
+
+  it('should act as a trigger without taking input when given a press action', () => {
+    const onPress = vi.fn();
+    render(<Search placeholder="Chat search" clearButton={false} onPress={onPress} />);
+    const input = screen.getByPlaceholderText('Chat search') as HTMLInputElement;
+    expect(input.readOnly).toBe(true);
+    fireEvent.click(input);
+    expect(onPress).toHaveBeenCalledTimes(1);
+    expect(screen.queryByRole('button')).toBeNull();
+  });
+});
