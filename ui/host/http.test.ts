@@ -1,0 +1,164 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import { HostUnavailableError } from './bridge';
+import { base64ToBytes, bytesToBase64 } from './base64';
+import { installFakeHost, removeFakeHost } from './fake-host';
+import { hostFetch, hostFetchAsResponse, startHostFetch } from './http';
+
+afterEach(removeFakeHost);
+
+/** A host whose requests answer from a table: body split into chunks of `chunk` bytes. */
+function fakeHttpHost(
+  routes: Record<string, { status?: number; body?: string; headers?: [string, string][] }>,
+  chunk = 4,
+) {
+  const open = new Map<string, Uint8Array>();
+  const cancelled = new Set<string>();
+  const host = installFakeHost({
+    'http.fetch': (args) => {
+      const id = args.requestId as string;
+      if (cancelled.has(id)) throw new Error('Request cancelled');
+      const route = routes[args.url as string];
+      if (!route)
+        throw new Error(`HTTP request to ${String(args.url)} failed: Could not resolve host`);
+      open.set(id, new TextEncoder().encode(route.body ?? ''));
+      return {
+        status: route.status ?? 200,
+        statusText: 'OK',
+        url: args.url,
+        headers: route.headers ?? [['content-type', 'text/plain']],
+      };
+    },
+    'http.read_body': (args) => {
+      const id = args.requestId as string;
+      if (cancelled.has(id)) throw new Error('Request cancelled');
+      const rest = open.get(id);
+      if (!rest) throw new Error('No HTTP response body is open');
+      if (rest.length === 0) {
+        open.delete(id);
+        return { done: true };
+      }
+      open.set(id, rest.subarray(chunk));
+      return { done: false, data: bytesToBase64(rest.subarray(0, chunk)) };
+    },
+    'http.cancel': (args) => {
+      cancelled.add(args.requestId as string);
+      return null;
+    },
+  });
+  return host;
+}
+
+describe('hostFetch', () => {
+  it('sends the request with a Base64 body and reads the whole body in chunks', async () => {
+    const host = fakeHttpHost({ 'https://api.test/x': { body: 'hello, world' } });
+    const response = await hostFetch({
+      url: 'https://api.test/x',
+      method: 'POST',
+      headers: [['Content-Type', 'application/json']],
+      body: '{"a":"ж"}',
+      connectTimeoutMs: 1000,
+      maxRedirections: 3,
+    });
+    expect(new TextDecoder().decode(response.body)).toBe('hello, world');
+    expect(response).toMatchObject({ status: 200, statusText: 'OK', url: 'https://api.test/x' });
+    const fetchCall = host.calls.find((c) => c.cmd === 'http.fetch')!;
+    expect(fetchCall.args).toMatchObject({
+      method: 'POST',
+      headers: [['Content-Type', 'application/json']],
+      connectTimeoutMs: 1000,
+      maxRedirections: 3,
+    });
+    expect(new TextDecoder().decode(base64ToBytes(fetchCall.args.body as string))).toBe(
+      '{"a":"ж"}',
+    );
+    // 12 bytes in 4-byte chunks, then the end.
+    expect(host.calls.filter((c) => c.cmd === 'http.read_body')).toHaveLength(4);
+  });
+
+  it('passes a host failure through with its text', async () => {
+    fakeHttpHost({});
+    await expect(hostFetch({ url: 'https://nowhere.test/' })).rejects.toThrow(
+      'Could not resolve host',
+    );
+  });
+
+  it('does not start an already aborted request', async () => {
+    const host = fakeHttpHost({ 'https://api.test/x': {} });
+    const controller = new AbortController();
+    controller.abort();
+    await expect(
+      hostFetch({ url: 'https://api.test/x', signal: controller.signal }),
+    ).rejects.toMatchObject({
+      name: 'AbortError',
+      message: 'Request cancelled',
+    });
+    expect(host.calls).toHaveLength(0);
+  });
+
+  it('cancels the transfer in the host when aborted during the body', async () => {
+    const host = fakeHttpHost({ 'https://api.test/x': { body: 'a long body' } });
+    const controller = new AbortController();
+    const stream = await startHostFetch({ url: 'https://api.test/x', signal: controller.signal });
+    expect(await stream.readChunk()).not.toBeNull();
+    controller.abort();
+    await expect(stream.readChunk()).rejects.toMatchObject({ name: 'AbortError' });
+    expect(
+      host.calls.some((c) => c.cmd === 'http.cancel' && c.args.requestId === stream.requestId),
+    ).toBe(true);
+  });
+
+  it('is unavailable outside the desktop host', async () => {
+    await expect(hostFetch({ url: 'https://api.test/' })).rejects.toBeInstanceOf(
+      HostUnavailableError,
+    );
+  });
+});
+
+describe('hostFetchAsResponse', () => {
+  it('answers with a standard Response whose body streams from the host', async () => {
+    fakeHttpHost({
+      'https://api.test/json': {
+        status: 201,
+        body: '{"ok":true}',
+        headers: [
+          ['content-type', 'application/json'],
+          ['x-multi', 'a'],
+          ['x-multi', 'b'],
+        ],
+      },
+    });
+    const response = await hostFetchAsResponse('https://api.test/json', {
+      method: 'GET',
+      headers: [],
+    });
+    expect(response.status).toBe(201);
+    expect(response.url).toBe('https://api.test/json');
+    expect(response.headers.get('x-multi')).toBe('a, b');
+    expect(await response.json()).toEqual({ ok: true });
+  });
+
+  it('turns form bodies into bytes with their generated content type', async () => {
+    const host = fakeHttpHost({ 'https://api.test/form': {} });
+    await hostFetchAsResponse('https://api.test/form', {
+      method: 'POST',
+      headers: [],
+      body: new URLSearchParams({ a: '1', b: 'x y' }),
+    });
+    const args = host.calls.find((c) => c.cmd === 'http.fetch')!.args;
+    expect(new TextDecoder().decode(base64ToBytes(args.body as string))).toBe('a=1&b=x+y');
+    expect(args.headers).toContainEqual([
+      'Content-Type',
+      'application/x-www-form-urlencoded;charset=UTF-8',
+    ]);
+  });
+
+  it('gives null-body statuses no body', async () => {
+    fakeHttpHost({ 'https://api.test/none': { status: 204 } });
+    const response = await hostFetchAsResponse('https://api.test/none', {
+      method: 'DELETE',
+      headers: [],
+    });
+    expect(response.status).toBe(204);
+    expect(response.body).toBeNull();
+  });
+});

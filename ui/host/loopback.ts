@@ -1,0 +1,23 @@
+/**
+ * The host's one-shot loopback receiver for the sign-in redirect.
+ *
+ * `beginLoopback` resolves once the receiver listens on the redirect URI's port (it rejects with
+ * the host's Russian text for an unusable URI or a busy port). Exactly one event follows:
+ * "oauth-loopback-callback" with the full callback URL, or "oauth-loopback-error" with a text.
+ */
+import { invoke, listen } from './bridge';
+
+export const LOOPBACK_CALLBACK_EVENT = 'oauth-loopback-callback';
+export const LOOPBACK_ERROR_EVENT = 'oauth-loopback-error';
+
+export async function beginLoopback(redirectUri: string): Promise<void> {
+  await invoke('oauth_begin_loopback', { redirectUri });
+}
+
+export function onLoopbackCallback(handler: (callbackUrl: string) => void): () => void {
+  return listen<string>(LOOPBACK_CALLBACK_EVENT, handler);
+}
+
+export function onLoopbackError(handler: (message: string) => void): () => void {
+  return listen<string>(LOOPBACK_ERROR_EVENT, handler);
+}
