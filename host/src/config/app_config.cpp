@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/csp.h"
 #include "config/permissions.h"
 
 namespace zentrova::config {
@@ -20,18 +21,6 @@ constexpr std::string_view kBuildProfile = "production";
 #else
 constexpr std::string_view kBuildProfile = "local";
 #endif
-
-// Appends `source` to the directive `name` of a policy ("a b; c d" form).
-std::string add_source(std::string policy, std::string_view name, std::string_view source) {
-  std::string key = std::string(name) + " ";
-  size_t start = policy.starts_with(key) ? 0 : policy.find("; " + key);
-  if (start == std::string::npos) return policy + "; " + key + std::string(source);
-  if (start != 0) start += 2;
-  size_t end = policy.find(';', start);
-  if (end == std::string::npos) end = policy.size();
-  policy.insert(end, " " + std::string(source));
-  return policy;
-}
 
 }  // namespace
 
@@ -66,8 +55,8 @@ bool AppConfig::is_app_url(std::string_view url) const {
 std::string csp_for_profile(std::string_view profile) {
   std::string policy(kProductionCsp);
   if (profile == "local") {
-    policy = add_source(policy, "connect-src", kLocalPlatformOrigin);
-    policy = add_source(policy, "img-src", kLocalPlatformOrigin);
+    policy = add_csp_sources(policy, "connect-src", {kLocalPlatformOrigin});
+    policy = add_csp_sources(policy, "img-src", {kLocalPlatformOrigin});
   }
   return policy;
 }

@@ -1,0 +1,69 @@
+#pragma once
+
+// Creates the windows of the window table, each with its web view loading its embedded page, and
+// finds them by label for as long as they exist.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/window_directory.h"
+#include "bridge/page_bridge.h"
+#include "config/app_config.h"
+
+namespace zentrova::app {
+
+struct WindowOptions {
+  /// Web views are driven by WebKitWebDriver (end-to-end tests).
+  bool automation = false;
+  /// Page of the main window when it differs from the table (automation only).
+  std::string main_page_override;
+  /// Runs once when the main window is gone; the process ends there.
+  std::function<void()> on_main_closed;
+};
+
+class AppWindows final : public WindowDirectory {
+ public:
+  /// All must outlive this object.
+  AppWindows(const config::AppConfig& config, WebKitWebContext* context, bridge::PageBridge& bridge,
+             WindowOptions options);
+  AppWindows(const AppWindows&) = delete;
+  AppWindows& operator=(const AppWindows&) = delete;
+  AppWindows(AppWindows&&) = delete;
+  AppWindows& operator=(AppWindows&&) = delete;
+  ~AppWindows() override = default;
+
+  /// Creates every window of the table in order: visible ones shown, the others hidden.
+  void create_all();
+
+  [[nodiscard]] GtkWindow* window(std::string_view label) const override;
+  [[nodiscard]] WebKitWebView* web_view(std::string_view label) const override;
+  void on_window_created(CreatedCallback callback) override;
+
+ private:
+  struct Entry {
+    GtkWindow* window = nullptr;  // owned by GTK's toplevel list until destroyed
+    WebKitWebView* view = nullptr;
+  };
+  struct DestroyContext {
+    AppWindows* owner;
+    std::string label;
+  };
+
+  void create(const config::WindowConfig& row);
+  static void on_destroyed(GtkWidget* widget, gpointer data);
+
+  const config::AppConfig& config_;
+  WebKitWebContext* context_;
+  bridge::PageBridge& bridge_;
+  WindowOptions options_;
+  std::map<std::string, Entry, std::less<>> windows_;
+  std::vector<CreatedCallback> created_callbacks_;
+  std::vector<std::unique_ptr<DestroyContext>> destroy_contexts_;
+};
+
+}  // namespace zentrova::app

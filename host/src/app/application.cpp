@@ -1,0 +1,155 @@
+#include "app/application.h"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/app_windows.h"
+#include "app/config_worker.h"
+#include "app/deep_links.h"
+#include "app/handover.h"
+#include "app/host_services.h"
+#include "app/launch_options.h"
+#include "app/web_context.h"
+#include "bridge/dispatcher.h"
+#include "bridge/own_commands.h"
+#include "bridge/page_bridge.h"
+#include "common/main_thread.h"
+#include "components/register.h"
+#include "platform/single_instance.h"
+#include "resources/asset_server.h"
+#include "resources/embedded_assets.h"
+
+namespace zentrova::app {
+namespace {
+
+[[noreturn]] void fatal(const std::string& text) {
+  std::fprintf(stderr, "zentrova: %s\n", text.c_str());
+  std::exit(1);
+}
+
+// What the configuration worker produces.
+struct Runtime {
+  config::AppConfig config;
+  std::unique_ptr<resources::AssetServer> assets;
+};
+
+Result<void> build_runtime(Runtime& runtime) {
+  Result<config::AppConfig> config = config::build_app_config();
+  if (!config) return Error{config.error()};
+  runtime.config = std::move(config).value();
+  runtime.assets =
+      std::make_unique<resources::AssetServer>(resources::embedded_catalog(), runtime.config.csp);
+  for (const config::WindowConfig& window : runtime.config.windows) {
+    const resources::EmbeddedAsset* page = runtime.assets->resolve("/" + window.page);
+    if (page == nullptr || page->path != "/" + window.page) {
+      return error("the page " + window.page + " of window " + window.label +
+                   " is not embedded; rebuild with the UI build in place (make host)");
+    }
+  }
+  return {};
+}
+
+std::string working_directory() {
+  std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
+  return cwd ? cwd.get() : "";
+}
+
+}  // namespace
+
+int run_application(int argc, char** argv) {
+  const LaunchOptions options = parse_launch_options(std::vector<std::string>(argv, argv + argc));
+
+  Runtime runtime;
+  Result<void> built = run_on_config_worker([&runtime] { return build_runtime(runtime); });
+  if (!built) {
+    if (built.error() == kWorkerThreadFailure) fatal(built.error());
+    fatal("failed to build the configuration: " + built.error());
+  }
+  const config::AppConfig& config = runtime.config;
+
+  // Single instance first: a later start forwards its command line and ends before it opens the
+  // display or creates anything else.
+  std::unique_ptr<platform::PrimaryInstance> primary;
+  if (options.single_instance) {
+    auto claim = platform::claim_single_instance(
+        config.identity.identifier,
+        platform::Launch{.working_directory = working_directory(), .argv = options.argv});
+    if (!claim) fatal("error while running the application: " + claim.error());
+    primary = std::move(claim).value();
+    if (!primary) return 0;
+  }
+
+  int gtk_argc = 1;
+  char** gtk_argv = argv;
+  if (gtk_init_check(&gtk_argc, &gtk_argv) == FALSE) {
+    fatal("error while running the application: cannot open the display (is DISPLAY set?)");
+  }
+  g_set_prgname(config.identity.identifier.c_str());
+  g_set_application_name(config.identity.product_name.c_str());
+
+  bridge::CommandRegistry registry;
+  bridge::Dispatcher dispatcher(registry, config);
+  bridge::PageBridge page_bridge(dispatcher, config);
+  std::unique_ptr<AppWindows> windows;
+
+  const std::filesystem::path data_dir =
+      std::filesystem::path(g_get_user_data_dir()) / config.identity.identifier;
+  const std::filesystem::path cache_dir =
+      std::filesystem::path(g_get_user_cache_dir()) / config.identity.identifier;
+
+  auto web_context =
+      create_web_context(config, *runtime.assets,
+                         {.data_dir = data_dir,
+                          .cache_dir = cache_dir,
+                          .automation = options.automation,
+                          .automation_view = [&windows] {
+                            return windows ? windows->web_view(config::kMainWindow) : nullptr;
+                          }});
+  windows = std::make_unique<AppWindows>(config, web_context.get(), page_bridge,
+                                         WindowOptions{.automation = options.automation,
+                                                       .main_page_override = options.main_page,
+                                                       .on_main_closed = [] { gtk_main_quit(); }});
+
+  // Commands, in the facilities' order; the deep-link handler and the own commands follow.
+  HostServices services{.events = page_bridge,
+                        .config = config,
+                        .windows = *windows,
+                        .data_dir = data_dir,
+                        .automation = options.automation};
+  if (auto added = components::register_component_commands(registry, services); !added) {
+    fatal("error while running the application: " + added.error());
+  }
+  DeepLinks deep_links(config.deep_link_schemes, page_bridge);
+  if (auto added = register_deep_link_commands(registry, deep_links); !added) {
+    fatal("error while running the application: " + added.error());
+  }
+  if (auto added = bridge::register_own_commands(
+          registry,
+          {.app_ready = [&windows] { hand_over_on_ready(*windows); }, .events = &page_bridge});
+      !added) {
+    fatal("error while running the application: " + added.error());
+  }
+
+  // A cold start through the scheme: recorded before the UI loads, found with "get current".
+  deep_links.handle_command_line(options.argv);
+  if (primary) {
+    // Forwarded starts only ever pass their URL on; bringing the window forward is the UI's call.
+    primary->serve(
+        [&deep_links](platform::Launch launch) { deep_links.handle_command_line(launch.argv); });
+  }
+
+  windows->create_all();
+  run_setup_step(*windows);
+  post_to_main_thread_after(options.fallback_ms, [&windows] { fallback_hand_over(*windows); });
+
+  gtk_main();
+  return 0;
+}
+
+}  // namespace zentrova::app

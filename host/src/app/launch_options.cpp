@@ -1,0 +1,38 @@
+#include "app/launch_options.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace zentrova::app {
+
+LaunchOptions parse_launch_options(const std::vector<std::string>& argv) {
+  LaunchOptions options;
+  options.argv = argv;
+  options.automation =
+      std::find(argv.begin() + (argv.empty() ? 0 : 1), argv.end(), "--automation") != argv.end();
+  if (!options.automation) return options;
+
+  options.single_instance = false;
+  options.argv.clear();
+  for (size_t i = 0; i < argv.size(); ++i) {
+    const std::string& arg = argv[i];
+    if (i == 0) {
+      options.argv.push_back(arg);
+    } else if (arg == "--automation") {
+    } else if (arg == "--single-instance") {
+      options.single_instance = true;
+    } else if (arg.starts_with("--main-page=")) {
+      options.main_page = arg.substr(12);
+    } else if (arg.starts_with("--splash-fallback-ms=")) {
+      unsigned value = 0;
+      const char* first = arg.data() + 21;
+      const char* last = arg.data() + arg.size();
+      if (std::from_chars(first, last, value).ptr == last) options.fallback_ms = value;
+    } else {
+      options.argv.push_back(arg);
+    }
+  }
+  return options;
+}
+
+}  // namespace zentrova::app

@@ -1,0 +1,28 @@
+#pragma once
+
+// The command line. The application has no options of its own: a single argument of its deep-link
+// scheme is a deep link, anything else is ignored. The end-to-end tests start it with
+// "--automation" (WebKitWebDriver drives the main web view; single instance is off), and only
+// together with it accept a few test switches.
+
+#include <string>
+#include <vector>
+
+namespace zentrova::app {
+
+struct LaunchOptions {
+  bool automation = false;
+  /// Test switch "--single-instance": keep single instance on under automation.
+  bool single_instance = true;
+  /// Test switch "--main-page=<page>": load another embedded page into the main window.
+  std::string main_page;
+  /// Test switch "--splash-fallback-ms=<n>": delay of the fallback hand-over.
+  unsigned fallback_ms = 5000;
+  /// The command line as the deep-link rule sees it: program path first, without the switches
+  /// above when automation is on.
+  std::vector<std::string> argv;
+};
+
+LaunchOptions parse_launch_options(const std::vector<std::string>& argv);
+
+}  // namespace zentrova::app

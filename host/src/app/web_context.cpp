@@ -1,0 +1,62 @@
+#include "app/web_context.h"
+
+#include <memory>
+#include <utility>
+
+#include "resources/scheme_handler.h"
+
+namespace zentrova::app {
+namespace {
+
+struct AutomationState {
+  std::function<WebKitWebView*()> view;
+  std::string name;
+  std::string version;
+};
+
+WebKitWebView* on_create_web_view(WebKitAutomationSession* /*session*/, gpointer data) {
+  // The driver drives the existing main view; it stays hidden until the hand-over shows it.
+  return static_cast<AutomationState*>(data)->view();
+}
+
+void on_automation_started(WebKitWebContext* /*context*/, WebKitAutomationSession* session,
+                           gpointer data) {
+  auto& state = *static_cast<AutomationState*>(data);
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, state.name.c_str());
+  guint64 major = 0;
+  guint64 minor = 0;
+  guint64 micro = 0;
+  sscanf(state.version.c_str(), "%lu.%lu.%lu", &major, &minor, &micro);  // NOLINT(cert-err34-c)
+  webkit_application_info_set_version(info, major, minor, micro);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), data);
+}
+
+void free_automation_state(gpointer data, GClosure* /*closure*/) {
+  delete static_cast<AutomationState*>(data);
+}
+
+}  // namespace
+
+GObjectPtr<WebKitWebContext> create_web_context(const config::AppConfig& config,
+                                                resources::AssetServer& server,
+                                                WebContextOptions options) {
+  const std::string data_dir = (options.data_dir / "webview").string();
+  const std::string cache_dir = options.cache_dir.string();
+  auto data_manager = adopt(webkit_website_data_manager_new(
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
+  auto context = adopt(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  resources::register_app_scheme(context.get(), config.app_scheme, server);
+  if (options.automation) {
+    webkit_web_context_set_automation_allowed(context.get(), TRUE);
+    auto* state = new AutomationState{std::move(options.automation_view), "zentrova",
+                                      config.identity.version};
+    g_signal_connect_data(context.get(), "automation-started", G_CALLBACK(on_automation_started),
+                          state, free_automation_state, GConnectFlags{});
+  }
+  return context;
+}
+
+}  // namespace zentrova::app

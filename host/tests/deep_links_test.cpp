@@ -1,0 +1,104 @@
+#include "app/deep_links.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <vector>
+
+#include "app/launch_options.h"
+#include "app/navigation_policy.h"
+
+namespace zentrova::app {
+namespace {
+
+class RecordingEmitter : public bridge::EventEmitter {
+ public:
+  void emit(std::string_view event, const bridge::Json& payload) override {
+    events.emplace_back(std::string(event), payload);
+  }
+  std::vector<std::pair<std::string, bridge::Json>> events;
+};
+
+TEST(DeepLinkRule, TakesExactlyOneUrlOfTheSchemeUnchanged) {
+  const std::vector<std::string> schemes{"zentrova"};
+  const std::string url = "zentrova://oauth?code=a%20b&state=xyz#frag";
+  struct Case {
+    std::vector<std::string> argv;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {{"/usr/bin/zentrova", url}, url},
+      {{"/usr/bin/zentrova", "ZENTROVA://oauth"}, "ZENTROVA://oauth"},
+      {{"/usr/bin/zentrova"}, std::nullopt},
+      {{}, std::nullopt},
+      {{"/usr/bin/zentrova", url, url}, std::nullopt},
+      {{"/usr/bin/zentrova", "--flag", url}, std::nullopt},
+      {{"/usr/bin/zentrova", "https://example.com/"}, std::nullopt},
+      {{"/usr/bin/zentrova", "zentrovax://oauth"}, std::nullopt},
+      {{"/usr/bin/zentrova", "not a url"}, std::nullopt},
+      {{"/usr/bin/zentrova", "/tmp/file.txt"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(deep_link_from_args(c.argv, schemes), c.expected)
+        << (c.argv.size() > 1 ? c.argv[1] : "(none)");
+  }
+}
+
+TEST(DeepLinks, ReplacesTheCurrentListAndEmitsIt) {
+  RecordingEmitter emitter;
+  DeepLinks links({"zentrova"}, emitter);
+  EXPECT_TRUE(links.current().empty());
+  EXPECT_FALSE(links.handle_command_line({"zentrova", "a", "b"}));
+  EXPECT_TRUE(emitter.events.empty());
+  EXPECT_TRUE(links.handle_command_line({"zentrova", "zentrova://oauth?code=1"}));
+  EXPECT_TRUE(links.handle_command_line({"zentrova", "zentrova://oauth?code=2"}));
+  EXPECT_EQ(links.current(), std::vector<std::string>{"zentrova://oauth?code=2"});
+  ASSERT_EQ(emitter.events.size(), 2U);
+  EXPECT_EQ(emitter.events[1].first, "deep-link://new-url");
+  EXPECT_EQ(emitter.events[1].second, bridge::Json::parse(R"(["zentrova://oauth?code=2"])"));
+}
+
+TEST(LaunchOptions, TestSwitchesCountOnlyUnderAutomation) {
+  LaunchOptions plain = parse_launch_options({"z", "--main-page=404.html", "--single-instance"});
+  EXPECT_FALSE(plain.automation);
+  EXPECT_TRUE(plain.single_instance);
+  EXPECT_TRUE(plain.main_page.empty());
+  EXPECT_EQ(plain.argv.size(), 3U);
+
+  LaunchOptions automated = parse_launch_options(
+      {"z", "--automation", "--main-page=404.html", "--splash-fallback-ms=60000", "zentrova://x"});
+  EXPECT_TRUE(automated.automation);
+  EXPECT_FALSE(automated.single_instance);
+  EXPECT_EQ(automated.main_page, "404.html");
+  EXPECT_EQ(automated.fallback_ms, 60000U);
+  EXPECT_EQ(automated.argv, (std::vector<std::string>{"z", "zentrova://x"}));
+  EXPECT_TRUE(parse_launch_options({"z", "--automation", "--single-instance"}).single_instance);
+}
+
+TEST(NavigationPolicy, KeepsTheViewsOnTheAppSchemeAndSendsLinksOut) {
+  const config::AppConfig config = config::build_app_config().value();
+  struct Case {
+    const char* uri;
+    bool user;
+    NavigationVerdict expected;
+  };
+  const Case cases[] = {
+      {"zentrova-app://localhost/index.html", false, NavigationVerdict::kAllow},
+      {"zentrova-app://localhost/login?x=1", true, NavigationVerdict::kAllow},
+      {"about:blank", false, NavigationVerdict::kAllow},
+      {"zentrova-app://localhost.evil/", false, NavigationVerdict::kRefuse},
+      {"https://example.com/frame", false, NavigationVerdict::kRefuse},
+      {"http://127.0.0.1:8800/", false, NavigationVerdict::kRefuse},
+      {"https://example.com/", true, NavigationVerdict::kOpenExternally},
+      {"mailto:a@b.c", true, NavigationVerdict::kOpenExternally},
+      {"tel:+100", true, NavigationVerdict::kOpenExternally},
+      {"file:///etc/passwd", true, NavigationVerdict::kRefuse},
+      {"javascript:alert(1)", true, NavigationVerdict::kRefuse},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decide_navigation(config, c.uri, c.user), c.expected) << c.uri;
+  }
+}
+
+}  // namespace
+}  // namespace zentrova::app
