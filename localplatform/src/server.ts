@@ -2,6 +2,7 @@
  * The local platform as one HTTP server: identity provider under `/oidc`, console API under
  * `/u-api`, demo agents under `/agents`, plus health, reset (for tests) and a few static pages.
  */
+import { randomBytes, timingSafeEqual } from 'node:crypto';
 import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import express from 'express';
@@ -13,6 +14,7 @@ import { createAgentsRouter } from './agents';
 import { staticRouter } from './static-pages';
 import { loadSeed, DEFAULT_SEED_PATH } from './store/seed';
 import { PlatformStore } from './store/store';
+import { seedConversations } from './store/conversations';
 import {
   DEFAULT_SETTINGS,
   mergeSettings,
@@ -31,6 +33,8 @@ export interface PlatformOptions {
   log?: (line: string) => void;
   /** The platform's clock in milliseconds (tests move it to walk agents through their launch). */
   now?: () => number;
+  /** Give the seeded chats real history by talking to the demo agents (default true). */
+  seedConversations?: boolean;
 }
 
 export interface RunningPlatform {
@@ -38,9 +42,20 @@ export interface RunningPlatform {
   readonly port: number;
   readonly issuer: string;
   readonly settings: PlatformSettings;
-  /** Fresh data from the seed, settings from the start plus `patch`; sign-ins stay valid. */
-  reset(patch?: SettingsPatch): void;
+  /**
+   * Fresh data from the seed, settings from the start plus `patch`; sign-ins stay valid. The data
+   * is back at once; the promise settles when the seeded chats have their history again.
+   */
+  reset(patch?: SettingsPatch): Promise<void>;
   close(): Promise<void>;
+}
+
+const SEEDING_SPEED = 1000;
+
+function safeEqual(given: string, expected: string): boolean {
+  const a = Buffer.from(given);
+  const b = Buffer.from(expected);
+  return a.length === b.length && timingSafeEqual(a, b);
 }
 
 function requestLog(log: (line: string) => void): express.RequestHandler {
@@ -85,27 +100,48 @@ export async function startPlatform(options: PlatformOptions): Promise<RunningPl
   const identity = createIdentityProvider({ publicBaseUrl, settings, accounts });
   const verifyAccessToken = (token: string) => identity.verifyAccessToken(token);
 
+  // The platform's own token for talking to its agents while it seeds chats; it lives in memory
+  // only and never leaves the process.
+  const internalToken = randomBytes(32).toString('base64url');
+  let seeding = 0;
   const agents = createAgentsRouter({
     publicBaseUrl,
-    verifyAccessToken: async (token) => (await verifyAccessToken(token)) !== null,
-    speed: () => settings.speed,
+    verifyAccessToken: async (token) =>
+      safeEqual(token, internalToken) || (await verifyAccessToken(token)) !== null,
+    // Seeded chats are answered at full pace; nothing else talks to the agents meanwhile.
+    speed: () => (seeding > 0 ? SEEDING_SPEED : settings.speed),
   });
 
-  const reset = (patch: SettingsPatch = {}) => {
+  const withConversations = options.seedConversations ?? true;
+  const seedChats = async (target: PlatformStore) => {
+    if (!withConversations) return;
+    seeding++;
+    try {
+      await seedConversations(seed, target, { publicBaseUrl, token: internalToken, log });
+    } finally {
+      seeding--;
+    }
+  };
+
+  const reset = async (patch: SettingsPatch = {}) => {
     settings = mergeSettings(initialSettings, patch);
     store = new PlatformStore(seed, clock);
     identity.reset(settings);
     agents.reset();
+    await seedChats(store);
   };
+  let ready = false;
 
   const app = express();
   app.disable('x-powered-by');
   app.set('query parser', 'simple');
   app.use(requestLog(log));
   app.get('/health', (_req, res) => {
-    res.json({ status: 'ok', issuer: identity.issuer });
+    res
+      .status(ready ? 200 : 503)
+      .json({ status: ready ? 'ok' : 'starting', issuer: identity.issuer });
   });
-  app.post('/reset', express.json({ limit: '16kb' }), (req, res) => {
+  app.post('/reset', express.json({ limit: '16kb' }), async (req, res) => {
     const patch = settingsPatchSchema.safeParse(req.body ?? {});
     if (!patch.success) {
       res
@@ -113,7 +149,7 @@ export async function startPlatform(options: PlatformOptions): Promise<RunningPl
         .json({ message: `Invalid reset settings: ${patch.error.issues[0]?.message}` });
       return;
     }
-    reset(patch.data);
+    await reset(patch.data);
     res.json({ status: 'reset', settings });
   });
   app.use(OIDC_MOUNT_PATH, identity.router);
@@ -133,17 +169,16 @@ export async function startPlatform(options: PlatformOptions): Promise<RunningPl
       const code = status && status >= 400 && status < 600 ? status : 500;
       if (code === 500) console.error(`local platform: ${req.method} ${req.path} failed:`, error);
       if (!res.headersSent) {
-        res
-          .status(code)
-          .json({
-            message:
-              code === 500 ? 'Internal error of the local platform' : (error as Error).message,
-          });
+        res.status(code).json({
+          message: code === 500 ? 'Internal error of the local platform' : (error as Error).message,
+        });
       }
     },
   );
 
   server.on('request', app);
+  await seedChats(store);
+  ready = true;
 
   return {
     baseUrl: publicBaseUrl,

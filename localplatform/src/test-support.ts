@@ -9,7 +9,7 @@ import { startPlatform, type PlatformOptions, type RunningPlatform } from './ser
 export function startTestPlatform(
   options: Partial<PlatformOptions> = {},
 ): Promise<RunningPlatform> {
-  return startPlatform({ port: 0, log: () => {}, ...options });
+  return startPlatform({ port: 0, log: () => {}, seedConversations: false, ...options });
 }
 
 export interface TokenSet {

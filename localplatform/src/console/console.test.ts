@@ -393,11 +393,12 @@ describe('sessions', () => {
 
   it('keeps the anchors of a seeded session with their regenerations', async () => {
     const { session } = (await api('GET', `${SESSIONS}/session-today-1`)).body;
+    // Without conversation seeding the anchors keep the ids that name them.
     expect(session.messageAnchors).toEqual([
-      { taskId: 'seed-task-101', regeneratedTasksId: [] },
-      { taskId: 'seed-task-102', regeneratedTasksId: ['seed-task-103'] },
+      { taskId: 'session-today-1-task-1', regeneratedTasksId: [] },
+      { taskId: 'session-today-1-task-2', regeneratedTasksId: ['session-today-1-task-2-v2'] },
     ]);
-    expect(session.lastTaskId).toBe('seed-task-103');
+    expect(session.lastTaskId).toBe('session-today-1-task-2-v2');
   });
 
   it('creates, registers tasks, regenerates, renames and deletes a session', async () => {
@@ -467,7 +468,7 @@ describe('sessions', () => {
     [
       'regenerate with a body that is a list',
       'POST',
-      '/session-today-1/tasks/seed-task-101/regenerate',
+      '/session-today-1/tasks/session-today-1-task-1/regenerate',
       [],
       400,
     ],

@@ -99,7 +99,15 @@ export const seedMomentSchema = z.discriminatedUnion('day', [
   }),
 ]);
 
-const seedAnchor = z.object({ taskId: id, regeneratedTasksId: z.array(id) });
+/**
+ * An anchor of a seeded chat: either fixed task ids (tasks the agents do not know), or a message
+ * that the platform sends to the chat's agent when it starts, once and then again for each
+ * regenerated version, so that the chat opens with real history.
+ */
+const seedAnchor = z.union([
+  z.object({ taskId: id, regeneratedTasksId: z.array(id) }),
+  z.object({ prompt: z.string().min(1), regenerations: z.number().int().min(0).max(5) }),
+]);
 
 const seedSession = z.object({
   id,
@@ -122,6 +130,7 @@ export const seedSchema = z.object({
 export type Seed = z.infer<typeof seedSchema>;
 export type SeedUser = z.infer<typeof seedUser>;
 export type SeedMoment = z.infer<typeof seedMomentSchema>;
+export type SeedAnchor = z.infer<typeof seedAnchor>;
 export type CatalogAgent = z.infer<typeof catalogAgent>;
 export type CatalogMcpServer = z.infer<typeof catalogMcpServer>;
 export type EnvironmentSpec = z.infer<typeof environmentSpecSchema>;

@@ -4,7 +4,7 @@
  * are computed from the clock, so nothing here runs timers.
  */
 import { randomUUID } from 'node:crypto';
-import type { Seed } from './seed-schema';
+import type { Seed, SeedAnchor } from './seed-schema';
 import { resolveMoment } from './seed';
 import type {
   AgentRecord,
@@ -84,7 +84,9 @@ export class PlatformStore {
         logoUri: '',
         isArchived: false,
         ...(updated ? { createdAt: updated, updatedAt: updated } : {}),
-        messageAnchors: structuredClone(session.messageAnchors),
+        messageAnchors: session.messageAnchors.map((anchor, index) =>
+          placeholderAnchor(session.id, anchor, index),
+        ),
       });
     }
   }
@@ -216,6 +218,23 @@ export class PlatformStore {
     this.touch(session);
     return true;
   }
+}
+
+/**
+ * A seeded anchor as the store starts with it. Anchors given by a message get ids that name them
+ * until the conversation seeding (`conversations.ts`) replaces them with the ids of real tasks.
+ */
+function placeholderAnchor(sessionId: string, anchor: SeedAnchor, index: number): MessageAnchor {
+  if ('taskId' in anchor)
+    return { taskId: anchor.taskId, regeneratedTasksId: [...anchor.regeneratedTasksId] };
+  const taskId = `${sessionId}-task-${index + 1}`;
+  return {
+    taskId,
+    regeneratedTasksId: Array.from(
+      { length: anchor.regenerations },
+      (_, k) => `${taskId}-v${k + 2}`,
+    ),
+  };
 }
 
 function findAnchor(anchors: MessageAnchor[], taskId: string): number {
