@@ -127,7 +127,10 @@ export async function headlessSignIn(
     if (isReturnToApp(url, providerOrigin)) {
       const result: HeadlessSignInResult = { finalUrl: url.href };
       if ((options.deliverToLoopback ?? true) && isLoopbackReceiver(url)) {
-        const delivered = await fetchImpl(url, {
+        // The receiver listens on 127.0.0.1; "localhost" could resolve to ::1 first.
+        const target = new URL(url);
+        if (target.hostname === 'localhost') target.hostname = '127.0.0.1';
+        const delivered = await fetchImpl(target, {
           redirect: 'manual',
           signal: AbortSignal.timeout(10_000),
         });
