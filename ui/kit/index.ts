@@ -101,3 +101,8 @@ export { categoryIdForName, categoryImageUrl } from './avatar/category-art';
 export type { CategoryId } from './avatar/category-art';
 export { CATEGORY_KEYWORDS } from './avatar/category-keywords';
 export type { CategoryName } from './avatar/category-keywords';
+export { springTransition, springCurve } from './motion/spring';
+export type { SpringOptions, SpringCurve } from './motion/spring';
+export { usePresence, keyframeAnimation, useMotionKeyframes } from './motion/presence';
+export type { KeyframeName } from './motion/presence';
+export { cssTransition } from './motion/motion';
