@@ -207,6 +207,15 @@ describe('routes', () => {
     expect(gateRuns.count).toBeGreaterThan(0);
   });
 
+  it('offers the kit gallery in development builds, outside the main layout', async () => {
+    renderRoute('/gallery');
+    // The gallery module loads on first use, which takes a while in a cold test run.
+    expect(
+      (await screen.findAllByRole('switch', undefined, { timeout: 15_000 })).length,
+    ).toBeGreaterThan(0);
+    expect(screen.queryByTestId('main-layout')).toBeNull();
+  });
+
   it('frames the notifications route in the settings layout with its title', async () => {
     renderRoute('/settings/notifications');
     expect(await screen.findByText('SettingsNotificationPage')).toBeTruthy();

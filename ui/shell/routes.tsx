@@ -15,6 +15,27 @@ function PassThrough() {
   return <Outlet />;
 }
 
+/** The kit gallery, for looking at every component; absent from production builds. */
+function developmentRoutes(): RouteObject[] {
+  if (!import.meta.env.DEV) return [];
+  return [
+    {
+      path: '/gallery',
+      lazy: async () => {
+        const { Gallery } = await import('../kit/gallery/Gallery');
+        return {
+          // The body does not scroll, so the long gallery gets its own scrolling box.
+          Component: () => (
+            <div style={{ height: '100%', overflow: 'auto' }}>
+              <Gallery />
+            </div>
+          ),
+        };
+      },
+    },
+  ];
+}
+
 export function createRoutes(): RouteObject[] {
   return [
     {
@@ -56,6 +77,7 @@ export function createRoutes(): RouteObject[] {
           ],
         },
         { path: '/404', element: <NotFound /> },
+        ...developmentRoutes(),
         { path: '*', element: <NotFound /> },
       ],
     },
