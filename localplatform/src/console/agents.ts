@@ -89,7 +89,7 @@ export const createAgentSchema = z.object({
 
 type CreateAgentBody = z.infer<typeof createAgentSchema>;
 
-/** Every required variable of the spec has a value, and every secret named exists. */
+/** Every required variable of the environment has a value, and every secret named exists. */
 function checkEnvironment(
   store: PlatformStore,
   spec: EnvironmentSpec,
