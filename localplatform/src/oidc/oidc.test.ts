@@ -144,6 +144,19 @@ describe('identity provider', () => {
     expect(refreshed.body.error).toBe('invalid_grant');
   });
 
+  it('takes a token request marked with the platform origin, as the desktop host sends it', async () => {
+    const response = await fetch(`${platform.issuer}/token`, {
+      method: 'POST',
+      headers: { origin: platform.baseUrl, 'content-type': 'application/x-www-form-urlencoded' },
+      body: new URLSearchParams({
+        client_id: 'zentrova',
+        grant_type: 'refresh_token',
+        refresh_token: 'x',
+      }),
+    });
+    expect(((await response.json()) as { error: string }).error).toBe('invalid_grant');
+  });
+
   it.each([
     ['zentrova-app://localhost', true],
     ['http://127.0.0.1:1420', true],

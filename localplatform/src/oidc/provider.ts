@@ -109,7 +109,9 @@ export function createProvider(options: ProviderOptions): Provider {
       await grant.save();
       return grant;
     },
-    clientBasedCORS: (_ctx, origin) => BROWSER_ORIGINS.includes(origin),
+    // The app's page origins, and the platform's own origin: the desktop host's HTTP client marks
+    // its requests with the target's origin.
+    clientBasedCORS: (_ctx, origin) => origin === publicBaseUrl || BROWSER_ORIGINS.includes(origin),
     interactions: {
       url: (_ctx, interaction) => `${OIDC_MOUNT_PATH}/interaction/${interaction.uid}`,
     },
