@@ -47,7 +47,16 @@ void AppWindows::create_all() {
   for (const config::WindowConfig& row : config_.windows) create(row);
 }
 
-void AppWindows::create(const config::WindowConfig& row) {
+WebKitWebView* AppWindows::create_automation_window() {
+  config::WindowConfig row;
+  row.label = "automation-" + std::to_string(++automation_windows_);
+  row.page = "about:blank";
+  row.title = row.label;
+  row.size = {800, 600};
+  return create(row);
+}
+
+WebKitWebView* AppWindows::create(const config::WindowConfig& row) {
   auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window, row.title.c_str());
   gtk_window_set_default_size(window, row.size.width, row.size.height);
@@ -71,7 +80,8 @@ void AppWindows::create(const config::WindowConfig& row) {
   // The window shadow is drawn by the window manager on X11 and Wayland; the host has nothing to
   // switch.
 
-  const bool automated = options_.automation && row.label == config::kMainWindow;
+  const bool automated = options_.automation &&
+                         (row.label == config::kMainWindow || row.label.starts_with("automation-"));
   auto content = bridge_.content_manager_for(row.label);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content.get(),
@@ -105,9 +115,11 @@ void AppWindows::create(const config::WindowConfig& row) {
                                ? options_.main_page_override
                                : row.page;
   // The page loads (and runs) even while its window is hidden.
-  webkit_web_view_load_uri(view, config_.page_url(page).c_str());
+  webkit_web_view_load_uri(view,
+                           page == "about:blank" ? page.c_str() : config_.page_url(page).c_str());
   if (row.visible) gtk_widget_show(GTK_WIDGET(window));
   for (const CreatedCallback& callback : created_callbacks_) callback(row.label, window);
+  return view;
 }
 
 void AppWindows::on_destroyed(GtkWidget* /*widget*/, gpointer data) {

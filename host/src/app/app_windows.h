@@ -40,6 +40,10 @@ class AppWindows final : public WindowDirectory {
   /// Creates every window of the table in order: visible ones shown, the others hidden.
   void create_all();
 
+  /// Automation only: a new window for a WebKitWebDriver "new window" request, labelled
+  /// "automation-<n>". It holds no grant, as no window outside the table does.
+  WebKitWebView* create_automation_window();
+
   [[nodiscard]] GtkWindow* window(std::string_view label) const override;
   [[nodiscard]] WebKitWebView* web_view(std::string_view label) const override;
   void on_window_created(CreatedCallback callback) override;
@@ -54,7 +58,7 @@ class AppWindows final : public WindowDirectory {
     std::string label;
   };
 
-  void create(const config::WindowConfig& row);
+  WebKitWebView* create(const config::WindowConfig& row);
   static void on_destroyed(GtkWidget* widget, gpointer data);
 
   const config::AppConfig& config_;
@@ -64,6 +68,7 @@ class AppWindows final : public WindowDirectory {
   std::map<std::string, Entry, std::less<>> windows_;
   std::vector<CreatedCallback> created_callbacks_;
   std::vector<std::unique_ptr<DestroyContext>> destroy_contexts_;
+  int automation_windows_ = 0;
 };
 
 }  // namespace zentrova::app

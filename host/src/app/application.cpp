@@ -108,8 +108,10 @@ int run_application(int argc, char** argv) {
                          {.data_dir = data_dir,
                           .cache_dir = cache_dir,
                           .automation = options.automation,
-                          .automation_view = [&windows] {
-                            return windows ? windows->web_view(config::kMainWindow) : nullptr;
+                          .automation_view = [&windows](bool first) -> WebKitWebView* {
+                            if (!windows) return nullptr;
+                            return first ? windows->web_view(config::kMainWindow)
+                                         : windows->create_automation_window();
                           }});
   windows = std::make_unique<AppWindows>(config, web_context.get(), page_bridge,
                                          WindowOptions{.automation = options.automation,

@@ -9,14 +9,16 @@ namespace zentrova::app {
 namespace {
 
 struct AutomationState {
-  std::function<WebKitWebView*()> view;
+  std::function<WebKitWebView*(bool first)> view;
+  bool first = true;
   std::string name;
   std::string version;
 };
 
 WebKitWebView* on_create_web_view(WebKitAutomationSession* /*session*/, gpointer data) {
-  // The driver drives the existing main view; it stays hidden until the hand-over shows it.
-  return static_cast<AutomationState*>(data)->view();
+  // The session drives the existing main view, which stays hidden until the hand-over shows it.
+  auto& state = *static_cast<AutomationState*>(data);
+  return state.view(std::exchange(state.first, false));
 }
 
 void on_automation_started(WebKitWebContext* /*context*/, WebKitAutomationSession* session,

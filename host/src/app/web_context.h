@@ -18,8 +18,9 @@ struct WebContextOptions {
   std::filesystem::path data_dir;
   std::filesystem::path cache_dir;
   bool automation = false;
-  /// Automation only: the web view that a WebKitWebDriver session drives (the main one).
-  std::function<WebKitWebView*()> automation_view;
+  /// Automation only: the web view a WebKitWebDriver session asks for. The first request (the
+  /// session's start) gets the main view; later ones (new windows) get new views.
+  std::function<WebKitWebView*(bool first)> automation_view;
 };
 
 /// `server` must outlive the context.

@@ -1,0 +1,121 @@
+/**
+ * The desktop host end to end: the splash hand-over, the bridge as a page sees it, and deep links
+ * forwarded by a later start. Pages that never report "app_ready" are used where the test itself
+ * decides when the UI is ready (the not-found page has no script of its own).
+ */
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, describe, it } from 'node:test';
+import { runHostProcess, startHost, type HostSession } from './lib/host';
+
+const visible = `return document.visibilityState === 'visible';`;
+
+describe('desktop host', () => {
+  let host: HostSession | undefined;
+  after(async () => {
+    await host?.stop();
+  });
+
+  it('keeps the main window hidden until app_ready, then shows it', async () => {
+    // A fallback far away, so only app_ready can show the window within this test.
+    host = await startHost({ args: ['--main-page=404.html', '--splash-fallback-ms=600000'] });
+    await host.waitFor(`return document.readyState === 'complete';`);
+    assert.equal(await host.execute<string>(`return document.visibilityState;`), 'hidden');
+    assert.deepEqual(await host.invoke('app_ready'), { ok: true, value: null });
+    await host.waitFor(visible, 20_000);
+    assert.equal(await host.text('h1'), '404');
+    await host.screenshot('host-main-after-app-ready');
+    await host.stop();
+    host = undefined;
+  });
+
+  it('shows the main window by the fallback when the page never reports', async () => {
+    host = await startHost({ args: ['--main-page=404.html'] });
+    await host.waitFor(visible, 60_000);
+    await host.stop();
+    host = undefined;
+  });
+
+  it('answers the page with the exact texts of the bridge', async () => {
+    host = await startHost({ args: ['--main-page=404.html', '--splash-fallback-ms=600000'] });
+    await host.waitFor(`return document.readyState === 'complete';`);
+    assert.deepEqual(await host.invoke('no_such_command'), {
+      ok: false,
+      error: 'Command no_such_command not found',
+    });
+    assert.deepEqual(await host.invoke('read_file_base64', {}), {
+      ok: false,
+      error: 'command read_file_base64 missing required key path',
+    });
+    assert.deepEqual(await host.invoke('read_file_base64', { path: 7 }), {
+      ok: false,
+      error:
+        'invalid args `path` for command `read_file_base64`: invalid type: integer `7`, expected a string',
+    });
+    const folder = mkdtempSync(join(tmpdir(), 'zentrova-e2e-file-'));
+    try {
+      writeFileSync(join(folder, 'two.bin'), 'ab');
+      assert.deepEqual(await host.invoke('read_file_base64', { path: join(folder, 'two.bin') }), {
+        ok: true,
+        value: 'YWI=',
+      });
+      assert.deepEqual(await host.invoke('read_file_base64', { path: join(folder, 'absent') }), {
+        ok: false,
+        error: 'No such file or directory (os error 2)',
+      });
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
+    assert.deepEqual(await host.invoke('haptic_feedback'), { ok: true, value: null });
+    // The bridge object cannot be replaced by page code.
+    assert.equal(
+      await host.execute<boolean>(
+        `try { window.__ZENTROVA_HOST__ = null; } catch {} return typeof window.__ZENTROVA_HOST__.invoke === 'function' && Object.isFrozen(window.__ZENTROVA_HOST__);`,
+      ),
+      true,
+    );
+    await host.stop();
+    host = undefined;
+  });
+
+  it('refuses every command to a window outside the window table', async () => {
+    host = await startHost({ args: ['--main-page=404.html', '--splash-fallback-ms=600000'] });
+    await host.waitFor(`return document.readyState === 'complete';`);
+    const windowed = await host.newWindow('zentrova-app://localhost/404.html');
+    assert.deepEqual(await host.invoke('app_ready'), {
+      ok: false,
+      error: 'Command app_ready not allowed by ACL',
+    });
+    await host.switchTo(windowed.main);
+    assert.deepEqual(await host.invoke('haptic_feedback'), { ok: true, value: null });
+    await host.stop();
+    host = undefined;
+  });
+
+  it('passes a URL of a later start to the running instance, and nothing else', async () => {
+    host = await startHost({
+      args: ['--single-instance', '--main-page=404.html', '--splash-fallback-ms=600000'],
+    });
+    await host.waitFor(`return document.readyState === 'complete';`);
+    await host.execute(
+      `window.__links = []; window.__ZENTROVA_HOST__.listen('deep-link://new-url', (urls) => window.__links.push(urls));`,
+    );
+    const url = 'zentrova://oauth?code=a%20b&state=xyz';
+    assert.equal(await runHostProcess([url], host.env), 0);
+    assert.equal(await runHostProcess(['zentrova://one', 'zentrova://two'], host.env), 0);
+    assert.equal(await runHostProcess(['https://example.com/'], host.env), 0);
+    assert.equal(await runHostProcess([], host.env), 0);
+    assert.equal(await runHostProcess(['zentrova://last'], host.env), 0);
+    // Later starts are handled in order, so once the last URL is in, nothing else came between.
+    await host.waitFor(`return window.__links.length >= 2;`);
+    assert.deepEqual(await host.execute(`return window.__links;`), [[url], ['zentrova://last']]);
+    assert.deepEqual(await host.invoke('deep_link.get_current'), {
+      ok: true,
+      value: ['zentrova://last'],
+    });
+    await host.stop();
+    host = undefined;
+  });
+});
