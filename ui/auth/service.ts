@@ -1,7 +1,8 @@
 /**
  * The shared `AuthService` and the token function that every platform caller uses.
  */
-import { invoke, isDesktopHost } from '../host/bridge';
+import { isDesktopHost } from '../host/bridge';
+import { openUrl } from '../host/opener';
 import { APP_STORE_FILE } from './app-store';
 import { AuthService, CALLER_MARGIN_SECONDS, type AuthDeps } from './auth-service';
 import { AUTH_CONFIG, resolveAuthConfig } from './config';
@@ -14,7 +15,7 @@ import { StoreBackedStorage, createBrowserSignInStorage } from './signin-storage
 
 /** Opens a URL with the system's default handler (the system browser for http and https). */
 export async function openInSystemBrowser(url: string): Promise<void> {
-  await invoke('opener.open_url', { url });
+  await openUrl(url);
 }
 
 function insideHost(): boolean {

@@ -2,7 +2,8 @@
  * The React side of the sign-in: the session query and the sign-in and sign-out mutations.
  */
 import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
-import { invoke, isDesktopHost, listen } from '../host/bridge';
+import { isDesktopHost, listen } from '../host/bridge';
+import { beginLoopback } from '../host/loopback';
 import type { TokenData } from './auth-service';
 import { AUTH_CONFIG, isLoopbackRedirectUri } from './config';
 import { getAuthService, openInSystemBrowser } from './service';
@@ -90,7 +91,7 @@ function waitForLoopbackCallback(authorizationUrl: string, redirectUri: string):
       setTimeout(() => finish(() => reject(new Error(LOOPBACK_TIMEOUT_TEXT))), LOOPBACK_WAIT_MS),
     );
     (async () => {
-      await invoke('oauth_begin_loopback', { redirectUri });
+      await beginLoopback(redirectUri);
       await openInSystemBrowser(authorizationUrl);
     })().catch((error: unknown) => finish(() => reject(asError(error))));
   });

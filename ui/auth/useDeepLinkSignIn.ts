@@ -4,12 +4,11 @@
  */
 import { useQueryClient, type QueryClient } from '@tanstack/react-query';
 import { useEffect } from 'react';
-import { invoke, isDesktopHost, listen } from '../host/bridge';
+import { isDesktopHost } from '../host/bridge';
+import { getCurrentDeepLinks, onDeepLink } from '../host/deep-link';
 import { loginErrorRoute, returnDuplicateKey } from './AuthGate';
 import { getAuthService } from './service';
 import { AUTH_SESSION_QUERY_KEY, reloadAt } from './session';
-
-export const DEEP_LINK_EVENT = 'deep-link://new-url';
 
 let deepLinkSignInRunning = false;
 
@@ -65,13 +64,10 @@ export function useDeepLinkSignIn(): void {
     let alive = true;
     let unsubscribe: (() => void) | undefined;
     (async () => {
-      const current = await invoke<unknown>('deep_link.get_current');
+      const current = await getCurrentDeepLinks();
       if (Array.isArray(current) && current.length > 0) void handleDeepLinks(current, queryClient);
       if (!alive) return;
-      unsubscribe = listen<unknown>(
-        DEEP_LINK_EVENT,
-        (urls) => void handleDeepLinks(urls, queryClient),
-      );
+      unsubscribe = onDeepLink((urls) => void handleDeepLinks(urls, queryClient));
     })().catch(() => {
       // Without deep links the other sign-in roads still work.
     });

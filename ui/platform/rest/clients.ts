@@ -5,8 +5,10 @@
 import { getBearerToken } from '../../auth/service';
 import { BUILD_PROFILE } from '../../config/profile';
 import { isDesktopHost } from '../../host/bridge';
+import { hostFetchAsResponse } from '../../host/http';
 import { RestClientFactory, type ErrorHandler, type ResponseHandler } from './client';
 import { RestClientError, isCancelError } from './errors';
+import { createHostTransport } from './host-transport';
 import { serializeParams } from './query';
 
 const LOOPBACK_HOSTS = new Set(['localhost', '127.0.0.1', '[::1]']);
@@ -46,6 +48,11 @@ export const restClientFactory = new RestClientFactory({
   onResponse,
   paramsSerializer: serializeParams,
 });
+
+// Decided once, when this module loads: inside the host every request goes through its HTTP client.
+if (isDesktopHost()) {
+  restClientFactory.setCustomConfig({ adapter: createHostTransport(hostFetchAsResponse) });
+}
 
 const consoleBase = resolveConsoleBase();
 

@@ -1,4 +1,6 @@
-import { describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { installFakeHost, removeFakeHost } from '../../host/fake-host';
+import { hostFetchAsResponse } from '../../host/http';
 import { RestClientFactory } from './client';
 import { createHostTransport, type HostFetch, type HostFetchInit } from './host-transport';
 
@@ -119,5 +121,39 @@ describe('host transport', () => {
       code: 'ERR_NETWORK',
       message: 'Network request failed: Could not resolve host',
     });
+  });
+});
+
+describe('host transport over the host HTTP commands', () => {
+  afterEach(removeFakeHost);
+
+  it('should send the request through http.fetch and read the body chunks', async () => {
+    let reads = 0;
+    const host = installFakeHost({
+      'http.fetch': () => ({
+        status: 201,
+        statusText: 'Created',
+        url: 'https://console.example.test/u-api/x',
+        headers: [['content-type', 'application/json']],
+      }),
+      'http.read_body': () =>
+        reads++ === 0 ? { done: false, data: btoa('{"id":"a1"}') } : { done: true },
+    });
+    const factory = new RestClientFactory();
+    factory.setCustomConfig({ adapter: createHostTransport(hostFetchAsResponse) });
+    const client = factory.createInstance({ baseURL: 'https://console.example.test/u-api' });
+
+    const response = await client.post({ url: 'x', body: { name: 'n' } });
+    expect(response.status).toBe(201);
+    expect(response.data).toEqual({ id: 'a1' });
+    const sent = host.calls.find((call) => call.cmd === 'http.fetch')!.args;
+    expect(sent).toMatchObject({
+      url: 'https://console.example.test/u-api/x',
+      method: 'POST',
+      body: btoa('{"name":"n"}'),
+      connectTimeoutMs: 120000,
+      maxRedirections: 10,
+    });
+    expect(sent.headers).toContainEqual(['Origin', 'https://console.example.test']);
   });
 });
