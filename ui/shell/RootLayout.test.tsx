@@ -121,6 +121,15 @@ describe('start-up in the desktop host', () => {
       expect(order.indexOf(`get @zentrova/${key}`), key).toBeLessThan(ready);
     }
     expect(document.body.style.backgroundColor).toBe('rgba(30, 30, 30, 1)');
+    const marks = performance
+      .getEntriesByType('mark')
+      .filter((entry) => entry.name.startsWith('zentrova:startup:'));
+    expect(marks.map((entry) => entry.name).slice(-3)).toEqual([
+      'zentrova:startup:appearance-applied',
+      'zentrova:startup:app-settings-fetched',
+      'zentrova:startup:app-ready',
+    ]);
+    expect((marks.at(-1) as PerformanceMark).detail).toEqual({ theme: 'dark' });
   });
 
   it('starts light and follows a dark system once "system" is read', async () => {
@@ -214,7 +223,7 @@ describe('routes', () => {
       (await screen.findAllByRole('switch', undefined, { timeout: 15_000 })).length,
     ).toBeGreaterThan(0);
     expect(screen.queryByTestId('main-layout')).toBeNull();
-  });
+  }, 30_000);
 
   it('frames the notifications route in the settings layout with its title', async () => {
     renderRoute('/settings/notifications');

@@ -18,6 +18,21 @@ export interface StartupSteps {
   reportReady(): Promise<unknown>;
 }
 
+/**
+ * Marks on the page's performance timeline, named "zentrova:startup:<step>", record when each step
+ * finished (start-up measurements and end-to-end tests read them); the "app-ready" mark, set just
+ * before the request, carries the mode the body shows at that moment.
+ */
+export const STARTUP_MARK_PREFIX = 'zentrova:startup:';
+
+function mark(step: string, detail?: Record<string, unknown>): void {
+  try {
+    performance.mark(STARTUP_MARK_PREFIX + step, detail === undefined ? undefined : { detail });
+  } catch {
+    // A page without the performance timeline starts all the same.
+  }
+}
+
 async function ignoringFailure(step: () => Promise<unknown> | unknown): Promise<void> {
   try {
     await step();
@@ -33,6 +48,11 @@ export async function runStartup(steps: StartupSteps): Promise<void> {
     appearance = await steps.loadAppearance();
   });
   steps.applyAppearance(appearance);
+  mark('appearance-applied', { ...appearance });
   await ignoringFailure(() => steps.prefetchAppSettings());
-  if (steps.inDesktopHost) await ignoringFailure(() => steps.reportReady());
+  mark('app-settings-fetched');
+  if (steps.inDesktopHost) {
+    mark('app-ready', { theme: document.body.getAttribute('data-theme') });
+    await ignoringFailure(() => steps.reportReady());
+  }
 }
