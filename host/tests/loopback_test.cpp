@@ -61,6 +61,9 @@ TEST(RedirectUri, RejectionsCarryTheirTexts) {
       {"http://127.0.0.2:8877/callback", kOnlyLoopback},
       {"http://localhost/callback", kNeedPort},
       {"http://localhost:80/callback", kNeedPort},
+      // Port 0 would make the kernel pick a port that the redirect never reaches.
+      {"http://127.0.0.1:0/callback", kNeedPort},
+      {"http://localhost:000/callback", kNeedPort},
       {"not a url", "AUTH_REDIRECT_URL: relative URL without a base"},
       {"", "AUTH_REDIRECT_URL: relative URL without a base"},
       {"http://localhost:99999/callback", "AUTH_REDIRECT_URL: invalid port number"},

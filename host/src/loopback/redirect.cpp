@@ -13,8 +13,10 @@ Result<LoopbackTarget> validate_redirect_uri(std::string_view redirect_uri) {
   if (uri.host.empty()) return error("В redirect нужен host");
   if (uri.host != "localhost" && uri.host != "127.0.0.1")
     return error("Loopback OAuth: только localhost или 127.0.0.1");
-  // The parser drops a port equal to the scheme's default, so ":80" counts as no port.
-  if (!uri.port) return error("Укажите порт, например http://localhost:8877/callback");
+  // The parser drops a port equal to the scheme's default, so ":80" counts as no port. Port 0
+  // would bind a port the kernel picks, which the browser's redirect could never reach.
+  if (!uri.port || *uri.port == 0)
+    return error("Укажите порт, например http://localhost:8877/callback");
 
   LoopbackTarget target;
   target.port = *uri.port;
