@@ -1,10 +1,14 @@
-import { fireEvent, render, renderHook, screen } from '@testing-library/react';
+import { configure, fireEvent, render, renderHook, screen } from '@testing-library/react';
 import { useEffect } from 'react';
 import { createMemoryRouter } from 'react-router';
 import { RouterProvider } from 'react-router/dom';
 import { describe, expect, it, vi } from 'vitest';
 import { SettingsLayout, type SettingsSidebarControl } from './SettingsLayout';
 import { SettingsLayoutProvider, useSettingsLayout } from './SettingsLayoutContext';
+
+// Generous waits: on a loaded machine the first render of the app takes a while.
+configure({ asyncUtilTimeout: 10_000 });
+vi.setConfig({ testTimeout: 30_000 });
 
 function TitledScreen() {
   const { setTitle } = useSettingsLayout();

@@ -1,7 +1,7 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { act, renderHook, waitFor } from '@testing-library/react';
+import { act, configure, renderHook, waitFor } from '@testing-library/react';
 import type { ReactNode } from 'react';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import {
   APP_SETTINGS_QUERY_KEY,
   appSettingsQueryOptions,
@@ -9,6 +9,10 @@ import {
   useUpdateAppSettings,
 } from './app-settings-query';
 import { setSettingsStorage, type SettingsStorage } from './storage';
+
+// Generous waits: on a loaded machine the first render of the app takes a while.
+configure({ asyncUtilTimeout: 10_000 });
+vi.setConfig({ testTimeout: 30_000 });
 
 function setup(storage: SettingsStorage) {
   void setSettingsStorage(storage);

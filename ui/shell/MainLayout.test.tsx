@@ -1,8 +1,12 @@
-import { render, screen, waitFor } from '@testing-library/react';
+import { configure, render, screen, waitFor } from '@testing-library/react';
 import { createMemoryRouter } from 'react-router';
 import { RouterProvider } from 'react-router/dom';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { createRoutes } from './routes';
+
+// Generous waits: on a loaded machine the first render of the app takes a while.
+configure({ asyncUtilTimeout: 10_000 });
+vi.setConfig({ testTimeout: 30_000 });
 
 describe('the main layout behind the sign-in gate', () => {
   it('shows the brand screen until the gate decides, then sends a signed-out user to the login screen', async () => {

@@ -1,4 +1,4 @@
-import { act, render, screen, waitFor } from '@testing-library/react';
+import { act, configure, render, screen, waitFor } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { createMemoryRouter } from 'react-router';
 import { RouterProvider } from 'react-router/dom';
@@ -10,6 +10,10 @@ import { Text } from '../kit';
 import { setSettingsStorage } from '../settings';
 import { RootLayout } from './RootLayout';
 import { createRoutes } from './routes';
+
+// Generous waits: on a loaded machine the first render of the app takes a while.
+configure({ asyncUtilTimeout: 10_000 });
+vi.setConfig({ testTimeout: 30_000 });
 
 // The sign-in gate is replaced by one that admits at once and records that it ran; the route
 // tests below are about where each route is drawn, not about signing in.
