@@ -1,3 +1,6 @@
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { act, renderHook } from '@testing-library/react';
+import { createElement, type ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost, removeFakeHost, type FakeHost } from '../host/fake-host';
 
@@ -6,6 +9,7 @@ const service = {
     authorizationUrl: 'http://127.0.0.1:8800/oidc/auth?state=s1',
   })),
   completeLogin: vi.fn(async () => ({ accessToken: 'at' })),
+  logout: vi.fn(async () => {}),
 };
 const openInSystemBrowser = vi.fn(async (_url: string) => {});
 
@@ -14,7 +18,8 @@ vi.mock('./service', () => ({
   openInSystemBrowser: (url: string) => openInSystemBrowser(url),
 }));
 
-const { signIn, LOOPBACK_ALREADY_RUNNING_TEXT, LOOPBACK_TIMEOUT_TEXT } = await import('./session');
+const { signIn, useLogout, LOOPBACK_ALREADY_RUNNING_TEXT, LOOPBACK_TIMEOUT_TEXT } =
+  await import('./session');
 
 let host: FakeHost;
 let order: string[];
@@ -128,6 +133,28 @@ describe('sign-in outside the host', () => {
 
     await signIn();
     expect(assign).toHaveBeenCalledWith('http://127.0.0.1:8800/oidc/auth?state=s1');
+    vi.restoreAllMocks();
+  });
+});
+
+describe('sign-out', () => {
+  it('should sign out, refresh the session and load the app anew at /login, also when sign-out fails', async () => {
+    const assign = vi.fn();
+    vi.spyOn(window, 'location', 'get').mockReturnValue({ ...window.location, assign } as Location);
+    const queryClient = new QueryClient();
+    const invalidate = vi.spyOn(queryClient, 'invalidateQueries');
+    const wrapper = ({ children }: { children: ReactNode }) =>
+      createElement(QueryClientProvider, { client: queryClient }, children);
+    const { result } = renderHook(() => useLogout(), { wrapper });
+
+    await act(() => result.current.mutateAsync());
+    expect(service.logout).toHaveBeenCalledTimes(1);
+    expect(invalidate).toHaveBeenCalledWith({ queryKey: ['ZENTROVA_AUTH_SESSION'] });
+    expect(assign).toHaveBeenCalledWith('/login');
+
+    service.logout.mockRejectedValueOnce(new Error('aborted'));
+    await act(() => result.current.mutateAsync().catch(() => {}));
+    expect(assign).toHaveBeenCalledTimes(2);
     vi.restoreAllMocks();
   });
 });
