@@ -86,9 +86,10 @@ WebKitWebView* AppWindows::create(const config::WindowConfig& row) {
   auto* view = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content.get(),
       "is-controlled-by-automation", automated ? TRUE : FALSE, nullptr));
-  if (row.transparent) {
-    // A transparent window needs an RGBA visual and a web view without a background of its own.
-    GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
+  // A transparent window needs an RGBA visual and a web view without a background of its own,
+  // and only means something under a compositing manager: without one an RGBA window shows black.
+  GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
+  if (row.transparent && gdk_screen_is_composited(screen) != FALSE) {
     if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) {
       gtk_widget_set_visual(GTK_WIDGET(window), visual);
       gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
