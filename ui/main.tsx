@@ -1,6 +1,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { isDesktopHost } from './host/bridge';
+import { installDragRegions } from './host/window';
 import { initLocalization } from './i18n';
 import { App } from './shell/App';
 import { markDocument } from './shell/document';
@@ -9,6 +10,8 @@ import './shell/global.css';
 // Before the first render: the texts and the document's own attributes.
 initLocalization();
 markDocument(isDesktopHost());
+// Elements marked data-desktop-drag-region="true" move the window on a primary-button press.
+installDragRegions();
 
 const container = document.getElementById('root');
 if (!container) throw new Error('The page has no #root element to draw the interface into');
