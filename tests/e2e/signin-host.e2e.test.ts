@@ -83,6 +83,19 @@ function writeStore(content: Record<string, unknown>): void {
   writeFileSync(storePath(), JSON.stringify(content), { mode: 0o600 });
 }
 
+/** The stored value of `key` once `accepts` holds for it (the host saves shortly after a change). */
+async function storedValueWhen(
+  key: string,
+  accepts: (value: unknown) => boolean,
+): Promise<unknown> {
+  let value = readStore()[key];
+  for (let i = 0; i < 50 && !accepts(value); i++) {
+    await new Promise((done) => setTimeout(done, 100));
+    value = readStore()[key];
+  }
+  return value;
+}
+
 function browserLog(): string {
   try {
     return readFileSync(userEnv.ZENTROVA_BROWSER_LOG!, 'utf8');
@@ -137,12 +150,7 @@ describe('sign-in in the desktop host', () => {
     console.log(`sign-in: ${elapsed} ms from the button press to the main route`);
     await session.screenshot('signin-host-main');
 
-    // The store saves shortly after each change.
-    let stored: unknown;
-    for (let i = 0; i < 50 && typeof stored !== 'string'; i++) {
-      stored = readStore()[TOKENS_KEY];
-      if (typeof stored !== 'string') await new Promise((done) => setTimeout(done, 100));
-    }
+    const stored = await storedValueWhen(TOKENS_KEY, (value) => typeof value === 'string');
     assert.equal(typeof stored, 'string', 'the token record is in the app store file');
     const text = stored as string;
     assert.throws(() => JSON.parse(text), 'the record is not plain JSON');
@@ -193,7 +201,11 @@ describe('sign-in in the desktop host', () => {
     const session = await start();
     await session.waitFor(onLoginPage, 60_000);
     await session.screenshot('signin-host-revoked');
-    assert.equal(readStore()[TOKENS_KEY], undefined, 'the dead record was removed');
+    assert.equal(
+      await storedValueWhen(TOKENS_KEY, (value) => value === undefined),
+      undefined,
+      'the dead record was removed',
+    );
   });
 
   it('completes a sign-in that comes back as a deep link to the running app', async () => {
@@ -227,6 +239,9 @@ describe('sign-in in the desktop host', () => {
     const exitCode = await runHostProcess([answer.finalUrl], userEnv);
     assert.equal(exitCode, 0, 'the second start hands its URL over and ends');
     await session.waitFor(onMainRoute, 60_000);
-    assert.equal(typeof readStore()[TOKENS_KEY], 'string');
+    assert.equal(
+      typeof (await storedValueWhen(TOKENS_KEY, (value) => typeof value === 'string')),
+      'string',
+    );
   });
 });
