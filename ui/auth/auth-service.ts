@@ -495,9 +495,9 @@ export class AuthService {
       endSessionUrl = request.url;
       throwIfAborted(signal);
       await open(endSessionUrl);
-    } catch (error) {
+    } catch {
       if (signal?.aborted) throw abortError();
-      void error; // The local sign-out stands whatever the end-session step does.
+      // The local sign-out stands whatever the end-session step does.
       return;
     }
     await new Promise<void>((resolve, reject) => {
