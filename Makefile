@@ -45,5 +45,14 @@ dev: setup
 bench: build
 	@scripts/test-session scripts/bench
 
+# Per-user install (PREFIX=~/.local by default): executable, desktop entry registering the
+# "zentrova" URL scheme, icon.
+install: build
+	@packaging/install.sh $(BUILD)/host/zentrova
+
+# Debian package in build/; for release use `make package PROFILE=production`.
+package: build
+	@packaging/package.sh $(BUILD)/host/zentrova
+
 clean:
 	rm -rf $(BUILD)

@@ -83,9 +83,18 @@ WebKitWebView* AppWindows::create(const config::WindowConfig& row) {
   const bool automated = options_.automation &&
                          (row.label == config::kMainWindow || row.label.starts_with("automation-"));
   auto content = bridge_.content_manager_for(row.label);
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content.get(),
-      "is-controlled-by-automation", automated ? TRUE : FALSE, nullptr));
+  // The windows of the table share one web process (the later views are related to the first):
+  // starting a second process would cost start-up time and tens of MB. Automated views keep their
+  // own, as WebKitWebDriver expects of a view it drives.
+  WebKitWebView* related = nullptr;
+  if (!options_.automation && !windows_.empty()) related = windows_.begin()->second.view;
+  auto* view = WEBKIT_WEB_VIEW(related != nullptr
+                                   ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                                  "user-content-manager", content.get(), nullptr)
+                                   : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
+                                                  "user-content-manager", content.get(),
+                                                  "is-controlled-by-automation",
+                                                  automated ? TRUE : FALSE, nullptr));
   // A transparent window needs an RGBA visual and a web view without a background of its own,
   // and only means something under a compositing manager: without one an RGBA window shows black.
   GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the built app for the current user (default PREFIX ~/.local) or into a staging folder
+# (DESTDIR, for packages): the executable, the desktop entry that registers the "zentrova" URL
+# scheme (x-scheme-handler/zentrova, started with the URL as its only argument) and the icon.
+#
+#   packaging/install.sh <built executable>      environment: PREFIX, DESTDIR
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+binary=${1:?usage: packaging/install.sh <built executable>}
+[ -x "$binary" ] || { echo "install: $binary is missing; build it with make host" >&2; exit 1; }
+PREFIX=${PREFIX:-$HOME/.local}
+DESTDIR=${DESTDIR:-}
+id=com.miravel.zentrova
+
+install -D -m 0755 "$binary" "$DESTDIR$PREFIX/bin/zentrova"
+strip "$DESTDIR$PREFIX/bin/zentrova" 2>/dev/null || true
+# The desktop entry names the executable by its absolute path, so the scheme works without PATH.
+sed "s#^Exec=zentrova #Exec=$PREFIX/bin/zentrova #" "packaging/$id.desktop" |
+  install -D -m 0644 /dev/stdin "$DESTDIR$PREFIX/share/applications/$id.desktop"
+install -D -m 0644 "packaging/icons/$id.svg" "$DESTDIR$PREFIX/share/icons/hicolor/scalable/apps/$id.svg"
+
+# Register the scheme handler right away when installing for real (not into a staging folder).
+if [ -z "$DESTDIR" ]; then
+  command -v update-desktop-database >/dev/null && update-desktop-database -q "$PREFIX/share/applications" || true
+  command -v xdg-mime >/dev/null && xdg-mime default "$id.desktop" x-scheme-handler/zentrova || true
+fi
+echo "install: zentrova installed under $DESTDIR$PREFIX"
