@@ -164,12 +164,16 @@ export async function startHost(options: StartHostOptions = {}): Promise<HostSes
   driver.stdout?.on('data', keepLog);
   driver.stderr?.on('data', keepLog);
 
-  const cleanup = () => {
-    if (driver.pid !== undefined) {
-      for (const pid of descendants(driver.pid)) kill(pid);
-      kill(driver.pid);
+  const cleanup = async () => {
+    const pids = driver.pid === undefined ? [] : [...descendants(driver.pid), driver.pid];
+    for (const pid of pids) kill(pid);
+    // WebKit's helper processes may still be ending (and writing caches) a moment after the host.
+    for (let i = 0; i < 50 && pids.some((pid) => existsSync(`/proc/${pid}`)); i++) await sleep(100);
+    try {
+      rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    } catch (error) {
+      console.warn(`host: could not remove ${root}: ${String(error)}`);
     }
-    rmSync(root, { recursive: true, force: true });
   };
 
   let sessionId = '';
@@ -197,7 +201,7 @@ export async function startHost(options: StartHostOptions = {}): Promise<HostSes
     })) as { sessionId: string };
     sessionId = created.sessionId;
   } catch (error) {
-    cleanup();
+    await cleanup();
     throw new Error(`The host did not start under WebKitWebDriver: ${String(error)}\n${driverLog}`);
   }
 
@@ -265,7 +269,7 @@ export async function startHost(options: StartHostOptions = {}): Promise<HostSes
       } catch {
         // the host may be gone already; the processes are ended below either way
       }
-      cleanup();
+      await cleanup();
     },
   };
   return host;
