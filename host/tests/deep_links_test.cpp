@@ -58,6 +58,25 @@ TEST(DeepLinks, ReplacesTheCurrentListAndEmitsIt) {
   EXPECT_EQ(emitter.events[1].second, bridge::Json::parse(R"(["zentrova://oauth?code=2"])"));
 }
 
+TEST(DeepLinks, GetCurrentAnswersTheListEmptyBeforeAnyLink) {
+  RecordingEmitter emitter;
+  DeepLinks links({"zentrova"}, emitter);
+  bridge::CommandRegistry registry;
+  ASSERT_TRUE(register_deep_link_commands(registry, links).ok());
+  const bridge::Command* get_current = registry.find("deep_link.get_current");
+  ASSERT_NE(get_current, nullptr);
+  EXPECT_EQ(get_current->permission, "deep-link:default");
+  auto answer = [&] {
+    bridge::Json value;
+    get_current->handler(bridge::Json::object(), {},
+                         [&](Result<bridge::Json> result) { value = result.value(); });
+    return value;
+  };
+  EXPECT_EQ(answer(), bridge::Json::array());
+  links.handle_command_line({"zentrova", "zentrova://oauth?code=1"});
+  EXPECT_EQ(answer(), bridge::Json::parse(R"(["zentrova://oauth?code=1"])"));
+}
+
 TEST(LaunchOptions, TestSwitchesCountOnlyUnderAutomation) {
   LaunchOptions plain = parse_launch_options({"z", "--main-page=404.html", "--single-instance"});
   EXPECT_FALSE(plain.automation);

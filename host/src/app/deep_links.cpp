@@ -51,9 +51,8 @@ Result<void> register_deep_link_commands(bridge::CommandRegistry& registry, Deep
                               .permission = std::string(config::permission::kDeepLink)};
   get_current.handler = [&links](const bridge::Json&, const bridge::CommandContext&,
                                  const bridge::Reply& reply) {
-    std::vector<std::string> urls = links.current();
-    // Nothing received yet reads as null, like a facility with no current URL.
-    reply(urls.empty() ? bridge::Json(nullptr) : bridge::Json(urls));
+    // An empty list until the first deep link arrives.
+    reply(bridge::Json(links.current()));
   };
   return registry.add(std::move(get_current));
 }
