@@ -92,8 +92,6 @@ TEST_F(AssetServerTest, ServesDecodedBytesWithTypeAndPolicyOnPagesOnly) {
   EXPECT_EQ(*font.value().body, std::string("\0\1\2binary", 9));
   EXPECT_EQ(font.value().mime_type, "font/woff2");
   EXPECT_FALSE(font.value().csp.has_value());
-  // Decoded once: a second request shares the bytes.
-  EXPECT_EQ(server.serve("/fonts/inter.woff2").value().body, font.value().body);
 }
 
 TEST_F(AssetServerTest, ReportsACorruptEntryInsteadOfServingGarbage) {

@@ -68,9 +68,9 @@ std::string AssetServer::csp_for(const EmbeddedAsset& page) const {
   return add_csp_sources(base_csp_, "script-src", hashes);
 }
 
+// Decoded on every request rather than cached: decoding runs at several hundred MB/s, and a cache
+// would keep the whole decompressed UI in memory for the life of the process.
 Result<std::shared_ptr<const std::string>> AssetServer::decode(const EmbeddedAsset& asset) {
-  std::lock_guard lock(cache_mutex_);
-  if (auto it = cache_.find(asset.path); it != cache_.end()) return it->second;
   auto body = std::make_shared<std::string>(asset.raw_size, '\0');
   size_t size = asset.raw_size;
   const BrotliDecoderResult result = BrotliDecoderDecompress(
@@ -80,7 +80,6 @@ Result<std::shared_ptr<const std::string>> AssetServer::decode(const EmbeddedAss
     return error("embedded resource " + std::string(asset.path) +
                  " is corrupt (Brotli decoding failed); rebuild the executable");
   }
-  cache_.emplace(asset.path, body);
   return std::shared_ptr<const std::string>(std::move(body));
 }
 

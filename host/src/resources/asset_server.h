@@ -4,9 +4,7 @@
 // decompressed bytes, the MIME type and, for HTML pages, the content-security policy with the
 // script digests added.
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,17 +41,15 @@ class AssetServer {
   /// inline-script digests added to script-src.
   [[nodiscard]] std::string csp_for(const EmbeddedAsset& page) const;
 
-  /// Resolves and decompresses (once; later requests share the bytes). Thread-safe.
+  /// Resolves and decompresses. Thread-safe.
   Result<ServedAsset> serve(std::string_view request_path);
 
  private:
-  Result<std::shared_ptr<const std::string>> decode(const EmbeddedAsset& asset);
+  static Result<std::shared_ptr<const std::string>> decode(const EmbeddedAsset& asset);
 
   AssetCatalog catalog_;
   std::string base_csp_;
   std::unordered_map<std::string_view, const EmbeddedAsset*> by_path_;
-  std::mutex cache_mutex_;
-  std::map<std::string_view, std::shared_ptr<const std::string>> cache_;
 };
 
 }  // namespace zentrova::resources

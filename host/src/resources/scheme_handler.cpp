@@ -25,8 +25,7 @@ void answer(WebKitURISchemeRequest* request, gpointer user_data) {
     return;
   }
   const ServedAsset& asset = served.value();
-  // The bytes stay in the decode cache; the GBytes keeps the shared string alive while WebKit
-  // reads from it.
+  // The GBytes keeps the decoded string alive while WebKit reads from it.
   auto* keep = new std::shared_ptr<const std::string>(asset.body);
   GBytesPtr bytes(
       g_bytes_new_with_free_func(asset.body->data(), asset.body->size(), free_shared_body, keep));
