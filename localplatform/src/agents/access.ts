@@ -4,6 +4,7 @@
  * bearer access token the identity provider honours, and JSON bodies large enough for attachments.
  */
 import express, { type ErrorRequestHandler, type RequestHandler } from 'express';
+import { corsForOrigins } from '../cors';
 
 /** Page origins of the app: the host's own scheme and the development server. */
 export const DEFAULT_APP_ORIGINS = [
@@ -19,28 +20,12 @@ const ALLOWED_HEADERS =
 const BODY_LIMIT = '25mb';
 
 export function corsForAppOrigins(origins: readonly string[]): RequestHandler {
-  return (req, res, next) => {
-    const origin = req.get('origin');
-    if (origin && origins.includes(origin)) {
-      res.set('Access-Control-Allow-Origin', origin);
-      res.set(
-        'Access-Control-Expose-Headers',
-        'www-authenticate, a2a-extensions, x-a2a-extensions',
-      );
-      res.vary('Origin');
-      if (req.method === 'OPTIONS') {
-        res.set('Access-Control-Allow-Methods', ALLOWED_METHODS);
-        res.set(
-          'Access-Control-Allow-Headers',
-          req.get('access-control-request-headers') ?? ALLOWED_HEADERS,
-        );
-        res.set('Access-Control-Max-Age', '600');
-        res.status(204).end();
-        return;
-      }
-    }
-    next();
-  };
+  return corsForOrigins({
+    origins,
+    methods: ALLOWED_METHODS,
+    headers: ALLOWED_HEADERS,
+    exposeHeaders: 'www-authenticate, a2a-extensions, x-a2a-extensions',
+  });
 }
 
 function unauthorized(res: express.Response, error: string, message: string): void {

@@ -3,6 +3,7 @@
  * a bearer access token that the identity provider still honours.
  */
 import type { RequestHandler } from 'express';
+import { corsForOrigins } from '../cors';
 import { BROWSER_ORIGINS } from '../oidc/client';
 import { sendError } from './http';
 
@@ -10,25 +11,12 @@ const ALLOWED_HEADERS = 'authorization, content-type, accept, front-initiator-na
 const ALLOWED_METHODS = 'GET, POST, PUT, PATCH, DELETE, OPTIONS';
 
 export function corsForAppOrigins(): RequestHandler {
-  return (req, res, next) => {
-    const origin = req.get('origin');
-    if (origin && BROWSER_ORIGINS.includes(origin)) {
-      res.set('Access-Control-Allow-Origin', origin);
-      res.set('Access-Control-Expose-Headers', 'www-authenticate');
-      res.vary('Origin');
-      if (req.method === 'OPTIONS') {
-        res.set('Access-Control-Allow-Methods', ALLOWED_METHODS);
-        res.set(
-          'Access-Control-Allow-Headers',
-          req.get('access-control-request-headers') ?? ALLOWED_HEADERS,
-        );
-        res.set('Access-Control-Max-Age', '600');
-        res.status(204).end();
-        return;
-      }
-    }
-    next();
-  };
+  return corsForOrigins({
+    origins: BROWSER_ORIGINS,
+    methods: ALLOWED_METHODS,
+    headers: ALLOWED_HEADERS,
+    exposeHeaders: 'www-authenticate',
+  });
 }
 
 export function requireBearerToken(
