@@ -5,6 +5,7 @@
  * defaults. Writes pass failures on to the caller.
  */
 import { invoke, isDesktopHost } from '../host/bridge';
+import { TEXT_SIZES, type TextSize } from '../kit';
 import { settingsStorage } from './storage';
 
 export const SETTING_KEYS = {
@@ -18,17 +19,8 @@ export const SETTING_KEYS = {
 export const THEME_PREFERENCES = ['light', 'dark', 'system'] as const;
 export type ThemePreference = (typeof THEME_PREFERENCES)[number];
 
-/** Smallest to largest. */
-export const TEXT_SIZES = [
-  'xSmall',
-  'Small',
-  'Medium',
-  'Large',
-  'xLarge',
-  'xxLarge',
-  'xxxLarge',
-] as const;
-export type TextSize = (typeof TEXT_SIZES)[number];
+// The text-size steps are the type scale's own, smallest to largest.
+export { TEXT_SIZES, type TextSize };
 
 export interface AppearanceSettings {
   themePreference: ThemePreference;
