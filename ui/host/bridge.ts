@@ -41,7 +41,10 @@ export class HostUnavailableError extends Error {
 }
 
 /** Calls a host command. Rejections carry the host's own error text as `message`. */
-export async function invoke<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
+export async function invoke<T = unknown>(
+  cmd: string,
+  args: Record<string, unknown> = {},
+): Promise<T> {
   const host = bridge();
   if (!host) throw new HostUnavailableError(cmd);
   try {
