@@ -15,7 +15,11 @@ const profile = process.env.ZENTROVA_PROFILE === 'production' ? 'production' : '
 export default defineConfig({
   root: uiRoot,
   base: '/',
-  plugins: [react(), routePages(), serveResources(fileURLToPath(new URL('../resources', import.meta.url)))],
+  plugins: [
+    react(),
+    routePages(),
+    serveResources(fileURLToPath(new URL('../resources', import.meta.url))),
+  ],
   define: { __ZENTROVA_PROFILE__: JSON.stringify(profile) },
   build: {
     outDir,

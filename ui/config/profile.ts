@@ -41,6 +41,7 @@ const production: BuildProfile = {
   privacyUrl: 'https://miravel.ai/legal/privacy',
 };
 
-export const BUILD_PROFILE: BuildProfile = (typeof __ZENTROVA_PROFILE__ === 'string' ? __ZENTROVA_PROFILE__ : 'local') === 'production'
+export const BUILD_PROFILE: BuildProfile =
+  (typeof __ZENTROVA_PROFILE__ === 'string' ? __ZENTROVA_PROFILE__ : 'local') === 'production'
     ? production
     : local;
