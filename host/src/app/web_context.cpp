@@ -53,8 +53,10 @@ GObjectPtr<WebKitWebContext> create_web_context(const config::AppConfig& config,
   resources::register_app_scheme(context.get(), config.app_scheme, server);
   if (options.automation) {
     webkit_web_context_set_automation_allowed(context.get(), TRUE);
-    auto* state = new AutomationState{std::move(options.automation_view), "zentrova",
-                                      config.identity.version};
+    auto* state = new AutomationState{.view = std::move(options.automation_view),
+                                      .first = true,
+                                      .name = "zentrova",
+                                      .version = config.identity.version};
     g_signal_connect_data(context.get(), "automation-started", G_CALLBACK(on_automation_started),
                           state, free_automation_state, GConnectFlags{});
   }
