@@ -1,0 +1,139 @@
+/**
+ * A walk through the app for a machine without a display (run by `scripts/run` inside
+ * `scripts/test-session`): starts the real host under WebKitWebDriver, signs the demo user in
+ * through the headless "system browser" (registered as the default http(s) handler of a private XDG
+ * configuration), visits the main screens and saves a screenshot of each under build/screenshots/.
+ * Prints the path of every saved file. Stops everything it started.
+ *
+ * Uses the local platform already answering on 127.0.0.1:8800, or starts one and stops it after.
+ *
+ *   node --import tsx scripts/headless-tour.ts
+ */
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { REPO_ROOT, startHost, type HostSession } from '../tests/e2e/lib/host';
+import { PLATFORM_PORT, startPlatform, type PlatformProcess } from '../tests/e2e/lib/platform';
+
+const BROWSER_SCRIPT = join(REPO_ROOT, 'tests/e2e/lib/headless-browser.sh');
+const PLATFORM_URL = `http://127.0.0.1:${PLATFORM_PORT}`;
+const WAIT_MS = 60_000;
+
+/** The screens visited after the sign-in, in order: screenshot name and route. */
+const SCREENS: Array<[name: string, route: string]> = [
+  ['run-tour-3-settings', '/settings'],
+  ['run-tour-4-decoration', '/settings/decoration'],
+  ['run-tour-5-catalog', '/'],
+  ['run-tour-6-chat', '/chat?agentId=assistant'],
+];
+
+const onLoginPage = `return !!document.querySelector('[data-testid="login-button"]') && location.pathname.startsWith('/login');`;
+const onMainRoute = `return !!document.querySelector('[data-testid="main-layout"]') && !location.pathname.startsWith('/login');`;
+
+/** Private user folders whose default browser is the headless sign-in helper. */
+function userFolders(root: string): Record<string, string> {
+  const data = join(root, 'data');
+  const config = join(root, 'config');
+  const runtime = join(root, 'runtime');
+  const cache = join(root, 'cache');
+  for (const folder of [data, config, runtime, cache, join(data, 'applications')]) {
+    mkdirSync(folder, { recursive: true, mode: 0o700 });
+  }
+  writeFileSync(
+    join(data, 'applications', 'zentrova-tour-browser.desktop'),
+    [
+      '[Desktop Entry]',
+      'Type=Application',
+      'Name=Zentrova tour browser',
+      `Exec=${BROWSER_SCRIPT} %u`,
+      'NoDisplay=true',
+      'MimeType=x-scheme-handler/http;x-scheme-handler/https;',
+      '',
+    ].join('\n'),
+  );
+  writeFileSync(
+    join(config, 'mimeapps.list'),
+    [
+      '[Default Applications]',
+      'x-scheme-handler/http=zentrova-tour-browser.desktop',
+      'x-scheme-handler/https=zentrova-tour-browser.desktop',
+      '',
+    ].join('\n'),
+  );
+  return {
+    XDG_DATA_HOME: data,
+    XDG_CONFIG_HOME: config,
+    XDG_RUNTIME_DIR: runtime,
+    XDG_CACHE_HOME: cache,
+    ZENTROVA_BROWSER_LOG: join(root, 'browser.log'),
+  };
+}
+
+async function platformAnswers(): Promise<boolean> {
+  try {
+    return (await fetch(`${PLATFORM_URL}/health`, { signal: AbortSignal.timeout(2000) })).ok;
+  } catch {
+    return false;
+  }
+}
+
+/** Moves the page to `route` without reloading it, as the router's own history moves do. */
+async function visit(host: HostSession, route: string): Promise<void> {
+  await host.execute(
+    `history.pushState(null, '', arguments[0]); window.dispatchEvent(new PopStateEvent('popstate'));`,
+    route,
+  );
+  const path = route.split('?')[0]!;
+  await host.waitFor(
+    `return location.pathname === ${JSON.stringify(path)} && !!document.querySelector('[data-testid="main-layout"]');`,
+    WAIT_MS,
+  );
+}
+
+async function tour(host: HostSession, browserLog: () => string): Promise<void> {
+  const saved = async (name: string) => console.log(`tour: saved ${await host.screenshot(name)}`);
+  await host.waitFor(onLoginPage, WAIT_MS);
+  await saved('run-tour-1-login');
+  await host.execute(`document.querySelector('[data-testid="login-button"]').click();`);
+  try {
+    await host.waitFor(onMainRoute, WAIT_MS);
+  } catch (error) {
+    throw new Error(`the demo user was not signed in: ${String(error)}\n${browserLog()}`);
+  }
+  await saved('run-tour-2-main');
+  for (const [name, route] of SCREENS) {
+    await visit(host, route);
+    await saved(name);
+  }
+}
+
+async function main(): Promise<void> {
+  const root = mkdtempSync(join(tmpdir(), 'zentrova-tour-'));
+  const env = userFolders(root);
+  const browserLog = () => {
+    try {
+      return readFileSync(env.ZENTROVA_BROWSER_LOG!, 'utf8');
+    } catch {
+      return '';
+    }
+  };
+  let platform: PlatformProcess | undefined;
+  let host: HostSession | undefined;
+  try {
+    if (!(await platformAnswers())) platform = await startPlatform();
+    host = await startHost({ env });
+    await tour(host, browserLog);
+  } finally {
+    await host?.stop();
+    await platform?.stop();
+    rmSync(root, { recursive: true, force: true });
+  }
+}
+
+main().then(
+  () => process.exit(0),
+  (error: unknown) => {
+    console.error(`tour: ${error instanceof Error ? error.message : String(error)}`);
+    process.exit(1);
+  },
+);
