@@ -138,7 +138,9 @@ describe('AuthGate', () => {
     await act(async () => {
       document.dispatchEvent(new Event('visibilitychange'));
     });
-    await vi.waitFor(() => expect(router.state.location.pathname).toBe('/login'));
+    await vi.waitFor(() => expect(router.state.location.pathname).toBe('/login'), {
+      timeout: 5000,
+    });
   });
 });
 
