@@ -29,7 +29,7 @@ namespace zentrova::app {
 namespace {
 
 [[noreturn]] void fatal(const std::string& text) {
-  std::fprintf(stderr, "zentrova: %s\n", text.c_str());
+  (void)std::fprintf(stderr, "zentrova: %s\n", text.c_str());  // exiting either way
   std::exit(1);
 }
 
@@ -142,8 +142,9 @@ int run_application(int argc, char** argv) {
   deep_links.handle_command_line(options.argv);
   if (primary) {
     // Forwarded starts only ever pass their URL on; bringing the window forward is the UI's call.
-    primary->serve(
-        [&deep_links](platform::Launch launch) { deep_links.handle_command_line(launch.argv); });
+    primary->serve([&deep_links](const platform::Launch& launch) {
+      deep_links.handle_command_line(launch.argv);
+    });
   }
 
   windows->create_all();

@@ -6,7 +6,7 @@ namespace zentrova::app {
 namespace {
 
 struct Job {
-  const std::function<Result<void>()>* build;
+  const std::function<Result<void>()>* build = nullptr;
   Result<void> result;
 };
 
@@ -19,7 +19,7 @@ void* run_job(void* data) {
 }  // namespace
 
 Result<void> run_on_config_worker(const std::function<Result<void>()>& build) {
-  constexpr size_t kStackSize = 8U * 1024U * 1024U;
+  constexpr size_t kStackSize = size_t{8} * 1024U * 1024U;
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) return error(std::string(kWorkerThreadFailure));
   Job job{.build = &build, .result = {}};

@@ -14,12 +14,11 @@ LaunchOptions parse_launch_options(const std::vector<std::string>& argv) {
 
   options.single_instance = false;
   options.argv.clear();
-  for (size_t i = 0; i < argv.size(); ++i) {
+  if (!argv.empty()) options.argv.push_back(argv.front());  // the program name, never an option
+  for (size_t i = 1; i < argv.size(); ++i) {
     const std::string& arg = argv[i];
-    if (i == 0) {
-      options.argv.push_back(arg);
-    } else if (arg == "--automation") {
-    } else if (arg == "--single-instance") {
+    if (arg == "--automation") continue;
+    if (arg == "--single-instance") {
       options.single_instance = true;
     } else if (arg.starts_with("--main-page=")) {
       options.main_page = arg.substr(12);

@@ -67,8 +67,10 @@ gboolean on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decisio
 }  // namespace
 
 void install_navigation_policy(WebKitWebView* view, const config::AppConfig& config) {
-  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy),
-                   const_cast<config::AppConfig*>(&config));
+  // GLib takes user data as a non-const gpointer; on_decide_policy only reads it back as const.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast)
+  gpointer data = const_cast<config::AppConfig*>(&config);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), data);
 }
 
 }  // namespace zentrova::app

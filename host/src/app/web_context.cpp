@@ -29,7 +29,9 @@ void on_automation_started(WebKitWebContext* /*context*/, WebKitAutomationSessio
   guint64 major = 0;
   guint64 minor = 0;
   guint64 micro = 0;
-  sscanf(state.version.c_str(), "%lu.%lu.%lu", &major, &minor, &micro);  // NOLINT(cert-err34-c)
+  // A version with fewer parts leaves the missing ones at 0, so the count read is not needed.
+  // NOLINTNEXTLINE(cert-err34-c)
+  (void)sscanf(state.version.c_str(), "%lu.%lu.%lu", &major, &minor, &micro);
   webkit_application_info_set_version(info, major, minor, micro);
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
