@@ -1,5 +1,6 @@
 #include "bridge/page_bridge.h"
 
+#include <array>
 #include <memory>
 #include <utility>
 
@@ -59,11 +60,11 @@ GObjectPtr<WebKitUserContentManager> PageBridge::content_manager_for(
   View& view = views_.emplace_back(View{.owner = this, .label = window_label});
   auto manager = adopt(webkit_user_content_manager_new());
   const std::string allowed_pattern = config_.app_scheme + "://*/*";
-  const gchar* const allow_list[] = {allowed_pattern.c_str(), nullptr};
+  const std::array<const gchar*, 2> allow_list = {allowed_pattern.c_str(), nullptr};
   const std::string script = page_script(dispatcher_name_);
-  WebKitUserScript* user_script =
-      webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  WebKitUserScript* user_script = webkit_user_script_new(
+      script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list.data(), nullptr);
   webkit_user_content_manager_add_script(manager.get(), user_script);
   webkit_user_script_unref(user_script);
   const std::string handler(kMessageHandlerName);
@@ -93,7 +94,7 @@ gboolean PageBridge::on_message(WebKitUserContentManager* /*manager*/, JSCValue*
                                 WebKitScriptMessageReply* reply, gpointer user_data) {
   auto& view = *static_cast<View*>(user_data);
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
-  Reply answer = [pending](Result<Json> result) { pending->send(result); };
+  Reply answer = [pending](const Result<Json>& result) { pending->send(result); };
 
   // The handler cannot tell which frame posted; the top-level URI is the only origin it sees.
   // Navigation policy keeps foreign frames out, so the top-level page is the sender.

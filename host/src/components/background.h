@@ -16,6 +16,8 @@ class BackgroundQueue {
   BackgroundQueue();
   BackgroundQueue(const BackgroundQueue&) = delete;
   BackgroundQueue& operator=(const BackgroundQueue&) = delete;
+  BackgroundQueue(BackgroundQueue&&) = delete;
+  BackgroundQueue& operator=(BackgroundQueue&&) = delete;
   /// Finishes the jobs already submitted, then stops.
   ~BackgroundQueue();
 

@@ -18,17 +18,17 @@ namespace zentrova::components {
 /// store.* over the stores of `stores`; saves run on `background`.
 Result<void> add_store_commands(bridge::CommandRegistry& registry,
                                 std::shared_ptr<StoreRegistry> stores,
-                                std::shared_ptr<BackgroundQueue> background);
+                                const std::shared_ptr<BackgroundQueue>& background);
 
 /// protection.protect and protection.unprotect, run on `background` (Secret Service calls block).
 /// Granted with the store: they exist for the token record kept in the store.
 Result<void> add_protection_commands(bridge::CommandRegistry& registry,
-                                     std::shared_ptr<DataProtector> protector,
-                                     std::shared_ptr<BackgroundQueue> background);
+                                     const std::shared_ptr<DataProtector>& protector,
+                                     const std::shared_ptr<BackgroundQueue>& background);
 
 /// http.fetch, http.read_body and http.cancel.
 Result<void> add_http_commands(bridge::CommandRegistry& registry,
-                               std::shared_ptr<HttpClient> client);
+                               const std::shared_ptr<HttpClient>& client);
 
 /// os.info and app.info.
 Result<void> add_info_commands(bridge::CommandRegistry& registry,

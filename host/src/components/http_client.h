@@ -58,6 +58,8 @@ class HttpClient {
   explicit HttpClient(Post post);
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
+  HttpClient(HttpClient&&) = delete;
+  HttpClient& operator=(HttpClient&&) = delete;
   /// Stops the transfer thread; unfinished requests fail with a text that says so.
   ~HttpClient();
 

@@ -19,7 +19,7 @@ static std::string scoped_id(const CommandContext& context, const Json& args) {
 }
 
 Result<void> add_http_commands(bridge::CommandRegistry& registry,
-                               std::shared_ptr<HttpClient> client) {
+                               const std::shared_ptr<HttpClient>& client) {
   const std::string grant(config::permission::kHttp);
   const bridge::ArgSpec request_id{.key = "requestId", .type = ArgType::kString};
 
@@ -59,7 +59,7 @@ Result<void> add_http_commands(bridge::CommandRegistry& registry,
                       });
   };
   Command cancel{.name = "http.cancel", .permission = grant, .args = {request_id}, .handler = {}};
-  cancel.handler = [client](const Json& args, const CommandContext& context, Reply reply) {
+  cancel.handler = [client](const Json& args, const CommandContext& context, const Reply& reply) {
     client->cancel(scoped_id(context, args));
     reply(Json(nullptr));
   };
@@ -73,15 +73,17 @@ Result<void> add_info_commands(bridge::CommandRegistry& registry,
   Json app_info{{"name", services.config.identity.product_name},
                 {"version", services.config.identity.version},
                 {"identifier", services.config.identity.identifier}};
-  Command app{
-      .name = "app.info",
-      .permission = std::string(config::permission::kApp),
+  Command app{.name = "app.info",
+              .permission = std::string(config::permission::kApp),
+              .args = {},
+              .handler = [app_info](const Json&, const CommandContext&, const Reply& reply) {
+                reply(app_info);
+              }};
+  Command os{
+      .name = "os.info",
+      .permission = std::string(config::permission::kOs),
       .args = {},
-      .handler = [app_info](const Json&, const CommandContext&, Reply reply) { reply(app_info); }};
-  Command os{.name = "os.info",
-             .permission = std::string(config::permission::kOs),
-             .args = {},
-             .handler = [](const Json&, const CommandContext&, Reply reply) { reply(os_info()); }};
+      .handler = [](const Json&, const CommandContext&, const Reply& reply) { reply(os_info()); }};
   for (Command* command : {&app, &os})
     if (auto added = registry.add(std::move(*command)); !added) return added;
   return {};

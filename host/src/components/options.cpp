@@ -112,7 +112,7 @@ Result<MessageDialogOptions> parse_message_dialog(std::string_view command, cons
       options.kind = MessageKind::kError;
     } else {
       return invalid(command, "kind",
-                     "expected \"info\", \"warning\" or \"error\", got \"" + *kind.value() + "\"");
+                     R"(expected "info", "warning" or "error", got ")" + *kind.value() + "\"");
     }
   }
   auto ok = optional_string(command, args, "okLabel");

@@ -22,6 +22,8 @@ struct CipherContext {
   CipherContext() = default;
   CipherContext(const CipherContext&) = delete;
   CipherContext& operator=(const CipherContext&) = delete;
+  CipherContext(CipherContext&&) = delete;
+  CipherContext& operator=(CipherContext&&) = delete;
   ~CipherContext() { EVP_CIPHER_CTX_free(ctx); }
 };
 
@@ -58,7 +60,7 @@ Result<std::string> seal(std::string_view key, unsigned char slot, std::string_v
 }
 
 Result<std::string> open_sealed(std::string_view key, std::string_view sealed) {
-  unsigned char slot = static_cast<unsigned char>(sealed[1]);
+  auto slot = static_cast<unsigned char>(sealed[1]);
   std::string_view nonce = sealed.substr(2, kNonceSize);
   std::string_view cipher = sealed.substr(kHeaderSize, sealed.size() - kHeaderSize - kTagSize);
   std::string tag(sealed.substr(sealed.size() - kTagSize));
@@ -81,7 +83,7 @@ Result<std::string> open_sealed(std::string_view key, std::string_view sealed) {
 }  // namespace
 
 DataProtector::DataProtector(std::unique_ptr<KeyStore> primary, std::unique_ptr<KeyStore> fallback)
-    : slots_{{std::move(primary), std::nullopt}, {std::move(fallback), std::nullopt}} {}
+    : slots_{{{std::move(primary), std::nullopt}, {std::move(fallback), std::nullopt}}} {}
 
 Result<std::string> DataProtector::key_for(Slot& slot, bool create) {
   if (slot.key) return *slot.key;

@@ -7,6 +7,7 @@
 // protected value records which of the two keys made it, so it stays readable as long as that
 // key exists. Calls may block (D-Bus): never call them on the main thread. No secret is logged.
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,8 @@ class KeyStore {
   KeyStore() = default;
   KeyStore(const KeyStore&) = delete;
   KeyStore& operator=(const KeyStore&) = delete;
+  KeyStore(KeyStore&&) = delete;
+  KeyStore& operator=(KeyStore&&) = delete;
   virtual ~KeyStore() = default;
 
   /// The stored key (raw bytes), nullopt when none is stored yet, or an error when the store
@@ -61,10 +64,10 @@ class DataProtector {
     std::unique_ptr<KeyStore> store;
     std::optional<std::string> key;  // cached once loaded or created
   };
-  Result<std::string> key_for(Slot& slot, bool create);
+  static Result<std::string> key_for(Slot& slot, bool create);
 
   std::mutex mutex_;
-  Slot slots_[2];
+  std::array<Slot, 2> slots_;
   bool warned_ = false;
 };
 

@@ -29,6 +29,8 @@ class KvStore {
   KvStore(std::filesystem::path file, std::optional<std::chrono::milliseconds> auto_save);
   KvStore(const KvStore&) = delete;
   KvStore& operator=(const KvStore&) = delete;
+  KvStore(KvStore&&) = delete;
+  KvStore& operator=(KvStore&&) = delete;
   /// Writes pending changes, then stops the auto-save thread.
   ~KvStore();
 

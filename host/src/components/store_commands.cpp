@@ -33,7 +33,7 @@ std::optional<std::chrono::milliseconds> auto_save_of(const Json& args) {
 
 Result<void> add_store_commands(bridge::CommandRegistry& registry,
                                 std::shared_ptr<StoreRegistry> stores,
-                                std::shared_ptr<BackgroundQueue> background) {
+                                const std::shared_ptr<BackgroundQueue>& background) {
   const std::string grant(config::permission::kStore);
   const ArgSpec path{.key = "path", .type = ArgType::kString};
   const ArgSpec key{.key = "key", .type = ArgType::kString};
@@ -41,27 +41,28 @@ Result<void> add_store_commands(bridge::CommandRegistry& registry,
 
   // An operation on the named store (loaded on first use).
   using Operation = std::function<Json(KvStore&, const Json&)>;
-  auto on_store = [&](std::string name, std::vector<ArgSpec> args, Operation operation) {
+  auto on_store = [&](std::string name, std::vector<ArgSpec> args, const Operation& operation) {
     args.insert(args.begin(), path);
     commands.push_back(
         {.name = std::move(name),
          .permission = grant,
          .args = std::move(args),
-         .handler = [stores, operation](const Json& a, const CommandContext&, Reply reply) {
+         .handler = [stores, operation](const Json& a, const CommandContext&, const Reply& reply) {
            auto store = stores->get(a.at("path").get<std::string>());
            if (!store) return reply(Error{store.error()});
            reply(operation(*store.value(), a));
          }});
   };
 
-  commands.push_back({.name = "store.load",
-                      .permission = grant,
-                      .args = {path, {.key = "autoSave", .type = ArgType::kAny, .required = false}},
-                      .handler = [stores](const Json& a, const CommandContext&, Reply reply) {
-                        auto store = stores->load(a.at("path").get<std::string>(), auto_save_of(a));
-                        if (!store) return reply(Error{store.error()});
-                        reply(Json(nullptr));
-                      }});
+  commands.push_back(
+      {.name = "store.load",
+       .permission = grant,
+       .args = {path, {.key = "autoSave", .type = ArgType::kAny, .required = false}},
+       .handler = [stores](const Json& a, const CommandContext&, const Reply& reply) {
+         auto store = stores->load(a.at("path").get<std::string>(), auto_save_of(a));
+         if (!store) return reply(Error{store.error()});
+         reply(Json(nullptr));
+       }});
   on_store("store.get", {key}, [](KvStore& s, const Json& a) {
     auto value = s.get(a.at("key").get<std::string>());
     return value ? Json{{"found", true}, {"value", *value}} : Json{{"found", false}};
@@ -91,16 +92,17 @@ Result<void> add_store_commands(bridge::CommandRegistry& registry,
   });
   on_store("store.length", {}, [](KvStore& s, const Json&) { return Json(s.length()); });
 
-  commands.push_back({.name = "store.reload",
-                      .permission = grant,
-                      .args = {path},
-                      .handler = [stores](const Json& a, const CommandContext&, Reply reply) {
-                        auto store = stores->get(a.at("path").get<std::string>());
-                        if (!store) return reply(Error{store.error()});
-                        auto reloaded = store.value()->reload();
-                        if (!reloaded) return reply(Error{reloaded.error()});
-                        reply(Json(nullptr));
-                      }});
+  commands.push_back(
+      {.name = "store.reload",
+       .permission = grant,
+       .args = {path},
+       .handler = [stores](const Json& a, const CommandContext&, const Reply& reply) {
+         auto store = stores->get(a.at("path").get<std::string>());
+         if (!store) return reply(Error{store.error()});
+         auto reloaded = store.value()->reload();
+         if (!reloaded) return reply(Error{reloaded.error()});
+         reply(Json(nullptr));
+       }});
   // The write (with its flush to disk) runs off the main thread; the answer comes when it is on
   // disk.
   commands.push_back(
@@ -123,8 +125,8 @@ Result<void> add_store_commands(bridge::CommandRegistry& registry,
 }
 
 Result<void> add_protection_commands(bridge::CommandRegistry& registry,
-                                     std::shared_ptr<DataProtector> protector,
-                                     std::shared_ptr<BackgroundQueue> background) {
+                                     const std::shared_ptr<DataProtector>& protector,
+                                     const std::shared_ptr<BackgroundQueue>& background) {
   const std::string grant(config::permission::kStore);
   Command protect{.name = "protection.protect",
                   .permission = grant,
