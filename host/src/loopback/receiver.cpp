@@ -16,7 +16,7 @@ namespace {
 
 // A request line longer than this is not a browser's redirect; the connection is dropped rather
 // than letting a local client grow the buffer without bound.
-constexpr size_t kMaxRequestLine = 64 * 1024;
+constexpr size_t kMaxRequestLine = size_t{64} * 1024;
 // How long an answered connection may take to close after the answer went out.
 constexpr std::chrono::milliseconds kCloseLimit{500};
 
@@ -94,7 +94,7 @@ Result<void> begin_loopback(std::string_view redirect_uri, EmitFunction emit,
     // threads, and nothing can cancel it.
     std::thread(run, std::move(receiver)).detach();
   } catch (const std::system_error&) {
-    std::fputs("failed to spawn thread\n", stderr);
+    (void)std::fputs("failed to spawn thread\n", stderr);  // aborting either way
     std::abort();
   }
   return {};

@@ -21,6 +21,8 @@ class Connection {
   explicit Connection(intptr_t handle) : handle_(handle) {}
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
+  Connection(Connection&&) = delete;
+  Connection& operator=(Connection&&) = delete;
   ~Connection();
 
   /// Reads up to and including the first line feed, or to the end of the stream, giving up after
@@ -50,6 +52,8 @@ class Listener {
 
   Listener(const Listener&) = delete;
   Listener& operator=(const Listener&) = delete;
+  Listener(Listener&&) = delete;
+  Listener& operator=(Listener&&) = delete;
   ~Listener();
 
   Result<void> set_nonblocking();

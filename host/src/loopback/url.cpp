@@ -1,5 +1,6 @@
 #include "loopback/url.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -55,7 +56,7 @@ std::string percent_decode(std::string_view text) {
 }
 
 void percent_encode_byte(std::string& out, unsigned char byte) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+  static constexpr std::string_view kHex = "0123456789ABCDEF";
   out.push_back('%');
   out.push_back(kHex[byte >> 4]);
   out.push_back(kHex[byte & 0xF]);
@@ -101,7 +102,7 @@ std::optional<uint64_t> parse_ipv4_number(std::string_view part) {
     if (radix == 8 && c >= '0' && c <= '7') digit = c - '0';
     if (digit < 0) return std::nullopt;
     value = value * radix + digit;
-    if (value > 0xFFFFFFFFull) value = 0x100000000ull;  // saturate: too large either way
+    if (value > 0xFFFFFFFFULL) value = 0x100000000ULL;  // saturate: too large either way
   }
   return value;
 }
@@ -131,9 +132,7 @@ bool ends_in_a_number(std::string_view host) {
     if (digits) return true;
   }
   if (last.size() >= 2 && last[0] == '0' && (last[1] == 'x' || last[1] == 'X')) {
-    for (char c : last.substr(2))
-      if (!is_ascii_hex(c)) return false;
-    return true;
+    return std::ranges::all_of(last.substr(2), [](char c) { return is_ascii_hex(c); });
   }
   return false;
 }
@@ -150,7 +149,7 @@ Result<std::string> parse_ipv4(std::string_view host) {
   }
   for (size_t i = 0; i + 1 < numbers.size(); ++i)
     if (numbers[i] > 255) return error(std::string(kInvalidIpv4));
-  uint64_t limit = 1ull << (8 * (5 - numbers.size()));
+  uint64_t limit = 1ULL << (8 * (5 - numbers.size()));
   if (numbers.back() >= limit) return error(std::string(kInvalidIpv4));
   uint64_t address = numbers.back();
   for (size_t i = 0; i + 1 < numbers.size(); ++i) address += numbers[i] << (8 * (3 - i));
@@ -317,7 +316,8 @@ std::optional<char32_t> decode_utf8(std::string_view text, size_t& pos) {
   if (lead < 0x80) {
     ++pos;
     return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
+  }
+  if ((lead & 0xE0) == 0xC0) {
     length = 2, value = lead & 0x1F, minimum = 0x80;
   } else if ((lead & 0xF0) == 0xE0) {
     length = 3, value = lead & 0x0F, minimum = 0x800;

@@ -29,7 +29,7 @@ struct Url {
 /// Parses an absolute URL. Errors carry the parser's description ("relative URL without a base",
 /// "empty host", "invalid port number", "invalid IPv4 address", "invalid IPv6 address",
 /// "invalid domain character").
-Result<Url> parse(std::string_view input);
+Result<Url> parse(std::string_view raw);
 
 /// True for the schemes with an authority and a default port: http, https, ws, wss, ftp, file.
 bool is_special_scheme(std::string_view scheme);
