@@ -28,15 +28,15 @@ class Connection {
   /// Reads up to and including the first line feed, or to the end of the stream, giving up after
   /// `limit` in total (a slow sender cannot hold the receiver longer) or beyond `max_bytes`.
   /// Errors describe the failure (time-out, reset, too long).
-  Result<std::string> read_line(std::chrono::milliseconds limit, size_t max_bytes);
+  Result<std::string> read_line(std::chrono::milliseconds limit, size_t max_bytes) const;
 
   /// Sends all of `bytes`; failures (the browser went away) are ignored by design.
-  void write_all(std::string_view bytes);
+  void write_all(std::string_view bytes) const;
 
   /// Ends an answered connection gracefully: no more writes, then the rest of the request (the
   /// headers nobody reads) is discarded until the browser closes or `limit` passes. Closing with
   /// unread input would reset the connection, and a reset can make the browser drop the answer.
-  void finish(std::chrono::milliseconds limit);
+  void finish(std::chrono::milliseconds limit) const;
 
  private:
   intptr_t handle_;
@@ -56,11 +56,11 @@ class Listener {
   Listener& operator=(Listener&&) = delete;
   ~Listener();
 
-  Result<void> set_nonblocking();
+  Result<void> set_nonblocking() const;
 
   /// Waits up to `wait` for a connection. Empty when none arrived; an error for a real failure
   /// (transient network errors and interrupted calls count as "none arrived").
-  Result<std::optional<std::unique_ptr<Connection>>> accept(std::chrono::milliseconds wait);
+  Result<std::optional<std::unique_ptr<Connection>>> accept(std::chrono::milliseconds wait) const;
 
  private:
   explicit Listener(intptr_t handle) : handle_(handle) {}

@@ -19,8 +19,8 @@ namespace zentrova::components {
 namespace {
 
 // While no one reads a body, at most this much is buffered before the transfer is paused.
-constexpr size_t kPauseAbove = 8 * 1024 * 1024;
-constexpr size_t kMaxChunk = 1024 * 1024;
+constexpr size_t kPauseAbove = size_t{8} * 1024 * 1024;
+constexpr size_t kMaxChunk = size_t{1024} * 1024;
 constexpr long kDefaultMaxRedirections = 20;
 // Cancellations of ids that have not arrived yet are remembered, up to this many.
 constexpr size_t kMaxEarlyCancels = 1024;

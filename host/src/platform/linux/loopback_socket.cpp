@@ -53,7 +53,7 @@ Connection::~Connection() {
   ::close(fd_of(handle_));
 }
 
-Result<std::string> Connection::read_line(std::chrono::milliseconds limit, size_t max_bytes) {
+Result<std::string> Connection::read_line(std::chrono::milliseconds limit, size_t max_bytes) const {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + limit;
   std::string line;
@@ -86,7 +86,7 @@ Result<std::string> Connection::read_line(std::chrono::milliseconds limit, size_
   }
 }
 
-void Connection::write_all(std::string_view bytes) {
+void Connection::write_all(std::string_view bytes) const {
   while (!bytes.empty()) {
     // MSG_NOSIGNAL: a browser that closed early must not kill the host with SIGPIPE.
     ssize_t sent = ::send(fd_of(handle_), bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -96,13 +96,13 @@ void Connection::write_all(std::string_view bytes) {
   }
 }
 
-void Connection::finish(std::chrono::milliseconds limit) {
+void Connection::finish(std::chrono::milliseconds limit) const {
   ::shutdown(fd_of(handle_), SHUT_WR);
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + limit;
   char buffer[8192];
   size_t discarded = 0;
-  while (discarded < 1024 * 1024) {
+  while (discarded < size_t{1024} * 1024) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return;
     pollfd pfd{fd_of(handle_), POLLIN, 0};
@@ -143,7 +143,7 @@ Listener::~Listener() {
   ::close(fd_of(handle_));
 }
 
-Result<void> Listener::set_nonblocking() {
+Result<void> Listener::set_nonblocking() const {
   int flags = ::fcntl(fd_of(handle_), F_GETFL);
   if (flags < 0 || ::fcntl(fd_of(handle_), F_SETFL, flags | O_NONBLOCK) != 0)
     return error(os_error(errno));
@@ -151,7 +151,7 @@ Result<void> Listener::set_nonblocking() {
 }
 
 Result<std::optional<std::unique_ptr<Connection>>> Listener::accept(
-    std::chrono::milliseconds wait) {
+    std::chrono::milliseconds wait) const {
   pollfd pfd{fd_of(handle_), POLLIN, 0};
   int ready = ::poll(&pfd, 1, static_cast<int>(wait.count()));
   if (ready < 0 && errno != EINTR) return error(os_error(errno));
