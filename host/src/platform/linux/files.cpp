@@ -42,6 +42,8 @@ class Fd {
   explicit Fd(int fd) : fd_(fd) {}
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
+  Fd(Fd&&) = delete;
+  Fd& operator=(Fd&&) = delete;
   ~Fd() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -111,7 +113,7 @@ Result<std::filesystem::path> move_aside(const std::filesystem::path& path,
   std::tm utc{};
   ::gmtime_r(&now, &utc);
   char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  (void)std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);  // 17 bytes always fit
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::filesystem::path aside = path;
     aside += "." + std::string(label) + "-" + stamp;
@@ -128,8 +130,8 @@ Result<std::filesystem::path> move_aside(const std::filesystem::path& path,
 void log_line(std::string_view area, std::string_view text) {
   static std::mutex mutex;
   std::lock_guard lock(mutex);
-  std::fprintf(stderr, "zentrova %.*s: %.*s\n", static_cast<int>(area.size()), area.data(),
-               static_cast<int>(text.size()), text.data());
+  (void)std::fprintf(stderr, "zentrova %.*s: %.*s\n", static_cast<int>(area.size()), area.data(),
+                     static_cast<int>(text.size()), text.data());
 }
 
 }  // namespace zentrova::components

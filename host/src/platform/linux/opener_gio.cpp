@@ -24,7 +24,7 @@ struct LaunchRun {
   Reply reply;
 };
 
-void on_launched(GObject*, GAsyncResult* result, gpointer data) {
+void on_launched(GObject* /*source*/, GAsyncResult* result, gpointer data) {
   std::unique_ptr<LaunchRun> run(static_cast<LaunchRun*>(data));
   GError* failure = nullptr;
   if (g_app_info_launch_default_for_uri_finish(result, &failure)) {

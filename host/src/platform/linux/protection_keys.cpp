@@ -23,6 +23,8 @@ struct GErrorOwner {
   GErrorOwner() = default;
   GErrorOwner(const GErrorOwner&) = delete;
   GErrorOwner& operator=(const GErrorOwner&) = delete;
+  GErrorOwner(GErrorOwner&&) = delete;
+  GErrorOwner& operator=(GErrorOwner&&) = delete;
   ~GErrorOwner() {
     if (error) g_error_free(error);
   }
@@ -42,6 +44,10 @@ class SecretServiceKeyStore final : public KeyStore {
     schema_ = secret_schema_new(schema_name_.c_str(), SECRET_SCHEMA_NONE, "purpose",
                                 SECRET_SCHEMA_ATTRIBUTE_STRING, nullptr);
   }
+  SecretServiceKeyStore(const SecretServiceKeyStore&) = delete;
+  SecretServiceKeyStore& operator=(const SecretServiceKeyStore&) = delete;
+  SecretServiceKeyStore(SecretServiceKeyStore&&) = delete;
+  SecretServiceKeyStore& operator=(SecretServiceKeyStore&&) = delete;
   ~SecretServiceKeyStore() override { secret_schema_unref(schema_); }
 
   Result<std::optional<std::string>> load() override {
