@@ -157,6 +157,10 @@ struct HttpClient::Engine {
     multi = curl_multi_init();
     worker = std::thread([this] { run(); });
   }
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  Engine(Engine&&) = delete;
+  Engine& operator=(Engine&&) = delete;
 
   ~Engine() {
     {
@@ -354,7 +358,7 @@ struct HttpClient::Engine {
     }
   }
 
-  void send_head(Transfer& t) {
+  void send_head(Transfer& t) const {
     if (t.head_sent) return;
     t.head_sent = true;
     HttpResponseHead head;
@@ -373,7 +377,7 @@ struct HttpClient::Engine {
   }
 
   // Answers a waiting body read if there is anything to say yet.
-  void serve_read(Transfer& t) {
+  void serve_read(Transfer& t) const {
     if (!t.pending_read) return;
     Result<BodyChunk> answer = BodyChunk{};
     if (t.failure) {
@@ -409,7 +413,7 @@ struct HttpClient::Engine {
     }
   }
 
-  void release(Transfer& t) {
+  void release(Transfer& t) const {
     if (t.easy) {
       if (t.in_multi) curl_multi_remove_handle(multi, t.easy);
       curl_easy_cleanup(t.easy);
