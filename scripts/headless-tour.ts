@@ -9,13 +9,13 @@
  *
  *   node --import tsx scripts/headless-tour.ts
  */
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { REPO_ROOT, startHost, type HostSession } from '../tests/e2e/lib/host';
+import { startHost, type HostSession } from '../tests/e2e/lib/host';
+import { headlessBrowserUser } from '../tests/e2e/lib/browser-user';
 import { PLATFORM_PORT, startPlatform, type PlatformProcess } from '../tests/e2e/lib/platform';
 
-const BROWSER_SCRIPT = join(REPO_ROOT, 'tests/e2e/lib/headless-browser.sh');
 const PLATFORM_URL = `http://127.0.0.1:${PLATFORM_PORT}`;
 const WAIT_MS = 60_000;
 
@@ -29,45 +29,6 @@ const SCREENS: Array<[name: string, route: string]> = [
 
 const onLoginPage = `return !!document.querySelector('[data-testid="login-button"]') && location.pathname.startsWith('/login');`;
 const onMainRoute = `return !!document.querySelector('[data-testid="main-layout"]') && !location.pathname.startsWith('/login');`;
-
-/** Private user folders whose default browser is the headless sign-in helper. */
-function userFolders(root: string): Record<string, string> {
-  const data = join(root, 'data');
-  const config = join(root, 'config');
-  const runtime = join(root, 'runtime');
-  const cache = join(root, 'cache');
-  for (const folder of [data, config, runtime, cache, join(data, 'applications')]) {
-    mkdirSync(folder, { recursive: true, mode: 0o700 });
-  }
-  writeFileSync(
-    join(data, 'applications', 'zentrova-tour-browser.desktop'),
-    [
-      '[Desktop Entry]',
-      'Type=Application',
-      'Name=Zentrova tour browser',
-      `Exec=${BROWSER_SCRIPT} %u`,
-      'NoDisplay=true',
-      'MimeType=x-scheme-handler/http;x-scheme-handler/https;',
-      '',
-    ].join('\n'),
-  );
-  writeFileSync(
-    join(config, 'mimeapps.list'),
-    [
-      '[Default Applications]',
-      'x-scheme-handler/http=zentrova-tour-browser.desktop',
-      'x-scheme-handler/https=zentrova-tour-browser.desktop',
-      '',
-    ].join('\n'),
-  );
-  return {
-    XDG_DATA_HOME: data,
-    XDG_CONFIG_HOME: config,
-    XDG_RUNTIME_DIR: runtime,
-    XDG_CACHE_HOME: cache,
-    ZENTROVA_BROWSER_LOG: join(root, 'browser.log'),
-  };
-}
 
 async function platformAnswers(): Promise<boolean> {
   try {
@@ -109,7 +70,7 @@ async function tour(host: HostSession, browserLog: () => string): Promise<void> 
 
 async function main(): Promise<void> {
   const root = mkdtempSync(join(tmpdir(), 'zentrova-tour-'));
-  const env = userFolders(root);
+  const env = headlessBrowserUser(root);
   const browserLog = () => {
     try {
       return readFileSync(env.ZENTROVA_BROWSER_LOG!, 'utf8');

@@ -14,11 +14,11 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { InMemoryWebStorage, OidcClient, WebStorageStateStore } from 'oidc-client-ts';
-import { REPO_ROOT, runHostProcess, startHost, type HostSession } from './lib/host';
+import { runHostProcess, startHost, type HostSession } from './lib/host';
 import { CookieJar, headlessSignIn } from './lib/headless-signin';
 import { startPlatform, type PlatformProcess } from './lib/platform';
+import { headlessBrowserUser } from './lib/browser-user';
 
-const BROWSER_SCRIPT = join(REPO_ROOT, 'tests/e2e/lib/headless-browser.sh');
 const STORE_FOLDER = 'com.miravel.zentrova';
 const STORE_FILE = 'zentrova.app.json';
 const TOKENS_KEY = 'zentrova.auth.tokens';
@@ -32,40 +32,7 @@ const userEnv: Record<string, string> = {};
 /** A user's folders that outlive one host start, with the headless browser as the default one. */
 function userFolders(): void {
   root = mkdtempSync(join(tmpdir(), 'zentrova-signin-e2e-'));
-  const data = join(root, 'data');
-  const config = join(root, 'config');
-  const runtime = join(root, 'runtime');
-  for (const folder of [data, config, runtime, join(data, 'applications')]) {
-    mkdirSync(folder, { recursive: true, mode: 0o700 });
-  }
-  writeFileSync(
-    join(data, 'applications', 'zentrova-test-browser.desktop'),
-    [
-      '[Desktop Entry]',
-      'Type=Application',
-      'Name=Zentrova test browser',
-      `Exec=${BROWSER_SCRIPT} %u`,
-      'NoDisplay=true',
-      'MimeType=x-scheme-handler/http;x-scheme-handler/https;',
-      '',
-    ].join('\n'),
-  );
-  writeFileSync(
-    join(config, 'mimeapps.list'),
-    [
-      '[Default Applications]',
-      'x-scheme-handler/http=zentrova-test-browser.desktop',
-      'x-scheme-handler/https=zentrova-test-browser.desktop',
-      '',
-    ].join('\n'),
-  );
-  Object.assign(userEnv, {
-    XDG_DATA_HOME: data,
-    XDG_CONFIG_HOME: config,
-    XDG_RUNTIME_DIR: runtime,
-    ZENTROVA_BROWSER_LOG: join(root, 'browser.log'),
-    ZENTROVA_BROWSER_COOKIES: join(root, 'cookies.json'),
-  });
+  Object.assign(userEnv, headlessBrowserUser(root));
 }
 
 const storePath = () => join(userEnv.XDG_DATA_HOME!, STORE_FOLDER, STORE_FILE);
