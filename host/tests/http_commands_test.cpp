@@ -29,7 +29,9 @@ CommandContext page_of(const char* window) {
 
 class HttpCommands : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(add_http_commands(registry_, client_).ok()); }
+  void SetUp() override {
+    ASSERT_TRUE(add_http_commands(registry_, client_, config_.http_scope).ok());
+  }
 
   // Dispatches one invoke from `window` and runs the main loop until it is answered (bounded).
   Result<Json> invoke(const std::string& cmd, Json args, const char* window = "main") {
@@ -188,6 +190,30 @@ TEST_F(HttpCommands, ARequestIdReachesOnlyTheRequestOfItsOwnWindow) {
   auto cancelled = body("s");
   ASSERT_FALSE(cancelled.ok());
   EXPECT_EQ(cancelled.error(), kRequestCancelled);
+}
+
+TEST_F(HttpCommands, TheConfiguredScopeIsWhatFetchAllows) {
+  for (const char* url : {"ftp://127.0.0.1/x", "file:///etc/passwd", "data:text/plain,x"}) {
+    auto refused = invoke("http.fetch", Json{{"requestId", "f"}, {"url", url}});
+    ASSERT_FALSE(refused.ok()) << url;
+    EXPECT_NE(refused.error().find("only fetches http: and https: URLs"), std::string::npos)
+        << refused.error();
+  }
+  // A narrower configuration is enforced as written.
+  bridge::CommandRegistry narrow;
+  ASSERT_TRUE(add_http_commands(narrow, client_, {"https://**"}).ok());
+  std::optional<Result<Json>> answer;
+  bridge::Dispatcher(narrow, config_)
+      .dispatch(Json{{"cmd", "http.fetch"},
+                     {"args", {{"requestId", "n"}, {"url", server_.url("/echo")}}}},
+                page_of("main"), [&](Result<Json> result) { answer.emplace(std::move(result)); });
+  for (int i = 0; i < 5000 && !answer; ++i) {
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+  }
+  ASSERT_TRUE(answer.has_value());
+  ASSERT_FALSE(answer->ok());
+  EXPECT_NE(answer->error().find("only fetches https: URLs"), std::string::npos) << answer->error();
+  EXPECT_EQ(server_.connections_accepted(), 0);
 }
 
 }  // namespace

@@ -98,15 +98,17 @@ void reveal(const std::string& path, Reply reply) {
 }  // namespace
 
 Result<void> add_opener_commands(bridge::CommandRegistry& registry,
-                                 const app::HostServices& /*services*/) {
+                                 const app::HostServices& services) {
   const std::string grant(config::permission::kOpener);
   Command open_url{.name = "opener.open_url",
                    .permission = grant,
                    .args = {{.key = "url", .type = ArgType::kString}},
                    .handler = {}};
-  open_url.handler = [](const Json& args, const CommandContext&, Reply reply) {
+  open_url.handler = [scope = services.config.opener_scope](const Json& args, const CommandContext&,
+                                                            Reply reply) {
     std::string url = args.at("url").get<std::string>();
-    if (auto allowed = check_opener_scope(url); !allowed) return reply(Error{allowed.error()});
+    if (auto allowed = check_opener_scope(scope, url); !allowed)
+      return reply(Error{allowed.error()});
     launch(url, url, std::move(reply));
   };
   // Opens a local file with its default application (attachments); files only reach the opener
