@@ -9,7 +9,7 @@ import {
 } from './auth-service';
 import type { AuthConfig } from './config';
 import type { StoredRecord, TokenPersistence } from './persistence';
-import { MemoryStorage, StoreBackedStorage } from './signin-storage';
+import { MemoryStorage, StoreBackedStorage } from '../storage/sync-storage';
 
 const CONFIG: AuthConfig = {
   authority: 'http://127.0.0.1:8800/oidc',
