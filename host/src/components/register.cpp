@@ -18,6 +18,9 @@ Result<void> register_component_commands(bridge::CommandRegistry& registry,
                                     "token-protection"),
       make_key_file_store(default_key_file_path(services.config.identity.identifier)));
 
+  // A page's requests end with the page: a reload, a crashed web process or a closed window.
+  on_page_ends(services, [http](const std::string& label) { http->cancel_group(label); });
+
   // The order of the facilities as the host lists them.
   for (auto add : {
            std::function<Result<void>()>(
