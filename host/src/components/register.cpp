@@ -3,6 +3,7 @@
 #include "common/main_thread.h"
 #include "components/commands.h"
 #include "components/facilities.h"
+#include "components/files.h"
 
 namespace zentrova::components {
 
@@ -11,6 +12,12 @@ Result<void> register_component_commands(bridge::CommandRegistry& registry,
   // Shared by the commands that hold them; they live as long as the registry.
   auto background = std::make_shared<BackgroundQueue>();
   auto stores = std::make_shared<StoreRegistry>(services.data_dir);
+  // A save cut short by a kill leaves its temporary file behind; the next start removes it.
+  background->submit([folder = services.data_dir] {
+    if (size_t removed = remove_stale_temporaries(folder); removed > 0)
+      log_line("store",
+               "removed " + std::to_string(removed) + " unfinished save(s) in " + folder.string());
+  });
   auto http = std::make_shared<HttpClient>(
       [](std::function<void()> task) { post_to_main_thread(std::move(task)); });
   auto protector = std::make_shared<DataProtector>(
