@@ -51,13 +51,15 @@ Result<void> register_own_commands(CommandRegistry& registry, OwnCommandHooks ho
   Command loopback{.name = "oauth_begin_loopback",
                    .permission = grant,
                    .args = {{.key = "redirectUri", .type = ArgType::kString}}};
-  loopback.handler = [events = hooks.events](const Json& args, const CommandContext&,
-                                             const Reply& reply) {
+  // A new sign-in attempt from a window replaces the receiver that window started before.
+  auto receivers = std::make_shared<loopback::LoopbackReceivers>();
+  loopback.handler = [events = hooks.events, receivers](
+                         const Json& args, const CommandContext& context, const Reply& reply) {
     auto emit = [events](std::string_view event, const Json& payload) {
       if (events != nullptr) events->emit(event, payload);
     };
     Result<void> started =
-        loopback::begin_loopback(args.at("redirectUri").get<std::string>(), emit);
+        receivers->begin(context.window_label, args.at("redirectUri").get<std::string>(), emit);
     if (!started) {
       reply(Error{started.error()});
       return;
