@@ -177,6 +177,49 @@ TEST(StoreNames, OnlyPlainFileNamesAreAccepted) {
   }
 }
 
+// A name the check accepts can also be saved: the longest one included, since the temporary file
+// of a save does not grow the name. Names of the host's own files in the folder are refused.
+TEST(StoreRegistry, EveryAcceptedNameCanBeSavedAndHostFilesAreOffLimits) {
+  TempDir dir;
+  StoreRegistry registry(dir.path());
+  for (size_t length : {240, 241, 254, 255}) {
+    const std::string name(length, 'n');
+    ASSERT_TRUE(check_store_name(name).ok()) << length;
+    auto store = registry.load(name, std::nullopt);
+    ASSERT_TRUE(store.ok()) << store.error();
+    store.value()->set("k", "v");
+    auto saved = store.value()->save();
+    ASSERT_TRUE(saved.ok()) << length << ": " << saved.error();
+    EXPECT_EQ(Json::parse(read_text(dir.path() / name)), (Json{{"k", "v"}}));
+  }
+  EXPECT_FALSE(check_store_name(std::string(256, 'n')).ok());
+  for (std::string reserved : {".picked-files.json", ".tmp-123-4"}) {
+    auto checked = check_store_name(reserved);
+    ASSERT_FALSE(checked.ok()) << reserved;
+    EXPECT_NE(checked.error().find("kept for the host's own files"), std::string::npos);
+  }
+  EXPECT_TRUE(check_store_name(".tmp-notes.json").ok()) << "only the temporary pattern is kept";
+}
+
+// A save killed midway leaves its temporary file; the next start removes it, and only it: the
+// temporary file of a process that is still running stays, and so do stores.
+TEST(StoreFiles, TemporaryFilesOfEndedWritersAreRemoved) {
+  TempDir dir;
+  pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string left = ".tmp-" + std::to_string(ended) + "-7";
+  const std::string running = ".tmp-" + std::to_string(::getppid()) + "-1";
+  for (const std::string& name : {left, running, std::string("zentrova.app.json"),
+                                  std::string(".tmp-x-1"), std::string("a.tmp-1-1")})
+    write_text(dir.path() / name, "{}");
+  EXPECT_EQ(remove_stale_temporaries(dir.path()), 1U);
+  EXPECT_EQ(names_in(dir.path()),
+            (std::vector<std::string>{".tmp-" + std::to_string(::getppid()) + "-1", ".tmp-x-1",
+                                      "a.tmp-1-1", "zentrova.app.json"}));
+  EXPECT_EQ(remove_stale_temporaries(dir.path() / "absent"), 0U);
+}
+
 TEST(StoreRegistry, SameNameGivesTheSameStoreAndBadNamesAreRefused) {
   TempDir dir;
   StoreRegistry registry(dir.path());
