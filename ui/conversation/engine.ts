@@ -9,6 +9,7 @@ import { preparePublicUrl, type PageLocation } from './agent/endpoint';
 import { AgentChatTransport, type AgentChatTransportOptions } from './exchange/agentChatTransport';
 import { ChatSession, type ChatSessionOptions } from './exchange/chatSession';
 import type { ReadAttachment } from './exchange/request';
+import { createAttachments, type AttachmentHost, type Attachments } from './attachments';
 import { createA2aSessionTable, type A2aSessionTable } from './exchange/sessionState';
 
 export interface ConversationEngineDeps {
@@ -16,7 +17,9 @@ export interface ConversationEngineDeps {
   getAccessToken?: AccessTokenSource;
   /** The fetch for agent calls: the web view's own by default. */
   fetchImpl?: FetchLike;
-  /** Reads a local attachment as Base64 with its MIME type (see `createAttachments`). */
+  /** The host's file dialog, file reading and opener (the `ui/host` wrappers). */
+  attachmentHost?: AttachmentHost;
+  /** Reads a local attachment for a request; by default through `attachmentHost`. */
   readAttachmentForA2a?: ReadAttachment;
   /** Origin of the platform's console, for the development proxy rule. */
   consoleBaseUrl: string;
@@ -44,6 +47,8 @@ export type ChatTransportOptions = Pick<
 export interface ConversationEngine {
   /** The process-wide table of A2A session state, per chat id. */
   readonly sessions: A2aSessionTable;
+  /** Picking, previewing, reading and opening attachments; absent without a host. */
+  readonly attachments: Attachments | undefined;
   /** A transport for one chat; the public URL is prepared for this page here. */
   createTransport(options: ChatTransportOptions): AgentChatTransport;
   /** A chat session (chat-state engine) for one open chat. */
@@ -52,12 +57,14 @@ export interface ConversationEngine {
 
 export function createConversationEngine(deps: ConversationEngineDeps): ConversationEngine {
   const sessions = createA2aSessionTable();
+  const attachments = deps.attachmentHost ? createAttachments(deps.attachmentHost) : undefined;
   return {
     sessions,
+    attachments,
     createTransport(options) {
       return new AgentChatTransport({
         getAccessToken: deps.getAccessToken,
-        readAttachmentForA2a: deps.readAttachmentForA2a,
+        readAttachmentForA2a: deps.readAttachmentForA2a ?? attachments?.readAttachmentForA2a,
         fetchImpl: deps.fetchImpl,
         ...options,
         publicUrl: preparePublicUrl(options.publicUrl, {

@@ -29,3 +29,13 @@ export { convertHistoryMessage, convertTask, textOfParts } from './historyConver
 export type { ConvertedTask } from './historyConversion';
 export { clearRequestError, errorRowIndex, recordRequestError } from './requestError';
 export { addVersion, getVersions, versionCount, withPreviousVersions } from './versions';
+export {
+  attachmentKind,
+  createAttachments,
+  fileNameOf,
+  localFileUrl,
+  markUnreadableAttachments,
+  mimeTypeOf,
+  normalizeLocalPath,
+} from './attachments';
+export type { AttachmentHost, AttachmentKind, Attachments, InputAttachment } from './attachments';
