@@ -22,7 +22,12 @@ import { buildSendRequest, featuresOf, type ReadAttachment } from './request';
 import type { A2aSessionState, A2aSessionTable } from './sessionState';
 import { abortError, isAbortError, StreamTranslator } from './streamTranslator';
 import { translateBlockingResult } from './blockingTranslator';
-import { describeExchangeError, NO_CLOSING_EVENT } from './failures';
+import {
+  describeExchangeError,
+  NO_CLOSING_EVENT,
+  observeFailures,
+  type FailedResponse,
+} from './failures';
 
 export interface AgentChatTransportOptions {
   /** The chat's agent URL, already prepared for this page. */
@@ -109,7 +114,9 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
   }
 
   /** Card, rewrite, client, card query: the start of every operation. */
-  private async connect(): Promise<{ client: AgentClient; streaming: boolean }> {
+  private async connect(
+    fetchImpl: FetchLike,
+  ): Promise<{ client: AgentClient; streaming: boolean }> {
     const location: CardLocation = {
       publicUrl: this.options.publicUrl,
       agentCardPath: this.options.agentCardPath,
@@ -117,7 +124,7 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
       page: this.options.page,
     };
     const card = rewriteAgentCardEndpoints(
-      await fetchAgentCard(location, this.fetch),
+      await fetchAgentCard(location, fetchImpl),
       this.options.publicUrl,
       {
         platformDomain: this.options.platformDomain,
@@ -125,7 +132,7 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
         pageOrigin: this.options.page?.origin,
       },
     );
-    const client = await createAgentClient(card, this.fetch);
+    const client = await createAgentClient(card, fetchImpl);
     const queried = await client.getAgentCard();
     return { client, streaming: queried.capabilities?.streaming === true };
   }
@@ -157,6 +164,7 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
       const features = featuresOf(messages);
       const onTaskId = this.discoverer(chatId);
       const unreadable: string[] = [];
+      const observed = observeFailures(this.fetch);
       let translator: StreamTranslator | undefined;
       try {
         const request = await buildSendRequest({
@@ -174,7 +182,7 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
             // A notice that cannot be shown does not stop the message.
           }
         }
-        const { client, streaming } = await this.connect();
+        const { client, streaming } = await this.connect(observed.fetch);
         if (signal.aborted) throw abortError();
         if (!streaming) {
           const result = await client.sendMessage(request, { signal });
@@ -199,7 +207,7 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
         translator.begin();
         await this.translate(client.sendMessageStream(request, { signal }), translator, signal);
       } catch (error) {
-        this.fail(error, signal, write, translator);
+        this.fail(error, signal, write, translator, observed.lastFailure());
       }
     }, abortSignal);
   };
@@ -208,9 +216,10 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
     const taskId = this.options.getResumeA2aTaskId?.(chatId)?.trim();
     if (!taskId) return null;
     return chunkStream(async (write, signal) => {
+      const observed = observeFailures(this.fetch);
       let translator: StreamTranslator | undefined;
       try {
-        const { client, streaming } = await this.connect();
+        const { client, streaming } = await this.connect(observed.fetch);
         if (!streaming) return;
         const session = this.session(chatId);
         translator = new StreamTranslator({
@@ -228,7 +237,7 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
           signal,
         );
       } catch (error) {
-        this.fail(error, signal, write, translator);
+        this.fail(error, signal, write, translator, observed.lastFailure());
       }
     });
   };
@@ -253,17 +262,20 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
     signal: AbortSignal,
     write: (chunk: StreamChunk) => void,
     translator: StreamTranslator | undefined,
+    failure: FailedResponse | undefined,
   ): void {
     const cause = signal.aborted && !isAbortError(error) ? abortError() : error;
     if (translator) {
-      translator.fail(isAbortError(cause) ? cause : new Error(describeExchangeError(cause)));
+      translator.fail(
+        isAbortError(cause) ? cause : new Error(describeExchangeError(cause, failure)),
+      );
       return;
     }
     if (isAbortError(cause)) {
       write({ type: 'abort', reason: 'aborted' });
       return;
     }
-    const text = describeExchangeError(cause);
+    const text = describeExchangeError(cause, failure);
     write({ type: 'error', errorText: text.trim() === '' ? TASK_FAILED : text });
     write({ type: 'finish', finishReason: 'error' });
   }
