@@ -8,7 +8,7 @@
 import { createA2aId } from '../ids';
 import type { A2aReplyMetadata, ReasoningStep } from '../message';
 import type { A2aArtifact, A2aEvent, A2aPart, A2aStatusUpdate } from './events';
-import { mergeThinking } from './thinking';
+import { hasPrefix, LineFeedNormalizer, mergeThinking } from './thinking';
 import { TASK_FAILED, type ChunkWriter } from './chunks';
 import type { A2aSessionState } from './sessionState';
 
@@ -71,6 +71,7 @@ export class StreamTranslator {
   private readonly steps: ReasoningStep[] = [];
   /** Index of the text step that holds `reasoning` itself, when one does. */
   private currentStep = -1;
+  private readonly lineFeeds = new LineFeedNormalizer();
   private lastStatusWasApproval = false;
   private ended = false;
 
@@ -248,9 +249,9 @@ export class StreamTranslator {
   private addThinking(text: string): void {
     if (!this.options.reasoningEnabled || text === '') return;
     const previous = this.reasoning;
-    const merged = mergeThinking(previous, text);
+    const merged = mergeThinking(previous, text, this.lineFeeds);
     let delta: string;
-    if (merged.startsWith(previous)) {
+    if (hasPrefix(merged, previous)) {
       delta = merged.slice(previous.length);
     } else {
       this.closeReasoning();
@@ -275,7 +276,7 @@ export class StreamTranslator {
     let best = -1;
     let bestLength = -1;
     const current = this.steps[this.currentStep];
-    if (current?.kind === 'text' && current.text === previous && text.startsWith(previous)) {
+    if (current?.kind === 'text' && current.text === previous && hasPrefix(text, previous)) {
       best = this.currentStep;
       bestLength = previous.length;
     }
@@ -285,7 +286,7 @@ export class StreamTranslator {
       const length = step.text.length;
       if (length > text.length || length < bestLength) continue;
       if (length === bestLength && i < best) continue;
-      if (text.startsWith(step.text)) {
+      if (hasPrefix(text, step.text)) {
         best = i;
         bestLength = length;
       }
@@ -302,7 +303,7 @@ export class StreamTranslator {
   private addAnswer(text: string): void {
     if (text === '' || text === this.answer) return;
     let delta: string;
-    if (text.startsWith(this.answer)) {
+    if (hasPrefix(text, this.answer)) {
       delta = text.slice(this.answer.length);
       // Keep the agent's own string: appending would build a rope that each comparison flattens.
       this.answer = text;

@@ -3,7 +3,7 @@ import type { A2aEvent, A2aPart, A2aState } from './events';
 import type { StreamChunk } from './chunks';
 import { StreamTranslator } from './streamTranslator';
 import { translateBlockingResult } from './blockingTranslator';
-import { mergeThinking } from './thinking';
+import { LineFeedNormalizer, mergeThinking } from './thinking';
 import type { A2aSessionState } from './sessionState';
 
 const thought = (text: string): A2aPart => ({ kind: 'text', text });
@@ -103,6 +103,21 @@ describe('thinking merge', () => {
     ['a', 'a\r\n\n\nb\n\nc', 'a\nb\nc'],
   ])('merge(%j, %j) = %j', (previous, incoming, expected) => {
     expect(mergeThinking(previous, incoming)).toBe(expected);
+  });
+});
+
+describe('line feed normalisation of growing texts', () => {
+  it('gives the same result as normalising each whole text, also when a run crosses events', () => {
+    const full = 'a\r\n\n\nb\n\rc\n\n\r\n\r\r\nd\n';
+    for (const step of [1, 2, 3, 5]) {
+      const normalizer = new LineFeedNormalizer();
+      for (let end = 0; end <= full.length; end += step) {
+        const text = full.slice(0, end);
+        expect(normalizer.normalize(text)).toBe(text.replace(/\r?\n+/g, '\n'));
+      }
+      // A text that does not extend the last one starts afresh.
+      expect(normalizer.normalize('x\n\ny')).toBe('x\ny');
+    }
   });
 });
 
