@@ -41,10 +41,18 @@ function recordingFetch(recorded: Recorded[], forceTransport?: string): typeof f
     const body = typeof init?.body === 'string' ? JSON.parse(init.body) : undefined;
     recorded.push({ method: init?.method ?? 'GET', url, body });
     const response = await fetch(input, init);
-    if (!forceTransport || !url.endsWith('/.well-known/agent.json') || !response.ok)
-      return response;
+    if (!forceTransport || !url.includes('/.well-known/') || !response.ok) return response;
     const card = (await response.json()) as Record<string, unknown>;
-    return Response.json({ ...card, preferredTransport: forceTransport });
+    if (!Array.isArray(card.supportedInterfaces)) {
+      return Response.json({ ...card, preferredTransport: forceTransport });
+    }
+    // A 1.0 card: the first interface is the preferred one.
+    const interfaces = card.supportedInterfaces as { protocolBinding: string }[];
+    const first = (entry: { protocolBinding: string }) => entry.protocolBinding === forceTransport;
+    return Response.json({
+      ...card,
+      supportedInterfaces: [...interfaces.filter(first), ...interfaces.filter((e) => !first(e))],
+    });
   };
 }
 
@@ -103,7 +111,7 @@ describe.each(['JSONRPC', 'HTTP+JSON'])('every demo agent over %s', (transport) 
     await chat.sendText('Привет');
     const answer = reply(chat);
     const posts = recorded.filter((entry) => entry.method === 'POST');
-    const usedRest = posts.some((entry) => entry.url.includes('/v1/message:'));
+    const usedRest = posts.some((entry) => entry.url.includes('/message:'));
     expect(usedRest).toBe(transport === 'HTTP+JSON');
     const failure = FAILURES[slug];
     if (failure) {
@@ -124,6 +132,17 @@ describe.each(['JSONRPC', 'HTTP+JSON'])('every demo agent over %s', (transport) 
     expect(getMessageText(answer)).toBe(artifactText(answer));
     expect(getMessageText(answer).length).toBeGreaterThan(10);
     expect(answer.metadata?.a2a?.contextId).toBe(chat.id);
+    if (slug === 'a2a-v1') {
+      // No 0.3 card: the 1.0 card, and the 1.0 methods through the SDK's 1.0 client.
+      expect(recorded[0]?.url).toMatch(/\/agent\.json$/);
+      expect(recorded[1]?.url).toMatch(/\/agent-card\.json$/);
+      const sent = posts[0];
+      expect(
+        usedRest
+          ? sent?.url.endsWith('/message:stream') && !sent.url.includes('/v1/')
+          : (sent?.body as { method?: string }).method,
+      ).toBe(usedRest ? true : 'SendStreamingMessage');
+    }
   });
 });
 
