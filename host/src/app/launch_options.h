@@ -21,6 +21,9 @@ struct LaunchOptions {
   std::string main_page;
   /// Test switch "--splash-fallback-ms=<n>": delay of the fallback hand-over.
   unsigned fallback_ms = 5000;
+  /// Test switch "--open-dialog-answer=<path>" (repeatable): the open dialog picks these paths
+  /// without showing itself.
+  std::vector<std::string> open_dialog_answer;
   /// The command line as the deep-link rule sees it: program path first, without the switches
   /// above when automation is on.
   std::vector<std::string> argv;
