@@ -27,6 +27,7 @@ import { useChatScroll } from '../view/useChatScroll';
 import { ChatSettingsPopover } from './ChatSettingsPopover';
 import { useChatPanelServices, type ExchangeEnd, type PanelChatSession } from './chatPanelServices';
 import { MessageInput, type InputAttachment } from './MessageInput';
+import '../view/chat-view.css';
 import { messageAttachments, outgoingMessage } from './sendText';
 
 const DRAFT_SAVE_DELAY_MS = 400;
@@ -429,6 +430,7 @@ export function ChatLayout(props: ChatLayoutProps) {
     <ChatViewContext.Provider value={viewState}>
       <div
         style={{
+          ['--chat-focus' as string]: tokens.accents.brand,
           display: 'flex',
           flexDirection: 'column',
           height: '100%',

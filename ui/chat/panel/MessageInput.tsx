@@ -1,4 +1,11 @@
-import { useLayoutEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
+import {
+  useLayoutEffect,
+  useRef,
+  useState,
+  type CSSProperties,
+  type KeyboardEvent,
+  type ReactNode,
+} from 'react';
 import { useTranslation } from '../../i18n';
 import { Button, Icon, useReducedMotion, useTheme, useTextStyle } from '../../kit';
 import { inputHeight } from './inputHeight';
@@ -181,15 +188,18 @@ export function MessageInput({
 
   return (
     <div
-      style={{
-        display: 'flex',
-        flexDirection: 'column',
-        gap: 16,
-        padding: 16,
-        borderRadius: 18,
-        background: tokens.backgrounds.level2,
-        boxShadow: tokens.boxShadow.level1,
-      }}
+      className="chat-input-box"
+      style={
+        {
+          display: 'flex',
+          flexDirection: 'column',
+          gap: 16,
+          padding: 16,
+          borderRadius: 18,
+          background: tokens.backgrounds.level2,
+          '--chat-input-shadow': tokens.boxShadow.level1,
+        } as CSSProperties
+      }
     >
       {attachments.length > 0 && (
         <AttachmentStrip attachments={attachments} onRemove={onRemoveAttachment} />
