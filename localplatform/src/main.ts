@@ -1,15 +1,16 @@
 /**
  * Starts the local platform: `tsx localplatform/src/main.ts [--port 8800] [--speed 1]
  * [--access-token-ttl s] [--refresh-token-ttl s] [--id-token-ttl s] [--clock-tolerance s]
- * [--seed file]`. Stops cleanly on SIGINT and SIGTERM.
+ * [--seed file] [--external-agent "NAME=URL" ...]`. Stops cleanly on SIGINT and SIGTERM.
  */
 import { parseArgs } from 'node:util';
 import { startPlatform } from './server';
 import { settingsPatchSchema, type SettingsPatch } from './settings';
+import { parseExternalAgent, type ExternalAgent } from './store/external-agents';
 
 const USAGE =
   'usage: main.ts [--port 8800] [--speed 1] [--access-token-ttl seconds] [--refresh-token-ttl seconds] ' +
-  '[--id-token-ttl seconds] [--clock-tolerance seconds] [--seed file]';
+  '[--id-token-ttl seconds] [--clock-tolerance seconds] [--seed file] [--external-agent "NAME=URL" ...]';
 
 function fail(message: string): never {
   console.error(`local platform: ${message}\n${USAGE}`);
@@ -36,6 +37,7 @@ async function main(): Promise<void> {
         'id-token-ttl': { type: 'string' },
         'clock-tolerance': { type: 'string' },
         seed: { type: 'string' },
+        'external-agent': { type: 'string', multiple: true },
       },
       strict: true,
     }));
@@ -60,11 +62,19 @@ async function main(): Promise<void> {
   if (!patch.success)
     fail(`bad setting ${patch.error.issues[0]?.path.join('.')}: ${patch.error.issues[0]?.message}`);
 
+  let externalAgents: ExternalAgent[] = [];
+  try {
+    externalAgents = (values['external-agent'] ?? []).map(parseExternalAgent);
+  } catch (error) {
+    fail((error as Error).message);
+  }
+
   let platform;
   try {
     platform = await startPlatform({
       port,
       settings: patch.data,
+      externalAgents,
       ...(values.seed ? { seedPath: values.seed } : {}),
     });
   } catch (error) {
@@ -76,6 +86,7 @@ async function main(): Promise<void> {
     );
   }
   console.log(`local platform listening on ${platform.baseUrl} (issuer ${platform.issuer})`);
+  for (const agent of externalAgents) console.log(`external agent "${agent.name}" at ${agent.url}`);
 
   let stopping = false;
   const stop = (signal: string) => {

@@ -15,6 +15,7 @@ import { staticRouter } from './static-pages';
 import { loadSeed, DEFAULT_SEED_PATH } from './store/seed';
 import { PlatformStore } from './store/store';
 import { seedConversations } from './store/conversations';
+import { withExternalAgents, type ExternalAgent } from './store/external-agents';
 import {
   DEFAULT_SETTINGS,
   mergeSettings,
@@ -35,6 +36,8 @@ export interface PlatformOptions {
   now?: () => number;
   /** Give the seeded chats real history by talking to the demo agents (default true). */
   seedConversations?: boolean;
+  /** Running user agents whose public URL points outside the platform. */
+  externalAgents?: readonly ExternalAgent[];
 }
 
 export interface RunningPlatform {
@@ -76,7 +79,10 @@ export async function startPlatform(options: PlatformOptions): Promise<RunningPl
   const host = options.host ?? '127.0.0.1';
   const log = options.log ?? ((line: string) => console.log(line));
   const now = options.now ?? Date.now;
-  const seed = loadSeed(options.seedPath ?? DEFAULT_SEED_PATH);
+  const seed = withExternalAgents(
+    loadSeed(options.seedPath ?? DEFAULT_SEED_PATH),
+    options.externalAgents ?? [],
+  );
   const initialSettings = mergeSettings(
     DEFAULT_SETTINGS,
     settingsPatchSchema.parse(options.settings ?? {}),

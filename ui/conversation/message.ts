@@ -16,6 +16,11 @@ export interface MessageAttachment {
   localPath: string;
   name: string;
   kind: 'image' | 'file';
+  /**
+   * Set when the file could not be read the last time the message was sent, so it went without
+   * the file; the tile says so instead of leaving the user to guess.
+   */
+  notice?: 'unreadable';
 }
 
 /** Exchange features chosen in the chat panel; each counts as on when absent. */

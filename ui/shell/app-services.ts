@@ -21,7 +21,8 @@ import {
 import { invoke, isDesktopHost } from '../host/bridge';
 import { hostFetchAsResponse } from '../host/http';
 import { openUrl } from '../host/opener';
-import { emptyLocalChatListing, type LocalChatListing } from '../platform/queries/deps';
+import { createLocalChatStore, type ChatStoreBacking, type LocalChatStore } from '../chat';
+import type { LocalChatListing } from '../platform/queries/deps';
 import { createQueryClient } from '../platform/queryClient';
 import { createRestClients, resolveConsoleBase } from '../platform/rest';
 import { createPlatformServices, type PlatformServices } from '../platform/services';
@@ -52,11 +53,10 @@ export interface AppServices {
   /** The one query cache of the page. */
   readonly queryClient: QueryClient;
   readonly settingsStorage: SettingsStorage;
-  /**
-   * The device chat store, built by the chat layer over `appStore` and `platform`; when it is
-   * connected its listing side replaces `localChats`. Absent until then.
-   */
-  readonly chatStore?: unknown;
+  /** The device chat store: chat records under "zentrova.chats" of the app store. */
+  readonly chatStore: LocalChatStore;
+  /** Where the chat store keeps its values (the app store in the host, the page's local storage outside). */
+  readonly chatStoreBacking: ChatStoreBacking;
   /** Tells the desktop host the interface is on screen (nothing outside the host). */
   reportReady(): Promise<unknown>;
 }
@@ -72,6 +72,18 @@ export function detectEnvironment(): AppEnvironment {
   return {
     inDesktopHost,
     location: typeof window === 'undefined' ? undefined : window.location,
+  };
+}
+
+/** Outside the desktop host the chats live in the page's local storage. */
+function browserChatStoreBacking(): ChatStoreBacking {
+  return {
+    async getItem(key) {
+      return typeof localStorage === 'undefined' ? null : localStorage.getItem(key);
+    },
+    async setItem(key, value) {
+      if (typeof localStorage !== 'undefined') localStorage.setItem(key, value);
+    },
   };
 }
 
@@ -96,13 +108,20 @@ export function createAppServices(environment: AppEnvironment = detectEnvironmen
     consoleBase: resolveConsoleBase(inDesktopHost, environment.location),
   });
 
+  const chatStoreBacking: ChatStoreBacking = inDesktopHost
+    ? createStoreStorageAdapter(appStore)
+    : browserChatStoreBacking();
+  const chatStore = createLocalChatStore(chatStoreBacking);
+
   return {
     inDesktopHost,
     appStore,
+    chatStore,
+    chatStoreBacking,
     auth,
     platform: createPlatformServices(rest),
     localAgents: emptyLocalAgentRegistry,
-    localChats: emptyLocalChatListing,
+    localChats: chatStore,
     queryClient: createQueryClient(),
     settingsStorage: inDesktopHost ? createStoreStorageAdapter(appStore) : browserSettingsStorage(),
     reportReady: inDesktopHost ? () => invoke('app_ready') : async () => undefined,

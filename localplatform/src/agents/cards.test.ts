@@ -29,7 +29,18 @@ afterAll(async () => {
 const agentUrl = (slug: string) => `${server.origin}/agents/${slug}`;
 
 describe('the 0.3 card at /.well-known/agent.json', () => {
-  it.each(DEMO_AGENTS)(
+  it('is missing for the agent that speaks only 1.0, whose 1.0 card lists only 1.0 interfaces', async () => {
+    const legacy = await authorizedFetch(`${agentUrl('a2a-v1')}/.well-known/agent.json`);
+    expect(legacy.status).toBe(404);
+    const card = (await (
+      await authorizedFetch(`${agentUrl('a2a-v1')}/.well-known/agent-card.json`)
+    ).json()) as { supportedInterfaces: { protocolVersion: string; protocolBinding: string }[] };
+    expect(
+      card.supportedInterfaces.map((i) => `${i.protocolBinding} ${i.protocolVersion}`),
+    ).toEqual(['JSONRPC 1.0', 'HTTP+JSON 1.0']);
+  });
+
+  it.each(DEMO_AGENTS.filter((agent) => !agent.onlyV1))(
     '$slug advertises its endpoint, transports and capabilities',
     async (agent) => {
       const card = await fetchLegacyCard(agentUrl(agent.slug));

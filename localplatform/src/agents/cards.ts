@@ -66,7 +66,7 @@ export const EXTENDED_SKILL = skill(
 /** The card in the SDK's form: interfaces for 0.3 (listed first) and 1.0, preferred transport first. */
 export function buildAgentCard(agent: DemoAgent, publicBaseUrl: string): AgentCard {
   const url = agentEndpointUrl(agent, publicBaseUrl);
-  const versions = ['0.3', '1.0'];
+  const versions = agent.onlyV1 ? ['1.0'] : ['0.3', '1.0'];
   const supportedInterfaces: AgentInterface[] = versions.flatMap((protocolVersion) =>
     transportsOf(agent).map((protocolBinding) => ({
       url,

@@ -17,6 +17,7 @@ export const AGENT_SLUGS = [
   'rest-agent',
   'internal-host',
   'extended-card',
+  'a2a-v1',
 ] as const;
 
 export type AgentSlug = (typeof AGENT_SLUGS)[number];
@@ -39,6 +40,11 @@ export interface DemoAgent {
   extendedCard: boolean;
   /** The card advertises a platform-internal host instead of the public URL. */
   internalHost: boolean;
+  /**
+   * The agent speaks only A2A 1.0: its card lives at "/.well-known/agent-card.json" (the 0.3 path
+   * answers 404) and lists 1.0 interfaces only, and it accepts only the 1.0 methods.
+   */
+  onlyV1: boolean;
 }
 
 /**
@@ -55,6 +61,7 @@ const defaults = {
   streaming: true,
   extendedCard: false,
   internalHost: false,
+  onlyV1: false,
 } as const;
 
 export const DEMO_AGENTS: readonly DemoAgent[] = [
@@ -154,6 +161,15 @@ export const DEMO_AGENTS: readonly DemoAgent[] = [
     shows:
       'An authenticated extended card: the card sets supportsAuthenticatedExtendedCard and "agent/getAuthenticatedExtendedCard" returns a card with one more skill.',
     extendedCard: true,
+  },
+  {
+    ...defaults,
+    slug: 'a2a-v1',
+    name: 'Агент A2A 1.0',
+    description: 'Говорит только на A2A 1.0: новая карточка и новые методы.',
+    shows:
+      "An agent of the protocol's 1.0 generation: no card at /.well-known/agent.json (404), a 1.0 card at /.well-known/agent-card.json, and only the 1.0 methods (SendStreamingMessage, GetTask, ...).",
+    onlyV1: true,
   },
 ];
 

@@ -4,6 +4,8 @@
  *
  * - GET  /.well-known/agent.json        the card in 0.3 form (what the client reads)
  * - GET  /.well-known/agent-card.json   the SDK's card: 1.0 with "A2A-Version: 1.0", else 0.3
+ *                                       (the 1.0-only agent `a2a-v1` serves 1.0 there and nothing at
+ *                                       agent.json)
  * - POST /                              JSON-RPC ("message/stream", "tasks/get", ... and the 1.0 names)
  * - /v1/message:stream, /v1/tasks/{id}:subscribe, ...   HTTP+JSON 0.3 (1.0 routes without "/v1")
  *
@@ -78,17 +80,21 @@ function serveAgent(agent: DemoAgent, options: AgentsRouterOptions): ServedAgent
     undefined,
     extendedCard && (async () => extendedCard),
   );
-  const legacyCard = toLegacyCardJson(card);
   const router = express.Router();
-  router.get('/.well-known/agent.json', (_req, res) => {
-    res.set('Cache-Control', 'no-cache').json(legacyCard);
-  });
+  // A 1.0-only agent has no 0.3 card and no 0.3 methods: the SDK's handlers without compatibility.
+  const compat = agent.onlyV1 ? { enabled: false } : legacyCompat;
+  if (!agent.onlyV1) {
+    const legacyCard = toLegacyCardJson(card);
+    router.get('/.well-known/agent.json', (_req, res) => {
+      res.set('Cache-Control', 'no-cache').json(legacyCard);
+    });
+  }
   router.use(
     '/.well-known/agent-card.json',
-    agentCardHandler({ agentCardProvider: handler, legacyCompat, cache: { maxAge: 0 } }),
+    agentCardHandler({ agentCardProvider: handler, legacyCompat: compat, cache: { maxAge: 0 } }),
   );
-  router.post('/', jsonRpcHandler({ requestHandler: handler, userBuilder, legacyCompat }));
-  router.use(restHandler({ requestHandler: handler, userBuilder, legacyCompat }));
+  router.post('/', jsonRpcHandler({ requestHandler: handler, userBuilder, legacyCompat: compat }));
+  router.use(restHandler({ requestHandler: handler, userBuilder, legacyCompat: compat }));
   return { router, executor };
 }
 

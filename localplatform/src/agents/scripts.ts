@@ -324,6 +324,14 @@ export const EXTENDED_CARD = {
   ],
 } as const;
 
+export const A2A_V1 = {
+  thinking: 'Запрос пришёл по протоколу A2A 1.0.',
+  answer: [
+    'Привет! Я говорю только на A2A 1.0:',
+    ' моя карточка лежит в /.well-known/agent-card.json, а методы называются SendStreamingMessage и GetTask.',
+  ],
+} as const;
+
 export const AGENT_SCRIPTS: Record<AgentSlug, AgentScript> = {
   assistant,
   reasoner,
@@ -337,4 +345,5 @@ export const AGENT_SCRIPTS: Record<AgentSlug, AgentScript> = {
   'rest-agent': simple(REST_AGENT.thinking, REST_AGENT.answer),
   'internal-host': simple(INTERNAL_HOST.thinking, INTERNAL_HOST.answer),
   'extended-card': simple(EXTENDED_CARD.thinking, EXTENDED_CARD.answer),
+  'a2a-v1': simple(A2A_V1.thinking, A2A_V1.answer),
 };

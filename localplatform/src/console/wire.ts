@@ -15,7 +15,7 @@ export interface ConsoleContext {
 }
 
 export function agentPublicUrl(ctx: ConsoleContext, agent: AgentRecord): string {
-  return `${ctx.publicBaseUrl}/agents/${agent.demoAgent}`;
+  return agent.externalUrl ?? `${ctx.publicBaseUrl}/agents/${agent.demoAgent}`;
 }
 
 export function agentListItem(ctx: ConsoleContext, agent: AgentRecord) {

@@ -64,7 +64,8 @@ export async function seedConversations(
     seed.sessions.map(async (seeded) => {
       const session = store.sessions.get(seeded.id);
       const agent = store.agents.get(seeded.agentId);
-      if (!session || !agent) return;
+      // Only the platform's own demo agents are talked to while seeding.
+      if (!session || !agent || agent.externalUrl) return;
       for (const [index, anchor] of seeded.messageAnchors.entries()) {
         if (!('prompt' in anchor)) continue;
         try {

@@ -25,8 +25,10 @@ export interface AgentRecord {
   name: string;
   description: string;
   status: AgentStatus | { launchedAt: number };
-  /** The demo agent (slug under `/agents/`) that answers for it. */
+  /** The demo agent (slug under `/agents/`) that answers for it; empty for an external agent. */
   demoAgent: string;
+  /** The public URL of an agent that runs outside the platform (`--external-agent`). */
+  externalUrl?: string;
   marketplaceAgentId?: string;
   systemPrompt: string;
   rawEnvs: Record<string, string>;

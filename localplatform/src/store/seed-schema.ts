@@ -73,16 +73,29 @@ const seedMcpServer = z.object({
   tools: z.array(z.string()),
 });
 
-const seedAgent = z.object({
-  id,
-  name: z.string(),
-  description: z.string(),
-  status: z.enum(AGENT_STATUSES),
-  demoAgent: id,
-  marketplaceAgentId: z.string().optional(),
-  createdDaysAgo: z.number().int().min(0),
-  mcpServers: z.array(seedMcpServer),
-});
+/** An A2A agent address of this machine or elsewhere: an absolute http(s) URL. */
+export const externalAgentUrlSchema = z
+  .string()
+  .url()
+  .refine((url) => /^https?:\/\//i.test(url), 'must be an http:// or https:// URL');
+
+const seedAgent = z
+  .object({
+    id,
+    name: z.string(),
+    description: z.string(),
+    status: z.enum(AGENT_STATUSES),
+    /** The demo agent (slug under `/agents/`) that answers for it ... */
+    demoAgent: id.optional(),
+    /** ... or, in its place, the public URL of an A2A agent that runs elsewhere. */
+    publicUrl: externalAgentUrlSchema.optional(),
+    marketplaceAgentId: z.string().optional(),
+    createdDaysAgo: z.number().int().min(0),
+    mcpServers: z.array(seedMcpServer),
+  })
+  .refine((agent) => (agent.demoAgent === undefined) !== (agent.publicUrl === undefined), {
+    message: 'an agent needs exactly one of demoAgent and publicUrl',
+  });
 
 /**
  * When a seeded session was last changed, relative to the moment the platform starts, so that the

@@ -163,8 +163,12 @@ export const en: TextTable = {
       invite: 'How can I help you today?',
     },
     input: {
+      attach: 'Attach files',
       placeholder: 'Ask the agent',
       settings: 'Input settings',
+      send: 'Send',
+      stop: 'Stop the answer',
+      stopRefused: 'The agent did not stop the task: {{reason}}',
     },
     listTabs: {
       chats: 'Chats',

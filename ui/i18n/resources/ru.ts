@@ -166,8 +166,12 @@ export const ru = {
       invite: 'Чем могу помочь?',
     },
     input: {
+      attach: 'Прикрепить файлы',
       placeholder: 'Спросите агента',
       settings: 'Настройки ввода',
+      send: 'Отправить',
+      stop: 'Остановить ответ',
+      stopRefused: 'Агент не остановил задачу: {{reason}}',
     },
     listTabs: {
       chats: 'Чаты',

@@ -2,6 +2,7 @@
  * Test support: the app services graph built with fakes in one call. Every call builds a fresh
  * graph (its own query cache, store, sign-in and platform), so nothing carries over between tests.
  */
+import { createLocalChatStore } from '../../chat';
 import { QueryClient } from '@tanstack/react-query';
 import { vi } from 'vitest';
 import { fakeAuthRuntime } from '../../auth/testing/fake-auth-runtime';
@@ -72,8 +73,15 @@ export function createTestServices(options: TestServicesOptions = {}) {
   const authService = fakeAuthService(signedIn);
   const store = memoryStoreHandle();
   const settings = memorySettingsStorage();
+  const chatValues = new Map<string, string>();
+  const chatStoreBacking = {
+    getItem: async (key: string) => chatValues.get(key) ?? null,
+    setItem: async (key: string, value: string) => void chatValues.set(key, value),
+  };
   const services: AppServices = {
     inDesktopHost: false,
+    chatStoreBacking,
+    chatStore: createLocalChatStore(chatStoreBacking),
     appStore: store.handle,
     auth: fakeAuthRuntime(authService, {
       getBearerToken: async () => (signedIn ? 'test-token' : undefined),

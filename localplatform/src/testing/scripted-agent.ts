@@ -1,0 +1,136 @@
+/**
+ * Small scripted A2A agents for tests of a client's fault handling: each one serves a card (or a
+ * broken one) and answers "message/stream" with exactly the bytes its script writes, so a test can
+ * send garbage lines, truncated events or drop the connection mid-answer. They listen on an
+ * ephemeral port of 127.0.0.1, answer nothing else, and `close` ends every open connection.
+ */
+import { createServer, type IncomingMessage, type ServerResponse } from 'node:http';
+import type { AddressInfo } from 'node:net';
+
+export interface StreamWriter {
+  /** Writes raw bytes of the event stream. */
+  raw(text: string): void;
+  /** Writes one JSON-RPC result as an SSE event. */
+  event(result: unknown): void;
+  /** Ends the response normally. */
+  end(): void;
+  /** Drops the connection without ending the response. */
+  drop(): void;
+  pause(ms: number): Promise<void>;
+}
+
+export interface AgentScript {
+  /** The card: a JSON object, "missing" (404 on every card path), or "html". */
+  card?: Record<string, unknown> | 'missing' | 'html';
+  /** Answers a JSON-RPC request; by default a stream the script writes. */
+  answer?: (request: { id: unknown; method: string }, res: ServerResponse) => void;
+  stream?: (writer: StreamWriter) => Promise<void>;
+}
+
+export interface ScriptedAgents {
+  /** Public URL of the agent named `name`. */
+  url(name: string): string;
+  close(): Promise<void>;
+}
+
+export function legacyCard(url: string): Record<string, unknown> {
+  return {
+    protocolVersion: '0.3.0',
+    name: 'Scripted agent',
+    description: 'Answers with a fixed script',
+    url,
+    preferredTransport: 'JSONRPC',
+    version: '1.0.0',
+    capabilities: { streaming: true },
+    defaultInputModes: ['text/plain'],
+    defaultOutputModes: ['text/plain'],
+    skills: [],
+  };
+}
+
+async function readBody(req: IncomingMessage): Promise<string> {
+  const chunks: Buffer[] = [];
+  for await (const chunk of req) chunks.push(chunk as Buffer);
+  return Buffer.concat(chunks).toString('utf8');
+}
+
+export async function startScriptedAgents(
+  scripts: Record<string, AgentScript>,
+): Promise<ScriptedAgents> {
+  let origin = '';
+  const server = createServer((req, res) => {
+    void (async () => {
+      const [, name = '', ...rest] = (req.url ?? '/').split('?')[0]!.split('/');
+      const script = scripts[name];
+      const path = `/${rest.join('/')}`;
+      if (!script) {
+        res.writeHead(404).end();
+        return;
+      }
+      if (req.method === 'GET' && path.startsWith('/.well-known/')) {
+        const card = script.card ?? legacyCard(`${origin}/${name}`);
+        if (card === 'missing')
+          res.writeHead(404, { 'content-type': 'text/plain' }).end('Not Found');
+        else if (card === 'html')
+          res
+            .writeHead(200, { 'content-type': 'text/html' })
+            .end('<!doctype html><title>Portal</title>');
+        else res.writeHead(200, { 'content-type': 'application/json' }).end(JSON.stringify(card));
+        return;
+      }
+      if (req.method !== 'POST') {
+        res.writeHead(405).end();
+        return;
+      }
+      const request = JSON.parse(await readBody(req)) as { id: unknown; method: string };
+      if (script.answer) {
+        script.answer(request, res);
+        return;
+      }
+      res.writeHead(200, { 'content-type': 'text/event-stream', 'cache-control': 'no-cache' });
+      const writer: StreamWriter = {
+        raw: (text) => res.write(text),
+        event: (result) =>
+          res.write(`data: ${JSON.stringify({ jsonrpc: '2.0', id: request.id, result })}\n\n`),
+        end: () => res.end(),
+        drop: () => res.socket?.destroy(),
+        pause: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
+      };
+      await script.stream?.(writer);
+      if (!res.writableEnded && !res.destroyed) res.end();
+    })().catch(() => res.socket?.destroy());
+  });
+  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+  origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+  return {
+    url: (name) => `${origin}/${name}`,
+    close: () =>
+      new Promise((resolve) => {
+        server.closeAllConnections();
+        server.close(() => resolve());
+      }),
+  };
+}
+
+/** 0.3 JSON-RPC results, for scripts. */
+export const events = {
+  task: (id = 'task-1') => ({
+    kind: 'task',
+    id,
+    contextId: 'ctx',
+    status: { state: 'submitted' },
+  }),
+  artifact: (text: string, taskId = 'task-1') => ({
+    kind: 'artifact-update',
+    taskId,
+    contextId: 'ctx',
+    artifact: { artifactId: 'answer', parts: [{ kind: 'text', text }] },
+  }),
+  status: (state: string, final: boolean, taskId = 'task-1') => ({
+    kind: 'status-update',
+    taskId,
+    contextId: 'ctx',
+    status: { state },
+    final,
+  }),
+};

@@ -1,0 +1,319 @@
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { beforeAll, describe, expect, it, vi } from 'vitest';
+import type { ChatMessage, ChatMessageMetadata } from '../../conversation/message';
+import { initLocalization } from '../../i18n';
+import { ThemeProvider } from '../../kit';
+import type { ChatRecord } from '../chatRecord';
+import { createChatDraftStore } from '../drafts';
+import { createLocalChatStore, type ChatStoreBacking } from '../localChatStore';
+import { noAttachmentAccess, type ChatStatus } from '../view/chatViewContext';
+import { ChatLayout, type ChatLayoutProps } from './ChatLayout';
+import {
+  ChatPanelServicesContext,
+  type ChatPanelServices,
+  type OpenSessionOptions,
+  type PanelChatSession,
+} from './chatPanelServices';
+import type { InputAttachment } from './MessageInput';
+
+beforeAll(() => {
+  initLocalization();
+});
+
+/** A chat session driven by the test: sends start an exchange that the test ends. */
+class FakeSession implements PanelChatSession {
+  messages: ChatMessage[] = [];
+  status: ChatStatus = 'ready';
+  error: Error | undefined;
+  sent: { text: string; metadata?: ChatMessageMetadata }[] = [];
+  stop = vi.fn(async () => this.finish({ isAbort: true }));
+  resumeStream = vi.fn(async () => undefined);
+  regenerate = vi.fn(async () => undefined);
+  private listeners = new Set<() => void>();
+  private endExchange: (() => void) | undefined;
+  constructor(private readonly options: OpenSessionOptions) {
+    this.messages = options.messages;
+  }
+  subscribe(listener: () => void) {
+    this.listeners.add(listener);
+    return () => void this.listeners.delete(listener);
+  }
+  private emit() {
+    for (const listener of this.listeners) listener();
+  }
+  sendText(text: string, metadata?: ChatMessageMetadata) {
+    this.sent.push({ text, metadata });
+    this.messages = [
+      ...this.messages,
+      { id: `u${this.sent.length}`, role: 'user', parts: [{ type: 'text', text }], metadata },
+    ];
+    this.status = 'streaming';
+    this.emit();
+    return new Promise<void>((resolve) => (this.endExchange = resolve));
+  }
+  discoverTask(taskId: string) {
+    this.options.onTaskId(taskId);
+  }
+  finish({ isAbort = false, error }: { isAbort?: boolean; error?: Error } = {}) {
+    this.messages = [
+      ...this.messages,
+      { id: `a${this.sent.length}`, role: 'assistant', parts: [{ type: 'text', text: 'done' }] },
+    ];
+    this.status = error ? 'error' : 'ready';
+    this.error = error;
+    if (error) this.options.onError(error);
+    this.options.onFinish({ messages: this.messages, isAbort, isError: error !== undefined });
+    this.emit();
+    this.endExchange?.();
+  }
+  setMessages(update: ChatMessage[] | ((messages: ChatMessage[]) => ChatMessage[])) {
+    this.messages = typeof update === 'function' ? update(this.messages) : update;
+    this.emit();
+  }
+}
+
+function memoryBacking(): ChatStoreBacking {
+  const values = new Map<string, string>();
+  return {
+    getItem: async (key) => values.get(key) ?? null,
+    setItem: async (key, value) => void values.set(key, value),
+  };
+}
+
+function setup(overrides: Partial<ChatPanelServices> = {}) {
+  const sessions: FakeSession[] = [];
+  const backing = memoryBacking();
+  const services: ChatPanelServices = {
+    openSession: (options) => {
+      const session = new FakeSession(options);
+      sessions.push(session);
+      return session;
+    },
+    cancelTask: vi.fn(async () => undefined),
+    localChats: createLocalChatStore(backing),
+    drafts: createChatDraftStore(backing),
+    reporter: {
+      getProjectId: async () => 'p',
+      addSessionTask: vi.fn(async () => undefined),
+      regenerateSessionTask: vi.fn(async () => undefined),
+    },
+    scheduleListRefresh: vi.fn(),
+    pickAttachments: vi.fn(async () => []),
+    releasePreview: vi.fn(),
+    toInputAttachments: (list) =>
+      list.map((item, index) => ({
+        id: `i${index}`,
+        name: item.name,
+        kind: item.kind,
+        previewUrl: '',
+        sourcePath: item.localPath,
+      })),
+    attachmentAccess: noAttachmentAccess,
+    useInputSettings: () => ({ tactileFeedback: false, spellCheck: true }),
+    hapticFeedback: async () => undefined,
+    ...overrides,
+  };
+  const agent = { id: 'g1', name: 'Analyst', publicUrl: 'http://127.0.0.1:8800/agents/echo' };
+  const tree = (props: Partial<ChatLayoutProps>) => (
+    <ThemeProvider>
+      <ChatPanelServicesContext.Provider value={services}>
+        <ChatLayout
+          chatKey={props.chat?.id ?? 'draft-g1'}
+          chat={undefined}
+          agent={agent}
+          persistChatToDesktop={false}
+          syncZentrovaSession
+          {...props}
+        />
+      </ChatPanelServicesContext.Provider>
+    </ThemeProvider>
+  );
+  return { services, sessions, tree, session: () => sessions.at(-1)! };
+}
+
+const chatRecord = (overrides: Partial<ChatRecord> = {}): ChatRecord => ({
+  id: 's1',
+  name: 'Chat',
+  agentId: 'g1',
+  publicUrl: 'http://127.0.0.1:8800/agents/echo',
+  updatedTime: '',
+  messages: [],
+  chatSettings: { toolCallingEnabled: true, answerLogicEnabled: true },
+  ...overrides,
+});
+
+const field = () => screen.getByRole('textbox') as HTMLTextAreaElement;
+const type = (text: string) => fireEvent.change(field(), { target: { value: text } });
+
+describe('chat panel', () => {
+  it('Enter sends the trimmed text with the features; spaces alone and Shift+Enter send nothing', async () => {
+    const { tree, session } = setup();
+    render(tree({ chat: chatRecord() }));
+    type('   ');
+    fireEvent.keyDown(field(), { key: 'Enter' });
+    expect(session().sent).toEqual([]);
+    expect(field().value).toBe('   ');
+    type('hello\n');
+    fireEvent.keyDown(field(), { key: 'Enter', shiftKey: true });
+    expect(session().sent).toEqual([]);
+    fireEvent.keyDown(field(), { key: 'Enter' });
+    await waitFor(() => expect(session().sent).toHaveLength(1));
+    expect(session().sent[0]).toEqual({
+      text: 'hello',
+      metadata: { zentrova: { a2aFeatures: { reasoningEnabled: true, toolsEnabled: true } } },
+    });
+    expect(field().value).toBe('');
+  });
+
+  it('sends two attachments without text as one message of a zero-width space', async () => {
+    const files: InputAttachment[] = ['a.pdf', 'b.png'].map((name, index) => ({
+      id: `f${index}`,
+      name,
+      kind: name.endsWith('.png') ? 'image' : 'file',
+      previewUrl: '',
+      sourcePath: `/tmp/${name}`,
+    }));
+    const { tree, session } = setup({ pickAttachments: async () => files });
+    render(tree({ chat: chatRecord() }));
+    fireEvent.click(screen.getByRole('button', { name: 'Прикрепить файлы' }));
+    await waitFor(() =>
+      expect(screen.getAllByRole('button', { name: 'Remove attachment' })).toHaveLength(2),
+    );
+    fireEvent.click(screen.getByRole('button', { name: 'Отправить' }));
+    await waitFor(() => expect(session().sent).toHaveLength(1));
+    expect(session().sent[0]!.text).toBe('\u200B');
+    expect(session().sent[0]!.metadata?.zentrova?.attachments?.map((file) => file.name)).toEqual([
+      'a.pdf',
+      'b.png',
+    ]);
+    expect(screen.queryAllByRole('button', { name: 'Remove attachment' })).toHaveLength(0);
+  });
+
+  it('puts the text and files back and shows the error when the chat cannot be created', async () => {
+    const file: InputAttachment = {
+      id: 'f',
+      name: 'a.pdf',
+      kind: 'file',
+      previewUrl: '',
+      sourcePath: '/tmp/a.pdf',
+    };
+    const onSendWithoutChat = vi.fn(async () => {
+      throw new Error('Failed to create session');
+    });
+    const { tree } = setup({ pickAttachments: async () => [file] });
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    render(tree({ onSendWithoutChat }));
+    fireEvent.click(screen.getByRole('button', { name: 'Прикрепить файлы' }));
+    await screen.findByRole('button', { name: 'Remove attachment' });
+    type('summarise this');
+    fireEvent.keyDown(field(), { key: 'Enter' });
+    await screen.findByText('Failed to create session');
+    expect(onSendWithoutChat).toHaveBeenCalledWith('summarise this', [
+      { localPath: '/tmp/a.pdf', name: 'a.pdf', kind: 'file' },
+    ]);
+    expect(field().value).toBe('summarise this');
+    expect(screen.getByRole('button', { name: 'Remove attachment' })).toBeTruthy();
+  });
+
+  it('sends the pending first message exactly once, however often the view is drawn', async () => {
+    const { tree, session } = setup();
+    const pendingOutbound = { text: 'first question' };
+    const onPendingOutboundConsumed = vi.fn();
+    const { rerender } = render(
+      tree({ chat: chatRecord(), pendingOutbound, onPendingOutboundConsumed }),
+    );
+    await waitFor(() => expect(session().sent).toHaveLength(1));
+    act(() => session().finish());
+    rerender(
+      tree({
+        chat: chatRecord(),
+        pendingOutbound: { ...pendingOutbound },
+        onPendingOutboundConsumed,
+      }),
+    );
+    rerender(tree({ chat: chatRecord(), pendingOutbound, onPendingOutboundConsumed }));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(session().sent.map((entry) => entry.text)).toEqual(['first question']);
+    expect(onPendingOutboundConsumed).toHaveBeenCalledTimes(1);
+  });
+
+  it('stops a streaming answer by button or Escape and asks the agent to cancel its task', async () => {
+    const cancelTask = vi.fn(async () => {
+      throw new Error('task is not cancelable');
+    });
+    const { tree, session } = setup({ cancelTask });
+    render(tree({ chat: chatRecord() }));
+    type('long one');
+    fireEvent.keyDown(field(), { key: 'Enter' });
+    await waitFor(() => expect(session().status).toBe('streaming'));
+    act(() => session().discoverTask('task-7'));
+    fireEvent.keyDown(field(), { key: 'Escape' });
+    expect(session().stop).toHaveBeenCalledTimes(1);
+    expect(cancelTask).toHaveBeenCalledWith('http://127.0.0.1:8800/agents/echo', 'task-7');
+    await screen.findByText(/Агент не остановил задачу: task is not cancelable/);
+    // Stopped: what was shown stays, the status is back to ready and the input takes text again.
+    await waitFor(() => expect(screen.getByRole('button', { name: 'Отправить' })).toBeTruthy());
+    expect(screen.getByText('done')).toBeTruthy();
+  });
+
+  it('records the error of a failed exchange and reports the task to the session', async () => {
+    const { tree, session, services } = setup();
+    const synced = vi.fn();
+    render(tree({ chat: chatRecord(), onChatMessagesSynced: synced }));
+    type('q');
+    fireEvent.keyDown(field(), { key: 'Enter' });
+    await waitFor(() => expect(session().status).toBe('streaming'));
+    act(() => session().discoverTask('task-1'));
+    await waitFor(() =>
+      expect(services.reporter.addSessionTask).toHaveBeenCalledWith('p', 's1', 'task-1'),
+    );
+    await waitFor(() =>
+      expect(session().messages[0]?.metadata?.zentrova?.sessionTaskId).toBe('task-1'),
+    );
+    act(() => session().finish({ error: new Error('Task failed') }));
+    const [chatId, messages] = synced.mock.calls.at(-1)!;
+    expect(chatId).toBe('s1');
+    expect(messages.at(-1).metadata.zentrova.requestError).toBe('Task failed');
+    expect(services.scheduleListRefresh).toHaveBeenCalledWith('g1');
+  });
+
+  it('closes the settings while an answer streams; two quick toggles are both saved', async () => {
+    const { tree, session, services } = setup();
+    render(tree({ chat: chatRecord() }));
+    fireEvent.click(screen.getByRole('button', { name: 'Настройки ввода' }));
+    const switches = screen.getAllByRole('switch');
+    fireEvent.click(switches[0]!);
+    fireEvent.click(switches[1]!);
+    await waitFor(async () =>
+      expect((await services.localChats.getChatById('s1'))?.chatSettings).toEqual({
+        toolCallingEnabled: false,
+        answerLogicEnabled: false,
+      }),
+    );
+    type('q');
+    fireEvent.keyDown(field(), { key: 'Enter' });
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(session().sent[0]!.metadata?.zentrova?.a2aFeatures).toEqual({
+      reasoningEnabled: false,
+      toolsEnabled: false,
+    });
+    expect(screen.getByRole('button', { name: 'Настройки ввода' }).hasAttribute('disabled')).toBe(
+      true,
+    );
+  });
+
+  it('keeps unsent text per chat across leaving and coming back, and forgets it once sent', async () => {
+    const { tree, session, services } = setup();
+    const first = render(tree({ chat: chatRecord() }));
+    type('half a thought');
+    first.unmount();
+    await waitFor(async () =>
+      expect((await services.drafts.load('s1'))?.text).toBe('half a thought'),
+    );
+    render(tree({ chat: chatRecord() }));
+    await waitFor(() => expect(field().value).toBe('half a thought'));
+    fireEvent.keyDown(field(), { key: 'Enter' });
+    await waitFor(() => expect(session().sent).toHaveLength(1));
+    await waitFor(async () => expect(await services.drafts.load('s1')).toBeUndefined());
+  });
+});

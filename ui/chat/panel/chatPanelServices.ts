@@ -1,0 +1,69 @@
+import { createContext, useContext } from 'react';
+import type {
+  ChatMessage,
+  ChatMessageMetadata,
+  MessageAttachment,
+} from '../../conversation/message';
+import type { LocalChatStore } from '../localChatStore';
+import type { ChatDraftStore } from '../drafts';
+import type { SessionReporter } from '../sessionReports';
+import type { AttachmentAccess, ChatStatus } from '../view/chatViewContext';
+import type { InputAttachment } from './MessageInput';
+
+/** The chat-state engine of one open chat, as the panel uses it. */
+export interface PanelChatSession {
+  readonly messages: ChatMessage[];
+  readonly status: ChatStatus;
+  readonly error: Error | undefined;
+  subscribe(listener: () => void): () => void;
+  sendText(text: string, metadata?: ChatMessageMetadata): Promise<void>;
+  regenerate(): Promise<void>;
+  resumeStream(): Promise<void>;
+  /** Cancels the running exchange through its abort signal, keeping what was shown. */
+  stop(): Promise<void>;
+  setMessages(update: ChatMessage[] | ((messages: ChatMessage[]) => ChatMessage[])): void;
+}
+
+export interface ExchangeEnd {
+  messages: ChatMessage[];
+  isAbort: boolean;
+  isError: boolean;
+}
+
+export interface OpenSessionOptions {
+  /** The chat id, or the draft key of a chat not created yet. */
+  chatKey: string;
+  publicUrl: string;
+  messages: ChatMessage[];
+  onTaskId: (taskId: string) => void;
+  getResumeTaskId: () => string | undefined;
+  onFinish: (end: ExchangeEnd) => void;
+  onError: (error: Error) => void;
+}
+
+/** What the chat panel needs from the rest of the app, handed down by the composition root. */
+export interface ChatPanelServices {
+  openSession(options: OpenSessionOptions): PanelChatSession;
+  /** Asks the agent to cancel a task; rejects with the agent's reason when it refuses. */
+  cancelTask(publicUrl: string, taskId: string): Promise<void>;
+  localChats: LocalChatStore;
+  drafts: ChatDraftStore;
+  reporter: SessionReporter;
+  /** Refreshes the chat lists of an agent shortly after an exchange. */
+  scheduleListRefresh(agentId: string): void;
+  pickAttachments(): Promise<InputAttachment[]>;
+  releasePreview(url: string): void;
+  toInputAttachments(attachments: readonly MessageAttachment[]): InputAttachment[];
+  attachmentAccess: AttachmentAccess;
+  /** The "tactileFeedback" and "spellCheck" settings. */
+  useInputSettings(): { tactileFeedback: boolean; spellCheck: boolean };
+  hapticFeedback(): Promise<void>;
+}
+
+export const ChatPanelServicesContext = createContext<ChatPanelServices | null>(null);
+
+export function useChatPanelServices(): ChatPanelServices {
+  const services = useContext(ChatPanelServicesContext);
+  if (!services) throw new Error('The chat panel needs its services from the composition root');
+  return services;
+}

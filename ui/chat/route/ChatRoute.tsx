@@ -1,0 +1,156 @@
+import { useEffect, useMemo, useState } from 'react';
+import { useNavigate, useSearchParams } from 'react-router';
+import { useTranslation } from '../../i18n';
+import { FullAreaSpinner, SegmentedControl, Text } from '../../kit';
+import type { Agent } from '../../platform/records/agent';
+import { ChatLayout, type PanelAgent } from '../panel/ChatLayout';
+import type { ListTabId } from '../workspace';
+import { useChatScreenDeps } from './chatScreenContext';
+import { useChatRecord } from './useChatRecord';
+
+const chatPath = (agentId: string, chatId?: string) =>
+  `/chat?agentId=${encodeURIComponent(agentId)}${chatId === undefined ? '' : `&chatId=${encodeURIComponent(chatId)}`}`;
+
+function panelAgent(agent: Agent): PanelAgent {
+  return { id: agent.id, name: agent.name ?? '', publicUrl: (agent.publicUrl ?? '').trim() };
+}
+
+function CenteredText({ text }: { text: string }) {
+  return (
+    <div
+      style={{
+        display: 'flex',
+        alignItems: 'center',
+        justifyContent: 'center',
+        height: '100%',
+        padding: 24,
+      }}
+    >
+      <Text textStyle="body" style={{ textAlign: 'center' }}>
+        {text}
+      </Text>
+    </div>
+  );
+}
+
+function HomeView({ agent }: { agent: Agent }) {
+  const { t } = useTranslation();
+  const navigate = useNavigate();
+  const deps = useChatScreenDeps();
+  const tabs = deps.workspace.config.getListTabs();
+  const [selected, setSelected] = useState<ListTabId>(tabs[0] ?? 'chats');
+  // The first tab again when the agent changes or the selected tab disappears.
+  useEffect(() => setSelected(tabs[0] ?? 'chats'), [agent.id]); // eslint-disable-line react-hooks/exhaustive-deps -- only the agent resets the tab
+  const tab = tabs.includes(selected) ? selected : (tabs[0] ?? 'chats');
+  const { createChat } = useChatRecord(agent, undefined, {
+    workspace: deps.workspace,
+    fetchTask: deps.fetchTask,
+    sessionStorage: typeof window === 'undefined' ? undefined : window.sessionStorage,
+    refreshSessionLists: deps.refreshSessionLists,
+    openCreatedChat: (agentId, chatId) => navigate(chatPath(agentId, chatId), { replace: true }),
+  });
+  return (
+    <ChatLayout
+      key={`draft-${agent.id}`}
+      chatKey={`draft-${agent.id}`}
+      chat={undefined}
+      agent={panelAgent(agent)}
+      onSendWithoutChat={createChat}
+      onPlusClick={() => navigate(chatPath(agent.id, ''))}
+      hideInput={tab === 'tools'}
+      scrollToBottomOnMessagesChange={false}
+      persistChatToDesktop={deps.workspace.config.persistChatToDesktop}
+      syncZentrovaSession={deps.workspace.config.syncZentrovaSession}
+      afterHeader={
+        tabs.length > 1 ? (
+          <div style={{ display: 'flex', justifyContent: 'center', padding: 16 }}>
+            <SegmentedControl
+              size="s"
+              segments={tabs.map((id) => t(`chat.listTabs.${id}`))}
+              selectedIndex={tabs.indexOf(tab)}
+              onSelect={(index) => setSelected(tabs[index] ?? 'chats')}
+            />
+          </div>
+        ) : undefined
+      }
+    >
+      {deps.renderListTab?.(tab, agent) ?? null}
+    </ChatLayout>
+  );
+}
+
+function ChatView({ agent, chatId }: { agent: Agent; chatId: string }) {
+  const navigate = useNavigate();
+  const deps = useChatScreenDeps();
+  const record = useChatRecord(agent, chatId === '' ? undefined : chatId, {
+    workspace: deps.workspace,
+    fetchTask: deps.fetchTask,
+    sessionStorage: typeof window === 'undefined' ? undefined : window.sessionStorage,
+    refreshSessionLists: deps.refreshSessionLists,
+    openCreatedChat: (agentId, id) => navigate(chatPath(agentId, id), { replace: true }),
+  });
+  const { state } = record;
+  const loadOlder = record.loadOlder;
+  const paging = useMemo(
+    () =>
+      deps.workspace.config.historyLoadMode === 'chatStore' ||
+      (state.chat?.zentrovaMessageAnchors?.length ?? 0) === 0
+        ? undefined
+        : { hasOlder: state.hasOlder, loadingOlder: state.loadingOlder, loadOlder },
+    [
+      deps.workspace.config.historyLoadMode,
+      state.chat?.zentrovaMessageAnchors,
+      state.hasOlder,
+      state.loadingOlder,
+      loadOlder,
+    ],
+  );
+  if (state.error) return <CenteredText text={state.error} />;
+  const isNew = chatId === '';
+  if (!isNew && (!state.loaded || !state.chat)) return <FullAreaSpinner size="large" />;
+  const key = isNew ? `draft-${agent.id}` : chatId;
+  return (
+    <ChatLayout
+      key={key}
+      chatKey={key}
+      chat={isNew ? undefined : state.chat}
+      agent={panelAgent(agent)}
+      pendingOutbound={state.pending}
+      onPendingOutboundConsumed={record.consumePending}
+      onSendWithoutChat={isNew ? record.createChat : undefined}
+      onChatMessagesSynced={record.syncMessages}
+      onResumeA2aTaskConsumed={record.consumeResume}
+      onAgentNameClick={() => navigate(chatPath(agent.id))}
+      onPlusClick={() => navigate(chatPath(agent.id, ''))}
+      persistChatToDesktop={deps.workspace.config.persistChatToDesktop}
+      syncZentrovaSession={deps.workspace.config.syncZentrovaSession}
+      historyPaging={paging}
+      historyLoadingInitial={state.historyLoadingInitial}
+      historySkeletonCount={state.historySkeletonCount}
+    />
+  );
+}
+
+/** The chat route: the agent's home with its list tabs, a new chat, or an open chat. */
+export function ChatRoute() {
+  const [params] = useSearchParams();
+  const agentId = params.get('agentId') ?? '';
+  const chatId = params.get('chatId');
+  const deps = useChatScreenDeps();
+  const agentQuery = deps.workspace.dataSource.useAgentQuery(agentId);
+  const agent = agentQuery.data?.agent;
+  const stableAgent = useStableAgent(agent);
+  if (agentId === '') return null;
+  if (agentQuery.isLoading || !stableAgent) return <FullAreaSpinner size="large" />;
+  if (chatId === null) return <HomeView agent={stableAgent} />;
+  return <ChatView key={`${stableAgent.id}`} agent={stableAgent} chatId={chatId} />;
+}
+
+/** The agent record keeps its identity while its polled copy stays the same. */
+function useStableAgent(agent: Agent | undefined): Agent | undefined {
+  const key = agent ? JSON.stringify(agent) : '';
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- the text is the identity
+  return useMemo(() => agent, [key]);
+}
+
+export default ChatRoute;

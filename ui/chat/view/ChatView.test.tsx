@@ -1,0 +1,225 @@
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { beforeAll, describe, expect, it, vi } from 'vitest';
+import type { ChatMessage } from '../../conversation/message';
+import { initLocalization } from '../../i18n';
+import { ThemeProvider } from '../../kit';
+import { ChatView } from './ChatView';
+import { ChatViewContext, noAttachmentAccess, type ChatViewState } from './chatViewContext';
+
+beforeAll(() => {
+  initLocalization();
+});
+
+const user = (id: string, text: string, metadata?: ChatMessage['metadata']): ChatMessage => ({
+  id,
+  role: 'user',
+  parts: [{ type: 'text', text }],
+  metadata,
+});
+const reply = (id: string, text: string, metadata?: ChatMessage['metadata']): ChatMessage => ({
+  id,
+  role: 'assistant',
+  parts: [{ type: 'text', text }],
+  metadata,
+});
+
+function state(overrides: Partial<ChatViewState>): ChatViewState {
+  return {
+    messages: [],
+    status: 'ready',
+    error: undefined,
+    agentName: 'Analyst',
+    chatId: 'c1',
+    regenerate: vi.fn(),
+    historyLoadingInitial: false,
+    historySkeletonCount: 0,
+    historyPaging: undefined,
+    attachments: noAttachmentAccess,
+    ...overrides,
+  };
+}
+
+function show(view: ChatViewState) {
+  const tree = (value: ChatViewState) => (
+    <ThemeProvider>
+      <ChatViewContext.Provider value={value}>
+        <ChatView />
+      </ChatViewContext.Provider>
+    </ThemeProvider>
+  );
+  const result = render(tree(view));
+  return { ...result, update: (next: ChatViewState) => result.rerender(tree(next)) };
+}
+
+const rows = (container: HTMLElement) =>
+  Array.from(container.querySelectorAll<HTMLElement>('[data-chat-message-root="true"]'));
+
+describe('chat view', () => {
+  it('shows a streaming reply as plain text and turns it into markdown when the exchange ends', () => {
+    const messages = [
+      user('u', 'q'),
+      reply('a', 'Some **bold** and `code`\n\n| a | b |\n|---|---|\n| 1 | 2 |'),
+    ];
+    const { container, update } = show(state({ messages, status: 'streaming' }));
+    expect(container.querySelector('strong')).toBeNull();
+    expect(screen.getByText(/Some \*\*bold\*\*/)).toBeTruthy();
+    // No actions under the reply while it streams.
+    expect(screen.queryByRole('button', { name: 'Retry' })).toBeNull();
+    update(state({ messages, status: 'ready' }));
+    expect(container.querySelector('strong')?.textContent).toBe('bold');
+    expect(container.querySelector('table')).not.toBeNull();
+    expect(screen.getByRole('button', { name: 'Retry' })).toBeTruthy();
+  });
+
+  it('highlights fenced code for its language and keeps unknown fences as plain code', () => {
+    const text = '```typescript\nconst x: number = 1;\n```\n\n```\nplain here\n```';
+    const { container } = show(state({ messages: [user('u', 'q'), reply('a', text)] }));
+    const boxes = container.querySelectorAll('pre.chat-code-box');
+    expect(boxes).toHaveLength(2);
+    expect(boxes[0]!.querySelector('.hljs-keyword')?.textContent).toBe('const');
+    expect(boxes[1]!.getAttribute('data-language')).toBe('plaintext');
+  });
+
+  it('walks the versions of a reply regenerated twice', () => {
+    const versions = [
+      [{ type: 'text' as const, text: 'first' }],
+      [{ type: 'text' as const, text: 'second' }],
+    ];
+    const messages = [user('u', 'q'), reply('a', 'third', { previousVersions: versions })];
+    show(state({ messages }));
+    expect(screen.getByText('3 из 3')).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Следующая версия' }).hasAttribute('disabled')).toBe(
+      true,
+    );
+    fireEvent.click(screen.getByRole('button', { name: 'Предыдущая версия' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Предыдущая версия' }));
+    expect(screen.getByText('1 из 3')).toBeTruthy();
+    expect(screen.getByText('first')).toBeTruthy();
+    expect(screen.queryByRole('button', { name: 'Retry' })).toBeNull();
+    expect(screen.getByRole('button', { name: 'Предыдущая версия' }).hasAttribute('disabled')).toBe(
+      true,
+    );
+  });
+
+  it('keeps a recorded error under its older reply while the newest reply shows none', () => {
+    const messages = [
+      user('u1', 'q1'),
+      reply('a1', 'partial', { zentrova: { requestError: 'Agent timed out' } }),
+      user('u2', 'q2'),
+      reply('a2', 'fine'),
+    ];
+    const { container } = show(state({ messages }));
+    const [, first, , last] = rows(container);
+    expect(within(first!).getByRole('alert').textContent).toBe('Agent timed out');
+    expect(within(last!).queryByRole('alert')).toBeNull();
+  });
+
+  it.each([
+    ['under the user message when no reply exists yet', [user('u', 'q')], 1],
+    ['as a single bubble when the chat is empty', [], 1],
+  ])('shows the live error %s', (_case, messages, alerts) => {
+    const { container } = show(
+      state({ messages, status: 'error', error: new Error('Agent unreachable') }),
+    );
+    expect(screen.getAllByRole('alert')).toHaveLength(alerts);
+    expect(rows(container).at(-1)!.textContent).toContain('Agent unreachable');
+  });
+
+  it('shows an attachment-only message as its tile without a text bubble', () => {
+    const message = user('u', '\u200B', {
+      zentrova: {
+        attachments: [{ localPath: '/tmp/report.pdf', name: 'report.pdf', kind: 'file' }],
+      },
+    });
+    const { container } = show(state({ messages: [message] }));
+    const row = rows(container)[0]!;
+    expect(within(row).getByRole('button', { name: 'report.pdf' })).toBeTruthy();
+    expect(row.textContent).not.toContain('\u200B');
+  });
+
+  it('reasoning: "Thought" without a chevron when there is none; its duration and tool cards when there is', () => {
+    const steps = [
+      { kind: 'text' as const, text: 'Looking\nup' },
+      {
+        kind: 'data' as const,
+        id: 's1',
+        name: 'search',
+        response: { isError: true, content: [{ type: 'text', text: 'quota' }] },
+      },
+      { kind: 'data' as const, id: 's2', name: 'fetch', isUpdated: true },
+      { kind: 'data' as const, id: 's3', name: 'parse' },
+    ];
+    const messages = [
+      user('u1', 'q'),
+      reply('a1', 'plain answer'),
+      user('u2', 'q2'),
+      reply('a2', 'answer', { a2a: { reasoningSteps: steps, reasoningDurationSec: 2.6 } }),
+    ];
+    const { container } = show(state({ messages }));
+    const [, plainRow, , toolRow] = rows(container);
+    const plainHeader = within(plainRow!).getByRole('button', { name: 'Думал' });
+    expect(plainHeader.getAttribute('aria-expanded')).toBeNull();
+    const header = within(toolRow!).getByRole('button', { name: 'Думал 3 сек.' });
+    expect(header.getAttribute('aria-expanded')).toBe('false');
+    fireEvent.click(header);
+    expect(header.getAttribute('aria-expanded')).toBe('true');
+    expect(within(toolRow!).getByText('Looking up')).toBeTruthy();
+    const statuses = Array.from(toolRow!.querySelectorAll('[data-tool-status]')).map((card) =>
+      card.getAttribute('data-tool-status'),
+    );
+    expect(statuses).toEqual(['error', 'completed', 'running']);
+  });
+
+  it('opens the reasoning while the agent thinks and closes it when the answer is done', () => {
+    const thinkingReply = reply('a', '', {
+      a2a: { reasoningSteps: [{ kind: 'text', text: 'hmm' }] },
+    });
+    const { update } = show(
+      state({ messages: [user('u', 'q'), thinkingReply], status: 'streaming' }),
+    );
+    expect(screen.getByRole('button', { name: 'Думаю' }).getAttribute('aria-expanded')).toBe(
+      'true',
+    );
+    update(state({ messages: [user('u', 'q'), thinkingReply], status: 'ready' }));
+    expect(screen.getByRole('button', { name: /^Думал/ }).getAttribute('aria-expanded')).toBe(
+      'false',
+    );
+  });
+
+  it('copies the shown text and says so for a while', async () => {
+    vi.useFakeTimers();
+    const writeText = vi.fn(async () => undefined);
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
+    try {
+      show(state({ messages: [user('u', 'q'), reply('a', '  answer  ')] }));
+      fireEvent.click(screen.getAllByRole('button', { name: 'Копировать' }).at(-1)!);
+      expect(writeText).toHaveBeenCalledWith('answer');
+      expect(screen.getByText('Скопировано')).toBeTruthy();
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(1800);
+      });
+      expect(screen.queryByText('Скопировано')).toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it('draws two placeholder rows per loading anchor, at most 24, and a greeting for a new chat', () => {
+    const { container, update } = show(
+      state({ historyLoadingInitial: true, historySkeletonCount: 24 }),
+    );
+    expect(container.querySelectorAll('[data-history-skeleton] > *')).toHaveLength(24);
+    update(state({ chatId: undefined }));
+    expect(screen.getByText('Здравствуйте, я Analyst')).toBeTruthy();
+  });
+
+  it('offers tool-approval choices under the last reply and sends the chosen label', () => {
+    const sendText = vi.fn();
+    const approval = reply('a', 'May I delete the file?', {
+      a2a: { toolApprovalOptions: ['Approve', { label: 'Reject' }] },
+    });
+    show(state({ messages: [user('u', 'q'), approval], sendText }));
+    fireEvent.click(screen.getByRole('button', { name: 'Reject' }));
+    expect(sendText).toHaveBeenCalledWith('Reject');
+  });
+});

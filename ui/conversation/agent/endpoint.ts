@@ -1,0 +1,162 @@
+/**
+ * From an agent's public URL to the URL of its A2A agent card, and from the endpoints a card
+ * advertises to the ones the app may call. Pure string and URL work, no I/O: the page origin is
+ * passed in so that tests and the composition root decide it.
+ */
+
+/** Where the app's page is served from; `undefined` when there is no page (tests, workers). */
+export interface PageLocation {
+  protocol: string;
+  hostname: string;
+  origin: string;
+}
+
+/** The 0.3 card path every agent of the platform serves. */
+export const DEFAULT_AGENT_CARD_PATH = '/.well-known/agent.json';
+/** The 1.0 card path, tried when an agent has no 0.3 card. */
+export const V1_AGENT_CARD_PATH = '/.well-known/agent-card.json';
+
+const LOOPBACK_HOSTS = new Set(['localhost', '127.0.0.1', '[::1]']);
+
+function hasHttpScheme(url: string): boolean {
+  return url.startsWith('http://') || url.startsWith('https://');
+}
+
+/**
+ * Prepares a chat's agent URL once, when its transport is made. A development page served from a
+ * loopback origin cannot call the console's origin directly (CORS), so a URL on the console's
+ * origin becomes a path that the development server proxies; inside the desktop host (its own
+ * scheme) nothing changes.
+ */
+export function preparePublicUrl(
+  publicUrl: string,
+  options: { consoleBaseUrl: string; page?: PageLocation },
+): string {
+  if (publicUrl.includes('127.0.0.1')) return publicUrl;
+  const trimmed = publicUrl.trim();
+  const page = options.page;
+  const fromLoopbackDevPage =
+    page !== undefined &&
+    (page.protocol === 'http:' || page.protocol === 'https:') &&
+    LOOPBACK_HOSTS.has(page.hostname);
+  if (!fromLoopbackDevPage || !hasHttpScheme(trimmed)) return trimmed;
+  try {
+    const url = new URL(trimmed);
+    if (url.origin !== new URL(options.consoleBaseUrl).origin) return trimmed;
+    const rest = `${url.pathname}${url.search}${url.hash}`;
+    return rest === '' ? '/' : rest;
+  } catch {
+    return trimmed;
+  }
+}
+
+/**
+ * An absolute URL: http(s) URLs and the empty string as they are (trimmed), other text resolved
+ * against `resolveBaseUrl` when given, else against the page origin, else returned unchanged.
+ */
+export function resolveAgentUrl(url: string, resolveBaseUrl?: string, pageOrigin?: string): string {
+  const trimmed = url.trim();
+  if (trimmed === '' || hasHttpScheme(trimmed)) return trimmed;
+  const relative = trimmed.startsWith('/') ? trimmed : `/${trimmed}`;
+  const base = resolveBaseUrl?.trim().replace(/\/+$/, '') ?? '';
+  try {
+    if (base !== '') return new URL(relative, `${base}/`).href;
+    if (pageOrigin) return new URL(relative, pageOrigin).href;
+  } catch {
+    // A base that is not a URL: the input stays as it is.
+  }
+  return trimmed;
+}
+
+/**
+ * The card URL below a public URL: one trailing "/" of the whole URL is dropped, the card path
+ * goes between the path and the query, and the result is resolved like any agent URL. Only the
+ * very last "/" goes, so "…/agent/?k=1" keeps its slash ("…/agent//.well-known/…?k=1").
+ */
+export function buildAgentCardUrl(
+  publicUrl: string,
+  agentCardPath: string = DEFAULT_AGENT_CARD_PATH,
+  resolveBaseUrl?: string,
+  pageOrigin?: string,
+): string {
+  let base = publicUrl.trim();
+  if (base.endsWith('/')) base = base.slice(0, -1);
+  const questionMark = base.indexOf('?');
+  const basePath = questionMark < 0 ? base : base.slice(0, questionMark);
+  const query = questionMark < 0 ? '' : (base.slice(questionMark + 1).split('?')[0] ?? '');
+  const cardPath = agentCardPath.startsWith('/') ? agentCardPath : `/${agentCardPath}`;
+  const cardUrl = `${basePath}${cardPath}${query !== '' ? `?${query}` : ''}`;
+  return resolveAgentUrl(cardUrl, resolveBaseUrl, pageOrigin);
+}
+
+/**
+ * Whether a card endpoint names a platform-internal agent host, which the app cannot reach: a
+ * host with ".internal." in it or ending in ".internal.<platform domain>", or a "-agent.public."
+ * host. A URL that does not parse is not internal (and is left alone).
+ */
+export function isInternalAgentHost(url: string, platformDomain: string): boolean {
+  let host: string;
+  try {
+    host = new URL(url).hostname;
+  } catch {
+    return false;
+  }
+  return (
+    host.includes('.internal.') ||
+    (platformDomain !== '' && host.endsWith(`.internal.${platformDomain}`)) ||
+    host.includes('-agent.public.')
+  );
+}
+
+export interface EndpointRewriteOptions {
+  platformDomain: string;
+  resolveBaseUrl?: string;
+  pageOrigin?: string;
+}
+
+type CardJson = Record<string, unknown>;
+
+/**
+ * Replaces every internal endpoint of a card by the agent's public URL (with its query, without
+ * the card path), so the whole exchange goes where the app can reach. Returns the same card when
+ * nothing changes. A 1.0 card's `supportedInterfaces` get the same treatment as a 0.3 card's
+ * `url` and `additionalInterfaces`.
+ */
+export function rewriteAgentCardEndpoints<T extends CardJson>(
+  card: T,
+  publicUrl: string,
+  options: EndpointRewriteOptions,
+): T {
+  let base = publicUrl.trim();
+  if (base.endsWith('/')) base = base.slice(0, -1);
+  if (base === '') return card;
+  const target = resolveAgentUrl(base, options.resolveBaseUrl, options.pageOrigin).replace(
+    /\/+$/,
+    '',
+  );
+  if (target === '') return card;
+  const internal = (value: unknown): value is string =>
+    typeof value === 'string' && isInternalAgentHost(value, options.platformDomain);
+
+  let changed = false;
+  const rewriteList = (list: unknown): unknown => {
+    if (!Array.isArray(list)) return list;
+    return list.map((entry: unknown) => {
+      if (typeof entry !== 'object' || entry === null) return entry;
+      const url = (entry as CardJson).url;
+      if (!internal(url)) return entry;
+      changed = true;
+      return { ...(entry as CardJson), url: target };
+    });
+  };
+  const url = internal(card.url) ? target : card.url;
+  if (url !== card.url) changed = true;
+  const additionalInterfaces = rewriteList(card.additionalInterfaces);
+  const supportedInterfaces = rewriteList(card.supportedInterfaces);
+  if (!changed) return card;
+  const copy: CardJson = { ...card };
+  if ('url' in card) copy.url = url;
+  if ('additionalInterfaces' in card) copy.additionalInterfaces = additionalInterfaces;
+  if ('supportedInterfaces' in card) copy.supportedInterfaces = supportedInterfaces;
+  return copy as T;
+}

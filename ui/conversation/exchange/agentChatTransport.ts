@@ -1,0 +1,282 @@
+/**
+ * The per-chat A2A transport of the chat engine. Each send (and regeneration) fetches the agent's
+ * card afresh, builds a client, and streams ("message/stream") or, for an agent that does not
+ * stream, waits for one reply ("message/send"); a reconnection re-attaches to a running task.
+ * Every failure ends the chunk stream with an "error" chunk carrying a readable text; nothing is
+ * thrown past the stream, and nothing is retried.
+ */
+import type { ChatTransport } from 'ai';
+import type { Message, Task } from '@a2a-js/sdk';
+import { fetchAgentCard, type CardLocation } from '../agent/card';
+import { createAgentClient, type AgentClient } from '../agent/client';
+import {
+  createAuthorizingFetch,
+  type AccessTokenSource,
+  type FetchLike,
+} from '../agent/authorizingFetch';
+import { rewriteAgentCardEndpoints, type PageLocation } from '../agent/endpoint';
+import type { ChatMessage } from '../message';
+import { fromMessage, fromStreamResponse, fromTask } from './events';
+import { TASK_FAILED, type StreamChunk } from './chunks';
+import { buildSendRequest, featuresOf, type ReadAttachment } from './request';
+import type { A2aSessionState, A2aSessionTable } from './sessionState';
+import { abortError, isAbortError, StreamTranslator } from './streamTranslator';
+import { translateBlockingResult } from './blockingTranslator';
+import {
+  describeExchangeError,
+  NO_CLOSING_EVENT,
+  observeFailures,
+  type FailedResponse,
+} from './failures';
+
+export interface AgentChatTransportOptions {
+  /** The chat's agent URL, already prepared for this page. */
+  publicUrl: string;
+  getAccessToken?: AccessTokenSource;
+  readAttachmentForA2a?: ReadAttachment;
+  /** The chat id: pins the A2A context to it. */
+  initialA2aContextId?: string;
+  onA2aTaskIdDiscovered?: (chatId: string, taskId: string) => void;
+  getResumeA2aTaskId?: (chatId: string) => string | null | undefined;
+  /** Names of attachments of the last user message that could not be read and were left out. */
+  onUnreadableAttachments?: (chatId: string, messageId: string, names: string[]) => void;
+  agentCardPath?: string;
+  a2aResolveBaseUrl?: string;
+  fetchImpl?: FetchLike;
+  /** Given by the engine. */
+  sessions: A2aSessionTable;
+  platformDomain: string;
+  page?: PageLocation;
+  userAgent?: string;
+}
+
+type Controller = ReadableStreamDefaultController<StreamChunk>;
+
+/** A chunk stream fed by `work`; it closes when `work` settles and never errors. */
+function chunkStream(
+  work: (write: (chunk: StreamChunk) => void, signal: AbortSignal) => Promise<void>,
+  outerSignal?: AbortSignal,
+): ReadableStream<StreamChunk> {
+  // Raised when the chat engine cancels (its signal) or the reader cancels the stream.
+  const cancelled = new AbortController();
+  const signal = cancelled.signal;
+  if (outerSignal?.aborted) cancelled.abort();
+  outerSignal?.addEventListener('abort', () => cancelled.abort(), { once: true });
+  let closed = false;
+  return new ReadableStream<StreamChunk>({
+    start(controller: Controller) {
+      const write = (chunk: StreamChunk) => {
+        if (!closed) controller.enqueue(chunk);
+      };
+      void work(write, signal)
+        .catch((error: unknown) => {
+          // Work reports its own failures as chunks; this is the last guard against a throw.
+          write({ type: 'error', errorText: describeExchangeError(error) });
+          write({ type: 'finish', finishReason: 'error' });
+        })
+        .finally(() => {
+          if (!closed) {
+            closed = true;
+            controller.close();
+          }
+        });
+    },
+    cancel() {
+      closed = true;
+      cancelled.abort();
+    },
+  });
+}
+
+function isMessageResult(result: Message | Task): result is Message {
+  return 'messageId' in result && 'role' in result;
+}
+
+export class AgentChatTransport implements ChatTransport<ChatMessage> {
+  private readonly fetch: FetchLike;
+
+  constructor(private readonly options: AgentChatTransportOptions) {
+    this.fetch = createAuthorizingFetch(
+      options.getAccessToken,
+      options.fetchImpl ?? ((input, init) => globalThis.fetch(input, init)),
+    );
+  }
+
+  private get pinnedContext(): string | undefined {
+    const id = this.options.initialA2aContextId;
+    return id && id !== '' ? id : undefined;
+  }
+
+  private session(chatId: string): A2aSessionState {
+    const entry = this.options.sessions.get(chatId);
+    if (this.pinnedContext) entry.contextId = this.pinnedContext;
+    return entry;
+  }
+
+  /** Card, rewrite, client, card query: the start of every operation. */
+  private async connect(
+    fetchImpl: FetchLike,
+  ): Promise<{ client: AgentClient; streaming: boolean }> {
+    const location: CardLocation = {
+      publicUrl: this.options.publicUrl,
+      agentCardPath: this.options.agentCardPath,
+      resolveBaseUrl: this.options.a2aResolveBaseUrl,
+      page: this.options.page,
+    };
+    const card = rewriteAgentCardEndpoints(
+      await fetchAgentCard(location, fetchImpl),
+      this.options.publicUrl,
+      {
+        platformDomain: this.options.platformDomain,
+        resolveBaseUrl: this.options.a2aResolveBaseUrl,
+        pageOrigin: this.options.page?.origin,
+      },
+    );
+    const client = await createAgentClient(card, fetchImpl);
+    const queried = await client.getAgentCard();
+    return { client, streaming: queried.capabilities?.streaming === true };
+  }
+
+  private discoverer(chatId: string): (taskId: string) => void {
+    let reported = false;
+    return (taskId) => {
+      if (reported || taskId.trim() === '') return;
+      reported = true;
+      try {
+        this.options.onA2aTaskIdDiscovered?.(chatId, taskId);
+      } catch {
+        // The chat store's bookkeeping never stops an exchange.
+      }
+    };
+  }
+
+  sendMessages: ChatTransport<ChatMessage>['sendMessages'] = async ({
+    chatId,
+    messages,
+    abortSignal,
+  }) => {
+    return chunkStream(async (write, signal) => {
+      if (signal.aborted) {
+        write({ type: 'abort', reason: 'aborted' });
+        return;
+      }
+      const session = this.session(chatId);
+      const features = featuresOf(messages);
+      const onTaskId = this.discoverer(chatId);
+      const unreadable: string[] = [];
+      const observed = observeFailures(this.fetch);
+      let translator: StreamTranslator | undefined;
+      try {
+        const request = await buildSendRequest({
+          messages,
+          session,
+          readAttachment: this.options.readAttachmentForA2a,
+          onUnreadableAttachment: (name) => unreadable.push(name),
+          userAgent: this.options.userAgent,
+        });
+        const question = [...messages].reverse().find((message) => message.role === 'user');
+        if (unreadable.length > 0 && question) {
+          try {
+            this.options.onUnreadableAttachments?.(chatId, question.id, unreadable);
+          } catch {
+            // A notice that cannot be shown does not stop the message.
+          }
+        }
+        const { client, streaming } = await this.connect(observed.fetch);
+        if (signal.aborted) throw abortError();
+        if (!streaming) {
+          const result = await client.sendMessage(request, { signal });
+          onTaskId(isMessageResult(result) ? result.taskId : result.id);
+          translateBlockingResult(
+            isMessageResult(result) ? fromMessage(result) : fromTask(result),
+            {
+              write,
+              session,
+              pinnedContext: this.pinnedContext !== undefined,
+            },
+          );
+          return;
+        }
+        translator = new StreamTranslator({
+          write,
+          session,
+          pinnedContext: this.pinnedContext !== undefined,
+          ...features,
+          onTaskId,
+        });
+        translator.begin();
+        await this.translate(client.sendMessageStream(request, { signal }), translator, signal);
+      } catch (error) {
+        this.fail(error, signal, write, translator, observed.lastFailure());
+      }
+    }, abortSignal);
+  };
+
+  reconnectToStream: ChatTransport<ChatMessage>['reconnectToStream'] = async ({ chatId }) => {
+    const taskId = this.options.getResumeA2aTaskId?.(chatId)?.trim();
+    if (!taskId) return null;
+    return chunkStream(async (write, signal) => {
+      const observed = observeFailures(this.fetch);
+      let translator: StreamTranslator | undefined;
+      try {
+        const { client, streaming } = await this.connect(observed.fetch);
+        if (!streaming) return;
+        const session = this.session(chatId);
+        translator = new StreamTranslator({
+          write,
+          session,
+          pinnedContext: this.pinnedContext !== undefined,
+          reasoningEnabled: true,
+          toolsEnabled: true,
+          onTaskId: this.discoverer(chatId),
+        });
+        translator.begin();
+        await this.translate(
+          client.resubscribeTask({ tenant: '', id: taskId }, { signal }),
+          translator,
+          signal,
+        );
+      } catch (error) {
+        this.fail(error, signal, write, translator, observed.lastFailure());
+      }
+    });
+  };
+
+  private async translate(
+    events: AsyncIterable<Parameters<typeof fromStreamResponse>[0]>,
+    translator: StreamTranslator,
+    signal: AbortSignal,
+  ): Promise<void> {
+    for await (const response of events) {
+      if (signal.aborted) throw abortError();
+      if (translator.handle(fromStreamResponse(response))) break;
+    }
+    if (translator.isEnded) return;
+    if (signal.aborted) throw abortError();
+    // The stream closed before the task reached a final state: the answer may be cut short.
+    throw new Error(NO_CLOSING_EVENT);
+  }
+
+  private fail(
+    error: unknown,
+    signal: AbortSignal,
+    write: (chunk: StreamChunk) => void,
+    translator: StreamTranslator | undefined,
+    failure: FailedResponse | undefined,
+  ): void {
+    const cause = signal.aborted && !isAbortError(error) ? abortError() : error;
+    if (translator) {
+      translator.fail(
+        isAbortError(cause) ? cause : new Error(describeExchangeError(cause, failure)),
+      );
+      return;
+    }
+    if (isAbortError(cause)) {
+      write({ type: 'abort', reason: 'aborted' });
+      return;
+    }
+    const text = describeExchangeError(cause, failure);
+    write({ type: 'error', errorText: text.trim() === '' ? TASK_FAILED : text });
+    write({ type: 'finish', finishReason: 'error' });
+  }
+}

@@ -1,0 +1,247 @@
+/**
+ * A2A events in the plain JSON form of the protocol's 0.3 generation ("kind", state names such as
+ * "input-required", parts with `kind` "text" / "data" / "file"), which is what the translator
+ * reads and what replies keep in their metadata (history reading understands the same form).
+ * The SDK hands its client results over as 1.0 objects for both generations; `fromStreamResponse`
+ * and friends turn them into this form without copying any text.
+ */
+import { Role, TaskState } from '@a2a-js/sdk';
+import type { Artifact, Message, Part, StreamResponse, Task, TaskStatus } from '@a2a-js/sdk';
+
+export type A2aState =
+  | 'submitted'
+  | 'working'
+  | 'completed'
+  | 'failed'
+  | 'canceled'
+  | 'input-required'
+  | 'rejected'
+  | 'auth-required'
+  | 'unknown';
+
+export type A2aPart =
+  | { kind: 'text'; text: string; metadata?: Record<string, unknown> }
+  | { kind: 'data'; data: unknown; metadata?: Record<string, unknown> }
+  | {
+      kind: 'file';
+      file: { bytes?: string; uri?: string; mimeType?: string; name?: string };
+      metadata?: Record<string, unknown>;
+    };
+
+export interface A2aMessage {
+  kind: 'message';
+  messageId: string;
+  role: 'user' | 'agent';
+  parts: A2aPart[];
+  contextId?: string;
+  taskId?: string;
+  metadata?: Record<string, unknown>;
+}
+
+export interface A2aStatus {
+  state: A2aState;
+  message?: A2aMessage;
+  timestamp?: string;
+}
+
+export interface A2aArtifact {
+  artifactId: string;
+  name?: string;
+  description?: string;
+  parts: A2aPart[];
+  metadata?: Record<string, unknown>;
+}
+
+export interface A2aTask {
+  kind: 'task';
+  id: string;
+  contextId?: string;
+  status: A2aStatus;
+  artifacts?: A2aArtifact[];
+  history?: A2aMessage[];
+  metadata?: Record<string, unknown>;
+}
+
+export interface A2aStatusUpdate {
+  kind: 'status-update';
+  taskId?: string;
+  contextId?: string;
+  status: A2aStatus;
+  /** The stream ends after this event: a terminal state, or one that waits for the user. */
+  final: boolean;
+}
+
+export interface A2aArtifactUpdate {
+  kind: 'artifact-update';
+  taskId?: string;
+  contextId?: string;
+  artifact: A2aArtifact;
+  append?: boolean;
+  lastChunk?: boolean;
+}
+
+export type A2aEvent = A2aTask | A2aStatusUpdate | A2aArtifactUpdate | A2aMessage;
+
+const STATE_NAMES: Record<number, A2aState> = {
+  [TaskState.TASK_STATE_SUBMITTED]: 'submitted',
+  [TaskState.TASK_STATE_WORKING]: 'working',
+  [TaskState.TASK_STATE_COMPLETED]: 'completed',
+  [TaskState.TASK_STATE_FAILED]: 'failed',
+  [TaskState.TASK_STATE_CANCELED]: 'canceled',
+  [TaskState.TASK_STATE_INPUT_REQUIRED]: 'input-required',
+  [TaskState.TASK_STATE_REJECTED]: 'rejected',
+  [TaskState.TASK_STATE_AUTH_REQUIRED]: 'auth-required',
+};
+
+/** States after which an agent sends nothing more on the stream. */
+const FINAL_STATES = new Set<A2aState>([
+  'completed',
+  'failed',
+  'canceled',
+  'rejected',
+  'input-required',
+  'auth-required',
+]);
+
+export function isFinalState(state: A2aState): boolean {
+  return FINAL_STATES.has(state);
+}
+
+function stateName(state: TaskState | string | undefined): A2aState {
+  if (typeof state === 'string') {
+    const name = state
+      .replace(/^TASK_STATE_/, '')
+      .toLowerCase()
+      .replaceAll('_', '-');
+    return (Object.values(STATE_NAMES) as string[]).includes(name) ? (name as A2aState) : 'unknown';
+  }
+  return STATE_NAMES[state ?? 0] ?? 'unknown';
+}
+
+function optionalMetadata(metadata: unknown): { metadata?: Record<string, unknown> } {
+  return metadata && typeof metadata === 'object'
+    ? { metadata: metadata as Record<string, unknown> }
+    : {};
+}
+
+function nonEmpty<K extends string>(key: K, value: string | undefined): Partial<Record<K, string>> {
+  return value ? ({ [key]: value } as Record<K, string>) : {};
+}
+
+function bytesToBase64(bytes: Uint8Array): string {
+  let binary = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) {
+    binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  }
+  return btoa(binary);
+}
+
+export function fromPart(part: Part): A2aPart {
+  const content = part.content;
+  const metadata = optionalMetadata(part.metadata);
+  switch (content?.$case) {
+    case 'text':
+      return { kind: 'text', text: content.value, ...metadata };
+    case 'data':
+      return { kind: 'data', data: content.value, ...metadata };
+    case 'raw':
+    case 'url': {
+      const file = {
+        ...(content.$case === 'raw'
+          ? { bytes: bytesToBase64(content.value) }
+          : { uri: content.value }),
+        ...nonEmpty('mimeType', part.mediaType),
+        ...nonEmpty('name', part.filename),
+      };
+      return { kind: 'file', file, ...metadata };
+    }
+    default:
+      // A part without content carries nothing the app shows; an empty text keeps the list whole.
+      return { kind: 'text', text: '', ...metadata };
+  }
+}
+
+export function fromMessage(message: Message): A2aMessage {
+  return {
+    kind: 'message',
+    messageId: message.messageId,
+    role: message.role === Role.ROLE_USER ? 'user' : 'agent',
+    parts: (message.parts ?? []).map(fromPart),
+    ...nonEmpty('contextId', message.contextId),
+    ...nonEmpty('taskId', message.taskId),
+    ...optionalMetadata(message.metadata),
+  };
+}
+
+function fromStatus(status: TaskStatus | undefined): A2aStatus {
+  return {
+    state: stateName(status?.state),
+    ...(status?.message ? { message: fromMessage(status.message) } : {}),
+    ...nonEmpty('timestamp', status?.timestamp),
+  };
+}
+
+export function fromArtifact(artifact: Artifact): A2aArtifact {
+  return {
+    artifactId: artifact.artifactId,
+    ...nonEmpty('name', artifact.name),
+    ...nonEmpty('description', artifact.description),
+    parts: (artifact.parts ?? []).map(fromPart),
+    ...optionalMetadata(artifact.metadata),
+  };
+}
+
+export function fromTask(task: Task): A2aTask {
+  return {
+    kind: 'task',
+    id: task.id,
+    ...nonEmpty('contextId', task.contextId),
+    status: fromStatus(task.status),
+    artifacts: (task.artifacts ?? []).map(fromArtifact),
+    history: (task.history ?? []).map(fromMessage),
+    ...optionalMetadata(task.metadata),
+  };
+}
+
+/** Raised for a stream event the app cannot read; the exchange ends with its text. */
+export class UnreadableEventError extends Error {
+  constructor(message: string) {
+    super(message);
+    this.name = 'UnreadableEventError';
+  }
+}
+
+export function fromStreamResponse(response: StreamResponse): A2aEvent {
+  const payload = response?.payload;
+  switch (payload?.$case) {
+    case 'task':
+      return fromTask(payload.value);
+    case 'message':
+      return fromMessage(payload.value);
+    case 'statusUpdate': {
+      const status = fromStatus(payload.value.status);
+      return {
+        kind: 'status-update',
+        ...nonEmpty('taskId', payload.value.taskId),
+        ...nonEmpty('contextId', payload.value.contextId),
+        status,
+        final: isFinalState(status.state),
+      };
+    }
+    case 'artifactUpdate': {
+      const artifact = payload.value.artifact;
+      if (!artifact)
+        throw new UnreadableEventError('The agent sent an artifact update without an artifact');
+      return {
+        kind: 'artifact-update',
+        ...nonEmpty('taskId', payload.value.taskId),
+        ...nonEmpty('contextId', payload.value.contextId),
+        artifact: fromArtifact(artifact),
+        append: payload.value.append,
+        lastChunk: payload.value.lastChunk,
+      };
+    }
+    default:
+      throw new UnreadableEventError('The agent sent an event of an unknown kind');
+  }
+}

@@ -1,0 +1,133 @@
+/**
+ * The A2A request for one exchange: the last user message's text and attachments as the message,
+ * every earlier message as history in the request's metadata. Built as the SDK's 1.0 request
+ * object; its 0.3 layer writes it in the 0.3 wire form (`kind`, `blocking`, file `bytes`).
+ */
+import { Role, type Part, type SendMessageRequest } from '@a2a-js/sdk';
+import { base64ToBytes } from '../../host/base64';
+import { createA2aId } from '../ids';
+import {
+  getMessageText,
+  toHistoryEntry,
+  ZERO_WIDTH_SPACE,
+  type A2aFeatures,
+  type ChatMessage,
+} from '../message';
+import type { A2aSessionState } from './sessionState';
+
+export interface AttachmentContent {
+  base64: string;
+  mimeType: string;
+}
+
+export type ReadAttachment = (
+  path: string,
+  name: string,
+) => Promise<AttachmentContent | null | undefined>;
+
+function textPart(text: string): Part {
+  return {
+    content: { $case: 'text', value: text },
+    metadata: undefined,
+    filename: '',
+    mediaType: '',
+  };
+}
+
+function lastUserMessage(messages: readonly ChatMessage[]): ChatMessage | undefined {
+  for (let i = messages.length - 1; i >= 0; i--) {
+    if (messages[i]?.role === 'user') return messages[i];
+  }
+  return undefined;
+}
+
+/** The exchange features of the last user message; each is on unless it says false. */
+export function featuresOf(messages: readonly ChatMessage[]): A2aFeatures {
+  const features = lastUserMessage(messages)?.metadata?.zentrova?.a2aFeatures;
+  return {
+    reasoningEnabled: features?.reasoningEnabled ?? true,
+    toolsEnabled: features?.toolsEnabled ?? true,
+  };
+}
+
+/**
+ * File parts for the attachments of `message`, in order. A file that cannot be read is left out
+ * and its name reported through `onUnreadable`; the rest of the message still goes.
+ */
+async function attachmentParts(
+  message: ChatMessage | undefined,
+  read: ReadAttachment | undefined,
+  onUnreadable: (name: string) => void,
+): Promise<Part[]> {
+  const parts: Part[] = [];
+  for (const attachment of message?.metadata?.zentrova?.attachments ?? []) {
+    if (!attachment.localPath) continue;
+    let content: AttachmentContent | null | undefined;
+    try {
+      content = read ? await read(attachment.localPath, attachment.name) : undefined;
+    } catch {
+      content = undefined;
+    }
+    if (!content) {
+      onUnreadable(attachment.name);
+      continue;
+    }
+    parts.push({
+      content: { $case: 'raw', value: base64ToBytes(content.base64) as never },
+      metadata: undefined,
+      filename: attachment.name,
+      mediaType: content.mimeType,
+    });
+  }
+  return parts;
+}
+
+export interface BuildRequestOptions {
+  messages: readonly ChatMessage[];
+  session: A2aSessionState;
+  readAttachment?: ReadAttachment;
+  onUnreadableAttachment?: (name: string) => void;
+  now?: () => Date;
+  userAgent?: string;
+}
+
+export async function buildSendRequest(options: BuildRequestOptions): Promise<SendMessageRequest> {
+  const { messages, session } = options;
+  const last = messages[messages.length - 1];
+  const question = lastUserMessage(messages);
+  const history = messages.slice(0, -1).map(toHistoryEntry);
+  const text = last ? getMessageText(last) : '';
+  const files = await attachmentParts(
+    question,
+    options.readAttachment,
+    options.onUnreadableAttachment ?? (() => undefined),
+  );
+  return {
+    tenant: '',
+    message: {
+      messageId: createA2aId(),
+      contextId: session.contextId ?? '',
+      taskId: session.lastTaskId ?? '',
+      role: Role.ROLE_USER,
+      parts: [textPart(text === '' && files.length > 0 ? ZERO_WIDTH_SPACE : text), ...files],
+      metadata: undefined,
+      extensions: [],
+      referenceTaskIds: [],
+    },
+    configuration: {
+      acceptedOutputModes: ['text/plain', 'text'],
+      historyLength: history.length,
+      taskPushNotificationConfig: undefined,
+      returnImmediately: false,
+    },
+    metadata: {
+      messageHistory: history,
+      historyCount: history.length,
+      sessionInfo: {
+        totalMessages: messages.length,
+        timestamp: (options.now?.() ?? new Date()).toISOString(),
+        userAgent: options.userAgent || 'zentrova',
+      },
+    },
+  };
+}

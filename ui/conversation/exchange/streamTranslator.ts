@@ -1,0 +1,390 @@
+/**
+ * Translation of one exchange's A2A events into chat chunks. Reasoning comes from status-update
+ * texts, the answer from artifact texts (both often cumulative: each event repeats the text so
+ * far, and only the new end is written), tool steps from data parts, and a tool-approval request
+ * from an "input-required" status. The work per event is proportional to the event, not to the
+ * answer so far: accumulated texts are kept as the agent's own strings and compared by prefix.
+ */
+import { createA2aId } from '../ids';
+import type { A2aReplyMetadata, ReasoningStep } from '../message';
+import type { A2aArtifact, A2aEvent, A2aPart, A2aStatusUpdate } from './events';
+import { hasPrefix, LineFeedNormalizer, mergeThinking } from './thinking';
+import { TASK_FAILED, type ChunkWriter } from './chunks';
+import type { A2aSessionState } from './sessionState';
+
+const TOOL_APPROVAL_TYPES = new Set(['tool-approval', 'ToolApproval', 'toolApproval']);
+const FAILED_STATES = new Set(['failed', 'rejected', 'auth-required']);
+
+export interface TranslatorOptions {
+  write: ChunkWriter;
+  session: A2aSessionState;
+  /** The context id is the chat's own and never learnt from the agent. */
+  pinnedContext: boolean;
+  reasoningEnabled: boolean;
+  toolsEnabled: boolean;
+  /** Called with each non-blank task id seen; the caller reports the first one. */
+  onTaskId?: (taskId: string) => void;
+  now?: () => number;
+}
+
+type DataStep = Extract<ReasoningStep, { kind: 'data' }>;
+
+function isObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+/** Text parts marked `adkThought` / `adk_thought` false are answer; other text is thinking. */
+export function splitTextParts(parts: readonly A2aPart[]): { thinking: string; answer: string } {
+  let thinking = '';
+  let answer = '';
+  for (const part of parts) {
+    if (part.kind !== 'text') continue;
+    const metadata = part.metadata;
+    if (metadata && (metadata.adkThought === false || metadata.adk_thought === false)) {
+      answer += part.text;
+    } else {
+      thinking += part.text;
+    }
+  }
+  return { thinking, answer };
+}
+
+function textOf(parts: readonly A2aPart[]): string {
+  let text = '';
+  for (const part of parts) if (part.kind === 'text') text += part.text;
+  return text;
+}
+
+export class StreamTranslator {
+  private readonly write: ChunkWriter;
+  private readonly now: () => number;
+  private textId = createA2aId();
+  private reasoningId = createA2aId();
+  private textOpen = false;
+  private reasoningOpen = false;
+  private reasoningStart: number | undefined;
+  private reasoningEnd: number | undefined;
+  private reasoning = '';
+  private answer = '';
+  private readonly artifacts: A2aArtifact[] = [];
+  private readonly parts: A2aPart[] = [];
+  private readonly steps: ReasoningStep[] = [];
+  /** Index of the text step that holds `reasoning` itself, when one does. */
+  private currentStep = -1;
+  private readonly lineFeeds = new LineFeedNormalizer();
+  private lastStatusWasApproval = false;
+  private ended = false;
+
+  constructor(private readonly options: TranslatorOptions) {
+    this.write = options.write;
+    this.now = options.now ?? Date.now;
+  }
+
+  /** Whether a closing event (final status, message reply) has ended the exchange. */
+  get isEnded(): boolean {
+    return this.ended;
+  }
+
+  begin(): void {
+    this.write({ type: 'start', messageId: createA2aId() });
+    this.write({ type: 'start-step' });
+  }
+
+  /** Handles one event; returns true when the exchange has ended with it. */
+  handle(event: A2aEvent): boolean {
+    if (this.ended) return true;
+    this.discover(event);
+    switch (event.kind) {
+      case 'status-update':
+        this.onStatus(event);
+        break;
+      case 'artifact-update':
+        this.onArtifact(event.artifact);
+        break;
+      case 'task':
+        this.learnContext(event.contextId);
+        this.onTaskMessage(event.status.message?.parts);
+        for (const artifact of event.artifacts ?? []) this.onArtifact(artifact);
+        break;
+      case 'message':
+        this.learnContext(event.contextId);
+        this.parts.push(...event.parts);
+        this.writeAnswerDirectly(textOf(event.parts));
+        // A message is the agent's whole reply: nothing follows it on the stream.
+        this.finish();
+        break;
+    }
+    return this.ended;
+  }
+
+  /** The events ended normally. */
+  finish(): void {
+    if (this.ended) return;
+    this.ended = true;
+    let reasoningDurationSec: number | undefined;
+    if (this.reasoningStart !== undefined) {
+      const end = this.reasoningOpen ? this.now() : (this.reasoningEnd ?? this.now());
+      reasoningDurationSec = Math.max(1, Math.round((end - this.reasoningStart) / 1000));
+    }
+    this.closeReasoning();
+    this.closeText();
+    this.write({ type: 'finish-step' });
+    const a2a: A2aReplyMetadata = { contextId: this.options.session.contextId };
+    if (reasoningDurationSec !== undefined) a2a.reasoningDurationSec = reasoningDurationSec;
+    if (this.artifacts.length > 0) a2a.artifacts = this.artifacts;
+    if (this.parts.length > 0) a2a.parts = this.parts;
+    if (this.options.reasoningEnabled) {
+      a2a.reasoningSteps = this.steps.map((step) =>
+        step.kind === 'data' ? { ...step, isUpdated: true } : step,
+      );
+    }
+    this.write({ type: 'finish', finishReason: 'stop', messageMetadata: { a2a } });
+    if (!this.lastStatusWasApproval) this.options.session.lastTaskId = undefined;
+  }
+
+  /** Reading or handling the events failed; `lastTaskId` stays as it was. */
+  fail(error: unknown): void {
+    if (this.ended) return;
+    this.ended = true;
+    this.closeReasoning();
+    this.closeText();
+    if (isAbortError(error)) {
+      this.write({ type: 'abort', reason: 'aborted' });
+      return;
+    }
+    const message = error instanceof Error ? error.message : String(error ?? '');
+    this.endWithError(message);
+  }
+
+  /** Cancelled before or between events. */
+  abort(): void {
+    this.fail(abortError());
+  }
+
+  private endWithError(text: string): void {
+    this.write({ type: 'finish-step' });
+    this.write({ type: 'error', errorText: text.trim() === '' ? TASK_FAILED : text });
+    this.write({ type: 'finish', finishReason: 'error' });
+  }
+
+  private discover(event: A2aEvent): void {
+    const taskId = event.kind === 'task' ? event.id : event.taskId;
+    if (taskId && taskId.trim() !== '') this.options.onTaskId?.(taskId);
+    if (event.kind !== 'task' && event.kind !== 'message') this.learnContext(event.contextId);
+  }
+
+  private learnContext(contextId: unknown): void {
+    if (!this.options.pinnedContext && typeof contextId === 'string') {
+      this.options.session.contextId = contextId;
+    }
+  }
+
+  private onStatus(event: A2aStatusUpdate): void {
+    const { state, message } = event.status;
+    const parts = message?.parts ?? [];
+    if (FAILED_STATES.has(state)) {
+      this.ended = true;
+      this.closeReasoning();
+      this.closeText();
+      this.endWithError(textOf(parts).trim());
+      this.options.session.lastTaskId = undefined;
+      return;
+    }
+    const approval =
+      state === 'input-required'
+        ? parts.find(
+            (part) =>
+              part.kind === 'data' &&
+              isObject(part.data) &&
+              typeof part.data.type === 'string' &&
+              TOOL_APPROVAL_TYPES.has(part.data.type),
+          )
+        : undefined;
+    this.lastStatusWasApproval = approval !== undefined;
+    if (approval && approval.kind === 'data' && isObject(approval.data)) {
+      // The waiting task; an agent that leaves the id off its status message still named it on
+      // the event, and without it the user's answer would start a new task.
+      const taskId = message?.taskId || event.taskId;
+      if (taskId) this.options.session.lastTaskId = taskId;
+      this.closeReasoning();
+      const reasoning = approval.data.reasoning;
+      if (typeof reasoning === 'string' && reasoning !== '') this.writeAnswerDirectly(reasoning);
+      this.write({
+        type: 'message-metadata',
+        messageMetadata: {
+          a2a: {
+            toolApprovalOptions: approval.data.options,
+            contextId: event.contextId ?? this.options.session.contextId,
+          },
+        },
+      });
+      if (event.final) this.finish();
+      return;
+    }
+    if (parts.length > 0) {
+      this.addThinking(splitTextParts(parts).thinking);
+      this.addDataSteps(parts);
+    }
+    if (event.final) this.finish();
+  }
+
+  private onTaskMessage(parts: readonly A2aPart[] | undefined): void {
+    if (!parts || parts.length === 0) return;
+    this.parts.push(...parts);
+    this.addDataSteps(parts);
+    const { thinking, answer } = splitTextParts(parts);
+    this.addThinking(thinking);
+    this.writeAnswerDirectly(answer);
+  }
+
+  private onArtifact(artifact: A2aArtifact): void {
+    const index = this.artifacts.findIndex((entry) => entry.artifactId === artifact.artifactId);
+    if (index >= 0) this.artifacts[index] = artifact;
+    else this.artifacts.push(artifact);
+    if (artifact.parts.length === 0) return;
+    this.addDataSteps(artifact.parts);
+    this.addAnswer(textOf(artifact.parts));
+  }
+
+  private addThinking(text: string): void {
+    if (!this.options.reasoningEnabled || text === '') return;
+    const previous = this.reasoning;
+    const merged = mergeThinking(previous, text, this.lineFeeds);
+    let delta: string;
+    if (hasPrefix(merged, previous)) {
+      delta = merged.slice(previous.length);
+    } else {
+      this.closeReasoning();
+      this.reasoningId = createA2aId();
+      this.openReasoning();
+      delta = merged;
+    }
+    this.reasoning = merged;
+    if (delta !== '') {
+      this.openReasoning();
+      this.write({ type: 'reasoning-delta', id: this.reasoningId, delta });
+    }
+    this.recordTextStep(previous, merged);
+  }
+
+  /**
+   * The longest text step that `text` starts with takes `text` (on equal length the later one);
+   * without one, a new step is appended. The step that held the previous reasoning text is known
+   * to match whenever the text grew from it, so only longer steps need a comparison.
+   */
+  private recordTextStep(previous: string, text: string): void {
+    let best = -1;
+    let bestLength = -1;
+    const current = this.steps[this.currentStep];
+    if (current?.kind === 'text' && current.text === previous && hasPrefix(text, previous)) {
+      best = this.currentStep;
+      bestLength = previous.length;
+    }
+    for (let i = 0; i < this.steps.length; i++) {
+      const step = this.steps[i];
+      if (step?.kind !== 'text' || i === best) continue;
+      const length = step.text.length;
+      if (length > text.length || length < bestLength) continue;
+      if (length === bestLength && i < best) continue;
+      if (hasPrefix(text, step.text)) {
+        best = i;
+        bestLength = length;
+      }
+    }
+    if (best >= 0) {
+      this.steps[best] = { kind: 'text', text };
+      this.currentStep = best;
+    } else {
+      this.steps.push({ kind: 'text', text });
+      this.currentStep = this.steps.length - 1;
+    }
+  }
+
+  private addAnswer(text: string): void {
+    if (text === '' || text === this.answer) return;
+    let delta: string;
+    if (hasPrefix(text, this.answer)) {
+      delta = text.slice(this.answer.length);
+      // Keep the agent's own string: appending would build a rope that each comparison flattens.
+      this.answer = text;
+    } else {
+      delta = text;
+      this.answer = text;
+    }
+    if (delta === '') return;
+    this.openText();
+    this.write({ type: 'text-delta', id: this.textId, delta });
+  }
+
+  private writeAnswerDirectly(text: string): void {
+    if (text === '') return;
+    this.openText();
+    this.write({ type: 'text-delta', id: this.textId, delta: text });
+  }
+
+  private addDataSteps(parts: readonly A2aPart[]): void {
+    if (!this.options.toolsEnabled) return;
+    for (const part of parts) {
+      if (part.kind !== 'data' || !isObject(part.data)) continue;
+      const data = part.data;
+      const step: DataStep = {
+        kind: 'data',
+        ...(typeof data.id === 'string' ? { id: data.id } : {}),
+        ...(typeof data.name === 'string' ? { name: data.name } : {}),
+        ...data,
+      } as DataStep;
+      const index =
+        typeof step.id === 'string'
+          ? this.steps.findIndex((entry) => entry.kind === 'data' && entry.id === step.id)
+          : -1;
+      if (index >= 0) {
+        this.steps[index] = { ...(this.steps[index] as DataStep), ...step, isUpdated: true };
+      } else {
+        this.steps.push(step);
+      }
+    }
+  }
+
+  private openReasoning(): void {
+    if (this.reasoningOpen) return;
+    this.reasoningOpen = true;
+    this.reasoningStart ??= this.now();
+    this.write({ type: 'reasoning-start', id: this.reasoningId });
+  }
+
+  private closeReasoning(): void {
+    if (!this.reasoningOpen) return;
+    this.reasoningOpen = false;
+    this.reasoningEnd = this.now();
+    this.write({ type: 'reasoning-end', id: this.reasoningId });
+  }
+
+  private openText(): void {
+    if (this.textOpen) return;
+    this.textOpen = true;
+    this.write({ type: 'text-start', id: this.textId });
+  }
+
+  private closeText(): void {
+    if (!this.textOpen) return;
+    this.textOpen = false;
+    this.write({ type: 'text-end', id: this.textId });
+  }
+}
+
+export function abortError(): Error {
+  const error = new Error('The request was cancelled');
+  error.name = 'AbortError';
+  return error;
+}
+
+export function isAbortError(error: unknown): boolean {
+  return (
+    typeof error === 'object' &&
+    error !== null &&
+    ((error as { name?: unknown }).name === 'AbortError' ||
+      (typeof DOMException !== 'undefined' &&
+        error instanceof DOMException &&
+        error.name === 'AbortError'))
+  );
+}
