@@ -119,18 +119,30 @@ describe('loopback sign-in', () => {
 describe('sign-in outside the host', () => {
   it('should open the authorization page in a new tab, or in this page when none opens', async () => {
     removeFakeHost();
-    const tab = { opener: {} as unknown };
+    // The new tab: a blank page of this origin with a document of its own.
+    const tabDocument = document.implementation.createHTMLDocument('');
+    const followed: HTMLAnchorElement[] = [];
+    tabDocument.addEventListener('click', (event) => {
+      event.preventDefault();
+      followed.push(event.target as HTMLAnchorElement);
+    });
+    const tab = { opener: {} as unknown, document: tabDocument };
     const open = vi
       .spyOn(window, 'open')
-      .mockReturnValueOnce(tab as Window)
+      .mockReturnValueOnce(tab as unknown as Window)
       .mockReturnValueOnce(null);
     const assign = vi.fn();
     vi.spyOn(window, 'location', 'get').mockReturnValue({ ...window.location, assign } as Location);
 
     const inBrowser = { ...runtime, inDesktopHost: false };
     await expect(signIn(inBrowser)).resolves.toEqual({ external: true });
-    expect(open).toHaveBeenCalledWith('http://127.0.0.1:8800/oidc/auth?state=s1', '_blank');
+    expect(open).toHaveBeenCalledWith('about:blank', '_blank');
     expect(tab.opener).toBeNull();
+    // It goes on to the authorization page without opener and without referrer.
+    expect(followed).toHaveLength(1);
+    expect(followed[0]!.href).toBe('http://127.0.0.1:8800/oidc/auth?state=s1');
+    expect(followed[0]!.referrerPolicy).toBe('no-referrer');
+    expect(followed[0]!.rel).toBe('noreferrer');
     expect(assign).not.toHaveBeenCalled();
 
     await signIn(inBrowser);

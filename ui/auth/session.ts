@@ -93,6 +93,20 @@ function waitForLoopbackCallback(
   });
 }
 
+/**
+ * Sends a blank tab of this page's origin to `url` through a link of its own document with the
+ * "no-referrer" policy, so the authorization page never learns the address the sign-in began on.
+ */
+function navigateWithoutReferrer(tab: Window, url: string): void {
+  const page = tab.document;
+  const link = page.createElement('a');
+  link.href = url;
+  link.rel = 'noreferrer';
+  link.referrerPolicy = 'no-referrer';
+  page.body.appendChild(link);
+  link.click();
+}
+
 /** The sign-in: through the host's loopback receiver, or by opening the authorization page. */
 export async function signIn(runtime: AuthRuntime): Promise<{ external: true }> {
   const service = await runtime.getService();
@@ -119,11 +133,14 @@ export async function signIn(runtime: AuthRuntime): Promise<{ external: true }> 
   if (inHost) {
     await runtime.openInSystemBrowser(authorizationUrl);
   } else {
-    // "noopener" would make window.open return null even when the tab opened, so the opener link
-    // is cut by hand instead; null then really means no tab, and the page itself goes there.
-    const tab = window.open(authorizationUrl, '_blank');
-    if (tab) tab.opener = null;
-    else window.location.assign(authorizationUrl);
+    // "noopener" and "noreferrer" would make window.open return null even when the tab opened, so
+    // the tab opens blank, its opener link is cut by hand and it goes on by itself; null then
+    // really means no tab, and the page itself goes there.
+    const tab = window.open('about:blank', '_blank');
+    if (tab) {
+      tab.opener = null;
+      navigateWithoutReferrer(tab, authorizationUrl);
+    } else window.location.assign(authorizationUrl);
   }
   return { external: true };
 }

@@ -314,7 +314,11 @@ describe('AlertDialog', () => {
     const row = screen.getByRole('button', { name: 'A' }).parentElement;
     expect(row?.style.flexDirection).toBe('column');
     expect(row?.style.gap).toBe('6px');
-    fireEvent.click(document.querySelector('[data-slot="alert-dialog-overlay"]') as Element);
+    // The outside-press listener is installed one task after the dialog opens.
+    await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    const overlay = document.querySelector('[data-slot="alert-dialog-overlay"]') as Element;
+    fireEvent.pointerDown(overlay);
+    fireEvent.click(overlay);
     await vi.waitFor(() => expect(screen.queryByRole('alertdialog')).toBeNull());
   });
 });
