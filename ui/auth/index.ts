@@ -18,7 +18,7 @@ export { StoreBackedStorage, createBrowserSignInStorage } from './signin-storage
 export { AUTH_CONFIG, isAuthConfigured, isLoopbackRedirectUri, resolveAuthConfig } from './config';
 export type { AuthConfig } from './config';
 export { AuthService, normalizeLoadedAuth } from './auth-service';
-export type { AuthDeps, TokenData } from './auth-service';
+export type { AuthDeps, LogoutOutcome, TokenData } from './auth-service';
 export { getAuthService, getBearerToken, openInSystemBrowser } from './service';
 export {
   AUTH_SESSION_QUERY_KEY,
@@ -29,7 +29,7 @@ export {
   useLogin,
   useLogout,
 } from './session';
-export type { AuthSession } from './session';
+export type { AuthSession, LogoutOptions } from './session';
 export { AuthGate } from './AuthGate';
 export { useDeepLinkSignIn } from './useDeepLinkSignIn';
 export { LoginPage } from './LoginPage';

@@ -36,9 +36,10 @@ function keysUsedBy(source: string): string[] {
 }
 
 describe('text tables', () => {
-  it('hold the same 142 keys in both languages, none of them empty', () => {
+  it('hold the same 144 keys in both languages, none of them empty', () => {
     const ruKeys = listKeys(ru);
-    expect(ruKeys).toHaveLength(142);
+    // The 142 texts of the screens, and two that tell of a failed settings write and sign-out.
+    expect(ruKeys).toHaveLength(144);
     expect(listKeys(en)).toEqual(ruKeys);
     const texts = (table: object) =>
       ruKeys.map((key) =>

@@ -54,6 +54,9 @@ export function Slider({
   onValueChange,
   disabled = false,
   style,
+  // The name and the spoken value belong to the element with the slider role.
+  'aria-label': ariaLabel,
+  'aria-valuetext': ariaValueText,
   ...props
 }: SliderProps) {
   const { mode, tokens } = useKitTheme();
@@ -124,6 +127,8 @@ export function Slider({
       <div
         ref={trackRef}
         role="slider"
+        aria-label={ariaLabel}
+        aria-valuetext={ariaValueText}
         tabIndex={disabled ? -1 : 0}
         aria-valuemin={min}
         aria-valuemax={max}
