@@ -14,7 +14,7 @@ import {
 import { installFakeMedia, type FakeMedia } from '../kit/testing/fake-media';
 import { DecorationScreen } from './DecorationScreen';
 import { loadAppearanceSettings, type AppearanceSettings } from './settings-store';
-import { setSettingsStorage } from './storage';
+import { SettingsStorageProvider, type SettingsStorage } from './storage';
 
 configure({ asyncUtilTimeout: 10_000 });
 vi.setConfig({ testTimeout: 30_000 });
@@ -30,9 +30,18 @@ beforeEach(() => {
 
 afterEach(() => {
   media.restore();
-  void setSettingsStorage(undefined);
   localStorage.clear();
 });
+
+/** Local storage, or a refusing one once `refuse` is set. */
+let refuseWrites = false;
+const storage: SettingsStorage = {
+  getItem: (key) => localStorage.getItem(key),
+  setItem: async (key, value) => {
+    if (refuseWrites) throw new Error('store.save: Read-only file system');
+    localStorage.setItem(key, value);
+  },
+};
 
 /**
  * The appearance state as the root layout keeps it: read from the store once, handed to the theme
@@ -41,7 +50,7 @@ afterEach(() => {
 function AppearanceRoot({ children }: { children: ReactNode }) {
   const [appearance, setAppearance] = useState<AppearanceSettings | null>(null);
   useEffect(() => {
-    void loadAppearanceSettings().then(setAppearance);
+    void loadAppearanceSettings(storage).then(setAppearance);
   }, []);
   if (!appearance) return null;
   return (
@@ -70,15 +79,18 @@ function AppearanceRoot({ children }: { children: ReactNode }) {
 /** The screen inside the root's appearance state, with one text of every kit style beside it. */
 async function renderScreen(stored: Record<string, string> = {}) {
   for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
+  refuseWrites = false;
   render(
-    <AppearanceRoot>
-      <DecorationScreen />
-      {STYLE_NAMES.map((style) => (
-        <Text key={style} textStyle={style} data-testid={`probe-${style}`}>
-          {style}
-        </Text>
-      ))}
-    </AppearanceRoot>,
+    <SettingsStorageProvider storage={storage}>
+      <AppearanceRoot>
+        <DecorationScreen />
+        {STYLE_NAMES.map((style) => (
+          <Text key={style} textStyle={style} data-testid={`probe-${style}`}>
+            {style}
+          </Text>
+        ))}
+      </AppearanceRoot>
+    </SettingsStorageProvider>,
   );
   await screen.findByTestId('decoration-screen');
 }
@@ -173,12 +185,7 @@ describe('DecorationScreen', () => {
   it('keeps the choice on screen and says so when the store refuses the write', async () => {
     await renderScreen();
     await waitFor(() => expect(slider().getAttribute('aria-valuenow')).toBe('3'));
-    void setSettingsStorage({
-      getItem: () => null,
-      setItem: async () => {
-        throw new Error('store.save: Read-only file system');
-      },
-    });
+    refuseWrites = true;
     fireEvent.click(screen.getByRole('switch', { name: 'Жирный шрифт' }));
     expect((await screen.findByRole('alert')).textContent).toBe(
       'Не удалось сохранить настройку. Попробуйте ещё раз.',

@@ -28,6 +28,7 @@ import {
   saveThemePreference,
   type ThemePreference,
 } from './settings-store';
+import { useSettingsStorage } from './storage';
 import { ThemeTile } from './ThemeTile';
 
 const TILE_MODES: readonly ThemeMode[] = ['light', 'dark'];
@@ -35,6 +36,7 @@ const TILE_MODES: readonly ThemeMode[] = ['light', 'dark'];
 export function DecorationScreen() {
   const { preference, setPreference, tokens } = useTheme();
   const typography = useTypographySettings();
+  const storage = useSettingsStorage();
   const [saveFailed, setSaveFailed] = useState(false);
 
   const save = (write: () => Promise<void>) => {
@@ -44,7 +46,7 @@ export function DecorationScreen() {
 
   const choose = (next: ThemePreference) => {
     setPreference(next);
-    save(() => saveThemePreference(next));
+    save(() => saveThemePreference(storage, next));
   };
 
   const reset = () => {
@@ -54,7 +56,7 @@ export function DecorationScreen() {
       typography.setTextSize(textSize);
       typography.setBold(bold);
     }
-    save(resetFontSettings);
+    save(() => resetFontSettings(storage));
   };
 
   const following = preference === 'system';
@@ -142,7 +144,7 @@ export function DecorationScreen() {
                 const textSize = textSizeAtPosition(position);
                 if (textSize === typography.textSize) return;
                 typography.setTextSize(textSize);
-                save(() => saveTextSize(textSize));
+                save(() => saveTextSize(storage, textSize));
               }}
             />
           }
@@ -157,7 +159,7 @@ export function DecorationScreen() {
               value={typography.bold}
               onValueChange={(bold) => {
                 typography.setBold(bold);
-                save(() => saveBold(bold));
+                save(() => saveBold(storage, bold));
               }}
             />
           }

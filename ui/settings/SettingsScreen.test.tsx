@@ -4,21 +4,19 @@ import { createMemoryRouter } from 'react-router';
 import { RouterProvider } from 'react-router/dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost, removeFakeHost, type FakeHost } from '../host/fake-host';
+import { AuthRuntimeProvider } from '../auth';
+import { fakeAuthRuntime } from '../auth/testing/fake-auth-runtime';
 import { ThemeProvider } from '../kit';
 import type { ConfirmFn } from './confirm';
 import { SettingsScreen } from './SettingsScreen';
-import { setSettingsStorage, type SettingsStorage } from './storage';
+import { SettingsStorageProvider, type SettingsStorage } from './storage';
 
 configure({ asyncUtilTimeout: 10_000 });
 vi.setConfig({ testTimeout: 30_000 });
 
-const auth = vi.hoisted(() => ({
+const auth = {
   logout: vi.fn(async () => ({ platformSessionMayBeOpen: false })),
-}));
-vi.mock('../auth/service', async (importOriginal) => ({
-  ...(await importOriginal<typeof import('../auth/service')>()),
-  getAuthService: async () => auth,
-}));
+};
 
 let host: FakeHost;
 let assign: ReturnType<typeof vi.fn>;
@@ -32,7 +30,6 @@ beforeEach(() => {
 
 afterEach(() => {
   removeFakeHost();
-  void setSettingsStorage(undefined);
   vi.restoreAllMocks();
 });
 
@@ -52,7 +49,6 @@ function renderScreen(
   storage: SettingsStorage,
   props: { confirm?: ConfirmFn; tell?: (text: string) => Promise<void> } = {},
 ) {
-  void setSettingsStorage(storage);
   const queryClient = new QueryClient({
     defaultOptions: { queries: { retry: false }, mutations: { retry: false } },
   });
@@ -65,9 +61,13 @@ function renderScreen(
   );
   render(
     <ThemeProvider preference="light">
-      <QueryClientProvider client={queryClient}>
-        <RouterProvider router={router} />
-      </QueryClientProvider>
+      <AuthRuntimeProvider runtime={fakeAuthRuntime(auth)}>
+        <SettingsStorageProvider storage={storage}>
+          <QueryClientProvider client={queryClient}>
+            <RouterProvider router={router} />
+          </QueryClientProvider>
+        </SettingsStorageProvider>
+      </AuthRuntimeProvider>
     </ThemeProvider>,
   );
   return router;

@@ -1,46 +1,51 @@
 import { renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost, removeFakeHost, type FakeHost } from '../host/fake-host';
-import { notifyChatActivity, useOpenChatFromNotifications } from './chat-notifications';
-import { setSettingsStorage } from './storage';
+import {
+  notifyChatActivity,
+  useOpenChatFromNotifications,
+  type ChatActivity,
+} from './chat-notifications';
+import type { SettingsStorage } from './storage';
 
 let host: FakeHost;
 const stored = new Map<string, string>();
+const storage: SettingsStorage = {
+  getItem: (key) => stored.get(key) ?? null,
+  setItem: (key, value) => void stored.set(key, value),
+};
 
 beforeEach(() => {
   stored.clear();
-  void setSettingsStorage({
-    getItem: (key) => stored.get(key) ?? null,
-    setItem: (key, value) => void stored.set(key, value),
-  });
   host = installFakeHost({ 'notification.show': () => null });
 });
 
 afterEach(() => {
   removeFakeHost();
-  void setSettingsStorage(undefined);
 });
 
 const chat = { title: 'Юрист', text: 'Ответ готов', path: '/chat?agentId=a1&chatId=c1' };
 const unfocused = () => false;
+const notify = (activity: ChatActivity, isFocused = unfocused) =>
+  notifyChatActivity(activity, { storage, isFocused });
 const shown = () => host.calls.filter((call) => call.cmd === 'notification.show');
 
 describe('notifyChatActivity', () => {
   it('shows the chat in a notification only while the window is not focused and the switch is on', async () => {
-    expect(await notifyChatActivity(chat, () => true)).toBe('focused');
+    expect(await notify(chat, () => true)).toBe('focused');
     stored.set('@zentrova/notifications-new-message', 'false');
-    expect(await notifyChatActivity(chat, unfocused)).toBe('switched-off');
+    expect(await notify(chat)).toBe('switched-off');
     expect(shown()).toEqual([]);
 
     // Anything but "false" leaves the switch on, as for the other switches.
     stored.set('@zentrova/notifications-new-message', 'FALSE');
-    expect(await notifyChatActivity(chat, unfocused)).toBe('shown');
+    expect(await notify(chat)).toBe('shown');
     expect(shown()[0]?.args).toEqual({ title: 'Юрист', body: 'Ответ готов', path: chat.path });
   });
 
   it('names an unnamed chat "New chat" and clips an overlong title and text', async () => {
-    await notifyChatActivity({ ...chat, title: '  ', text: 'я'.repeat(2001) }, unfocused);
-    await notifyChatActivity({ ...chat, title: 'т'.repeat(201), text: 'ok' }, unfocused);
+    await notify({ ...chat, title: '  ', text: 'я'.repeat(2001) });
+    await notify({ ...chat, title: 'т'.repeat(201), text: 'ok' });
     const [first, second] = shown().map((call) => call.args);
     expect(first?.title).toBe('Новый чат');
     expect([...(first?.body as string)]).toHaveLength(2000);
@@ -57,7 +62,7 @@ describe('notifyChatActivity', () => {
     '/chat\\..\\..',
     `/chat?${'a'.repeat(2048)}`,
   ])('refuses the path %j as the chat to open', async (path) => {
-    expect(await notifyChatActivity({ ...chat, path }, unfocused)).toBe('rejected-path');
+    expect(await notify({ ...chat, path })).toBe('rejected-path');
     expect(shown()).toEqual([]);
   });
 
@@ -67,7 +72,7 @@ describe('notifyChatActivity', () => {
         throw new Error('Desktop notifications are unavailable: no session bus');
       },
     });
-    await expect(notifyChatActivity(chat, unfocused)).rejects.toThrow(/no session bus/);
+    await expect(notify(chat)).rejects.toThrow(/no session bus/);
   });
 });
 

@@ -6,12 +6,14 @@
  * frame).
  *
  * @example
- *   void notifyChatActivity({ title: chat.name, text: replyText, path: `/chat?agentId=…&chatId=…` });
+ *   const notify = useNotifyChatActivity();
+ *   void notify({ title: chat.name, text: replyText, path: `/chat?agentId=…&chatId=…` });
  */
-import { useEffect } from 'react';
+import { useCallback, useEffect } from 'react';
 import { onNotificationActivated, showNotification } from '../host/notification';
 import { translate } from '../i18n';
 import { loadNotificationSettings } from './notification-settings';
+import { useSettingsStorage, type SettingsStorage } from './storage';
 
 export const NOTIFICATION_TITLE_LIMIT = 200;
 export const NOTIFICATION_TEXT_LIMIT = 2000;
@@ -59,11 +61,11 @@ function clip(text: string, limit: number): string {
  */
 export async function notifyChatActivity(
   activity: ChatActivity,
-  isFocused: () => boolean = windowIsFocused,
+  { storage, isFocused = windowIsFocused }: { storage: SettingsStorage; isFocused?: () => boolean },
 ): Promise<NotifyOutcome> {
   if (!isAppRoute(activity.path)) return 'rejected-path';
   if (isFocused()) return 'focused';
-  const { newMessage } = await loadNotificationSettings();
+  const { newMessage } = await loadNotificationSettings(storage);
   if (!newMessage) return 'switched-off';
   const title = activity.title.trim() || translate('chat.newChat');
   const shown = await showNotification({
@@ -72,6 +74,12 @@ export async function notifyChatActivity(
     path: activity.path,
   });
   return shown ? 'shown' : 'no-host';
+}
+
+/** `notifyChatActivity` bound to the settings storage of the page. */
+export function useNotifyChatActivity(): (activity: ChatActivity) => Promise<NotifyOutcome> {
+  const storage = useSettingsStorage();
+  return useCallback((activity) => notifyChatActivity(activity, { storage }), [storage]);
 }
 
 /** Opens the chat of each activated notification with `navigate` (the router's push). */

@@ -1,4 +1,9 @@
-export { setSettingsStorage, settingsStorage } from './storage';
+export {
+  SettingsStorageProvider,
+  browserSettingsStorage,
+  emptySettingsStorage,
+  useSettingsStorage,
+} from './storage';
 export type { SettingsStorage } from './storage';
 export {
   DEFAULT_APPEARANCE_SETTINGS,
@@ -49,6 +54,7 @@ export type { NotificationSettings } from './notification-settings';
 export {
   isAppRoute,
   notifyChatActivity,
+  useNotifyChatActivity,
   useOpenChatFromNotifications,
   windowIsFocused,
 } from './chat-notifications';

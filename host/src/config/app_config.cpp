@@ -109,7 +109,7 @@ Result<AppConfig> build_app_config() {
   config.capability.window_limits.emplace(std::string(permission::kNotification),
                                           std::vector<std::string>{std::string(kMainWindow)});
 
-  config.http_scope = {"https://**", "http://**"};
+  config.http_scope = {"http://**", "https://**"};
   config.opener_scope = {"mailto:*", "tel:*", "http://*", "https://*"};
   config.deep_link_schemes = {"zentrova"};
   config.app_scheme = "zentrova-app";
