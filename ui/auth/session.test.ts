@@ -175,4 +175,34 @@ describe('sign-out', () => {
     expect(assign).toHaveBeenCalledTimes(2);
     vi.restoreAllMocks();
   });
+
+  it('should let the screen warn before the reload when the sign-out did not finish cleanly', async () => {
+    const steps: string[] = [];
+    const assign = vi.fn(() => steps.push('reload'));
+    vi.spyOn(window, 'location', 'get').mockReturnValue({ ...window.location, assign } as Location);
+    const wrapper = ({ children }: { children: ReactNode }) =>
+      createElement(
+        QueryClientProvider,
+        { client: new QueryClient() },
+        createElement(AuthRuntimeProvider, { runtime, children }),
+      );
+    const onIncomplete = vi.fn(async (failure: unknown) => {
+      steps.push(failure ? 'warn-failure' : 'warn-open-session');
+    });
+    const { result } = renderHook(() => useLogout({ onIncomplete }), { wrapper });
+
+    const cases = [
+      { outcome: { platformSessionMayBeOpen: false }, expected: ['reload'] },
+      { outcome: { platformSessionMayBeOpen: true }, expected: ['warn-open-session', 'reload'] },
+      { outcome: new Error('store write failed'), expected: ['warn-failure', 'reload'] },
+    ];
+    for (const { outcome, expected } of cases) {
+      steps.length = 0;
+      if (outcome instanceof Error) service.logout.mockRejectedValueOnce(outcome);
+      else service.logout.mockResolvedValueOnce(outcome as never);
+      await act(() => result.current.mutateAsync().catch(() => {}));
+      expect(steps).toEqual(expected);
+    }
+    vi.restoreAllMocks();
+  });
 });

@@ -4,7 +4,7 @@
 import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
 import { listen } from '../host/bridge';
 import { beginLoopback } from '../host/loopback';
-import type { TokenData } from './auth-service';
+import type { LogoutOutcome, TokenData } from './auth-service';
 import { useAuthRuntime } from './AuthRuntimeContext';
 import { isLoopbackRedirectUri } from './config';
 import type { AuthRuntime } from './service';
@@ -160,17 +160,32 @@ export function reloadAt(path: string): void {
   window.location.assign(path);
 }
 
-export function useLogout() {
+export interface LogoutOptions {
+  /**
+   * Runs before the reload when the sign-out did not finish cleanly (the end-session page did not
+   * open, or the sign-out failed), so the screen can tell the user; the reload waits for it.
+   */
+  onIncomplete?: (failure: unknown) => Promise<void> | void;
+}
+
+export function useLogout({ onIncomplete }: LogoutOptions = {}) {
   const queryClient = useQueryClient();
   const runtime = useAuthRuntime();
   return useMutation({
     mutationKey: LOGOUT_MUTATION_KEY,
-    mutationFn: async () => {
+    mutationFn: async (): Promise<LogoutOutcome> => {
       const service = await runtime.getService();
-      await service.logout();
+      return service.logout();
     },
-    onSettled: async () => {
+    onSettled: async (outcome, failure) => {
       await queryClient.invalidateQueries({ queryKey: AUTH_SESSION_QUERY_KEY });
+      if (failure || outcome?.platformSessionMayBeOpen) {
+        try {
+          await onIncomplete?.(failure);
+        } catch {
+          // Telling the user is best effort; the sign-in screen comes either way.
+        }
+      }
       reloadAt('/login');
     },
   });

@@ -4,7 +4,7 @@
  */
 import { Outlet, type RouteObject } from 'react-router';
 import { LoginPage, OAuthReturnPage } from '../auth';
-import { SettingsLayout } from '../settings/SettingsLayout';
+import { DecorationScreen, SettingsLayout, SettingsScreen } from '../settings';
 import { MainLayout } from './MainLayout';
 import { NotFound } from './NotFound';
 import { RootLayout } from './RootLayout';
@@ -66,8 +66,8 @@ export function createRoutes(): RouteObject[] {
             {
               element: <SettingsLayout />,
               children: [
-                { path: '/settings', element: <ScreenPlaceholder name="settings" /> },
-                { path: '/settings/decoration', element: <ScreenPlaceholder name="decoration" /> },
+                { path: '/settings', element: <SettingsScreen /> },
+                { path: '/settings/decoration', element: <DecorationScreen /> },
                 { path: '/settings/notifications', element: <>SettingsNotificationPage</> },
               ],
             },

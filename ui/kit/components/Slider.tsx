@@ -55,6 +55,9 @@ export function Slider({
   onValueChange,
   disabled = false,
   style,
+  // The name and the spoken value belong to the element with the slider role.
+  'aria-label': ariaLabel,
+  'aria-valuetext': ariaValueText,
   ...props
 }: SliderProps) {
   const { mode, tokens } = useKitTheme();
@@ -127,6 +130,8 @@ export function Slider({
         ref={trackRef}
         role="slider"
         className={focusRing.className}
+        aria-label={ariaLabel}
+        aria-valuetext={ariaValueText}
         tabIndex={disabled ? -1 : 0}
         aria-valuemin={min}
         aria-valuemax={max}
