@@ -129,6 +129,23 @@ TEST(LaunchOptions, TestSwitchesCountOnlyUnderAutomation) {
   EXPECT_TRUE(parse_launch_options({"z", "--automation", "--single-instance"}).single_instance);
 }
 
+TEST(LaunchOptions, VersionOnlyWhenItIsTheOnlyArgument) {
+  struct Case {
+    std::vector<std::string> argv;
+    bool print_version;
+  };
+  const Case cases[] = {
+      {{"z", "--version"}, true},
+      {{"z", "--version", "zentrova://x"}, false},
+      {{"z", "zentrova://x"}, false},
+      {{"z", "--automation", "--version"}, false},
+      {{"z"}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parse_launch_options(c.argv).print_version, c.print_version) << c.argv.size();
+  }
+}
+
 TEST(NavigationPolicy, KeepsTheViewsOnTheAppSchemeAndSendsLinksOut) {
   const config::AppConfig config = config::build_app_config().value();
   struct Case {

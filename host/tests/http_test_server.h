@@ -157,6 +157,9 @@ class HttpTestServer {
         reply = left == 0 ? answer(200, "OK", "arrived")
                           : answer(302, "Found", "",
                                    "Location: /redirect/" + std::to_string(left - 1) + "\r\n");
+      } else if (path.starts_with("/goto/")) {
+        // A redirect to whatever follows, as written ("/goto/ftp://127.0.0.1/x").
+        reply = answer(302, "Found", "", "Location: " + path.substr(6) + "\r\n");
       } else if (path.starts_with("/large/")) {
         size_t size = std::stoul(path.substr(7));
         std::string big(size, '\0');

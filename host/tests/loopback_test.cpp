@@ -268,6 +268,42 @@ TEST(LoopbackReceiver, PortIsBusyWhileTheReceiverLivesAndFreeAfterwards) {
   EXPECT_TRUE(third.ok()) << third.error();
 }
 
+TEST(LoopbackReceiver, PortIsFreeAtTheMomentEitherEventIsDelivered) {
+  // The check runs inside the emitter, on the receiver's thread, while the event is delivered: a
+  // sign-in retried in reaction to the event must find the port free, not only some time later.
+  for (bool by_timeout : {false, true}) {
+    SCOPED_TRACE(by_timeout ? "time-out" : "callback");
+    int port = test::free_port();
+    auto offset = std::make_shared<std::atomic<int64_t>>(0);
+    ReceiverOptions options;
+    options.now = [offset] {
+      return std::chrono::steady_clock::now() + std::chrono::seconds(offset->load());
+    };
+    auto seen = std::make_shared<test::EventRecorder>();
+    auto begun = begin_loopback(
+        "http://localhost:" + std::to_string(port) + "/callback",
+        [seen, port](std::string_view event, const nlohmann::json&) {
+          seen->record(event, test::port_is_free(port));
+        },
+        std::move(options));
+    ASSERT_TRUE(begun.ok()) << begun.error();
+    if (by_timeout) {
+      // Ten minutes pass for the receiver, again and again in case its thread read the clock
+      // only after the first jump (bounded).
+      for (int i = 1; i <= 100 && seen->events().empty(); ++i) {
+        offset->store(int64_t{601} * i);
+        std::this_thread::sleep_for(100ms);
+      }
+    } else {
+      EXPECT_EQ(test::exchange(port, "GET /callback?code=1 HTTP/1.1\r\n\r\n"), accepted_answer());
+    }
+    auto got = seen->wait_for(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].first, by_timeout ? kErrorEvent : kCallbackEvent);
+    EXPECT_EQ(got[0].second, true) << "the port was still taken when the event went out";
+  }
+}
+
 TEST(LoopbackReceiver, DeadlineOnTheInjectedClockEndsWithTheTimeoutEvent) {
   auto offset = std::make_shared<std::atomic<int64_t>>(0);
   ReceiverOptions options;

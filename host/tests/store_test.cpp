@@ -142,19 +142,27 @@ TEST(KvStore, AutomaticSavingWritesAfterQuietAndOnDestruction) {
   EXPECT_EQ(Json::parse(read_text(file)), (Json{{"first", 1}, {"second", 2}}));
 }
 
-TEST(KvStore, UnwritableFolderGivesAnErrorThatNamesTheFile) {
+TEST(KvStore, FailedSaveGivesAnErrorThatNamesTheFileAndKeepsTheChanges) {
+  // The folder is replaced by a plain file after loading: no user, root included, can write
+  // beneath it, so this failure path runs under CI too.
   TempDir dir;
-  fs::path locked = dir.path() / "locked";
-  fs::create_directory(locked);
-  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-  if (::access(locked.c_str(), W_OK) == 0) GTEST_SKIP() << "running as a user that ignores modes";
-  KvStore store(locked / "s.json", std::nullopt);
+  fs::path folder = dir.path() / "data";
+  fs::create_directory(folder);
+  KvStore store(folder / "s.json", std::nullopt);
   ASSERT_TRUE(store.reload().ok());
   store.set("a", 1);
+  fs::remove(folder);
+  std::ofstream(folder) << "not a folder";
   auto saved = store.save();
   ASSERT_FALSE(saved.ok());
   EXPECT_NE(saved.error().find("Could not save the store"), std::string::npos) << saved.error();
   EXPECT_NE(saved.error().find("s.json"), std::string::npos) << saved.error();
+  EXPECT_NE(saved.error().find("Not a directory"), std::string::npos) << saved.error();
+  // Nothing is lost: once the folder is back, the next save writes what the failed one could not.
+  fs::remove(folder);
+  fs::create_directory(folder);
+  ASSERT_TRUE(store.save().ok());
+  EXPECT_EQ(Json::parse(read_text(folder / "s.json")), (Json{{"a", 1}}));
 }
 
 TEST(StoreNames, OnlyPlainFileNamesAreAccepted) {

@@ -73,6 +73,10 @@ int run_application(int argc, char** argv) {
     fatal("failed to build the configuration: " + built.error());
   }
   const config::AppConfig& config = runtime.config;
+  if (options.print_version) {
+    std::printf("%s %s\n", config.identity.product_name.c_str(), config.identity.version.c_str());
+    return 0;
+  }
 
   // Single instance first: a later start forwards its command line and ends before it opens the
   // display or creates anything else.

@@ -8,6 +8,8 @@ namespace zentrova::app {
 LaunchOptions parse_launch_options(const std::vector<std::string>& argv) {
   LaunchOptions options;
   options.argv = argv;
+  options.print_version = argv.size() == 2 && argv[1] == "--version";
+  if (options.print_version) return options;
   options.automation =
       std::find(argv.begin() + (argv.empty() ? 0 : 1), argv.end(), "--automation") != argv.end();
   if (!options.automation) return options;

@@ -34,7 +34,8 @@ Result<void> register_component_commands(bridge::CommandRegistry& registry,
                [&] { return add_store_commands(registry, stores, background); }),
            std::function<Result<void>()>(
                [&] { return add_protection_commands(registry, protector, background); }),
-           std::function<Result<void>()>([&] { return add_http_commands(registry, http); }),
+           std::function<Result<void>()>(
+               [&] { return add_http_commands(registry, http, services.config.http_scope); }),
            std::function<Result<void>()>([&] { return add_dialog_commands(registry, services); }),
            std::function<Result<void>()>([&] { return add_opener_commands(registry, services); }),
            std::function<Result<void>()>([&] { return add_window_commands(registry, services); }),

@@ -138,10 +138,12 @@ Result<void> add_opener_commands(bridge::CommandRegistry& registry,
                    .permission = grant,
                    .args = {{.key = "url", .type = ArgType::kString}},
                    .handler = {}};
-  open_url.handler = [](const Json& args, const CommandContext&, Reply reply) {
+  open_url.handler = [scope = services.config.opener_scope](const Json& args, const CommandContext&,
+                                                            Reply reply) {
     std::string url = args.at("url").get<std::string>();
     if (auto plain = check_plain_url(url); !plain) return reply(Error{plain.error()});
-    if (auto allowed = check_opener_scope(url); !allowed) return reply(Error{allowed.error()});
+    if (auto allowed = check_opener_scope(scope, url); !allowed)
+      return reply(Error{allowed.error()});
     launch(url, url, std::move(reply));
   };
   // Opens a local file with its default application (attachments): only files the user picked.
