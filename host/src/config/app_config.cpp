@@ -7,11 +7,13 @@
 
 namespace zentrova::config {
 
+// App pages need no frames, and must have none: the bridge's sender check sees only the
+// top-level page, so a frame could reach the host in the page's name ("frame-src 'none'").
 const std::string_view kProductionCsp =
     "default-src 'self' ipc: http://ipc.localhost; script-src 'self' 'unsafe-inline' "
     "'unsafe-eval' blob:; style-src 'self' 'unsafe-inline'; connect-src 'self' https: wss: ipc: "
     "http://ipc.localhost; img-src 'self' data: blob: https:; media-src 'self' data: blob: https:; "
-    "font-src 'self' data:; worker-src 'self' blob:; object-src 'none'; frame-src 'self' https:; "
+    "font-src 'self' data:; worker-src 'self' blob:; object-src 'none'; frame-src 'none'; "
     "base-uri 'self'; form-action 'self'";
 
 namespace {
