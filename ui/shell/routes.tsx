@@ -4,6 +4,7 @@
  */
 import { Outlet, type RouteObject } from 'react-router';
 import { LoginPage, OAuthReturnPage } from '../auth';
+import { CatalogScreen } from '../catalog';
 import { SettingsLayout } from '../settings/SettingsLayout';
 import { MainLayout } from './MainLayout';
 import { NotFound } from './NotFound';
@@ -52,7 +53,7 @@ export function createRoutes(): RouteObject[] {
         {
           element: <MainLayout />,
           children: [
-            { path: '/', element: <ScreenPlaceholder name="catalog" /> },
+            { path: '/', element: <CatalogScreen /> },
             {
               // The agent page frame wraps the chat screen.
               element: <PassThrough />,
