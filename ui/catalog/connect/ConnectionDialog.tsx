@@ -139,6 +139,7 @@ function ConnectionForm({
   return (
     <form
       noValidate
+      // Enter in a field submits; the button calls the same handler.
       onSubmit={(event) => void submit(event)}
       style={{ display: 'flex', flexDirection: 'column', minHeight: 0 }}
     >
@@ -238,7 +239,7 @@ function ConnectionForm({
             size="l"
             rounded
             variant="primary"
-            type="submit"
+            onPress={() => void submit()}
             loading={create.isPending}
             title={translate('agentCreationModal.submit')}
           />
