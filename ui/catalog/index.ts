@@ -20,3 +20,4 @@ export type { ChatPreviewRecord } from './agent-page/chat-preview-text';
 export { McpDetailsDialog, SECRET_MASK } from './agent-page/McpDetailsDialog';
 export type { McpDetailsDialogProps } from './agent-page/McpDetailsDialog';
 export { chatsNotice, mcpStatusDisplay } from './agent-page/agent-status';
+export { AgentPage } from './agent-page/AgentPage';

@@ -4,7 +4,7 @@
  */
 import { Outlet, type RouteObject } from 'react-router';
 import { LoginPage, OAuthReturnPage } from '../auth';
-import { CatalogScreen } from '../catalog';
+import { AgentPage, CatalogScreen } from '../catalog';
 import { SettingsLayout } from '../settings/SettingsLayout';
 import { MainLayout } from './MainLayout';
 import { NotFound } from './NotFound';
@@ -57,7 +57,7 @@ export function createRoutes(): RouteObject[] {
             {
               // The agent page frame wraps the chat screen.
               element: <PassThrough />,
-              children: [{ path: '/chat', element: <ScreenPlaceholder name="chat" /> }],
+              children: [{ path: '/chat', element: <AgentPage /> }],
             },
             {
               // LocalAgentChatShell: passes its content through.
