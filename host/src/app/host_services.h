@@ -3,9 +3,13 @@
 // What the application hands to the host facilities when they register their commands.
 
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/window_directory.h"
 #include "bridge/command.h"
+#include "components/picked_files.h"
 #include "config/app_config.h"
 
 namespace zentrova::app {
@@ -22,6 +26,11 @@ struct HostServices {
   std::filesystem::path data_dir;
   /// True when started with --automation (end-to-end tests under WebKitWebDriver).
   bool automation = false;
+  /// The files the user picked in the open dialog; the opener opens only these local paths.
+  std::shared_ptr<components::PickedFiles> picked_files;
+  /// Test hook, set only under --automation: the open dialog answers with these paths at once
+  /// instead of showing itself, as if the user had picked them.
+  std::vector<std::string> open_dialog_answer;
 };
 
 }  // namespace zentrova::app
