@@ -39,6 +39,20 @@ describe('ModalFrame', () => {
     expect(document.activeElement).toBe(opener);
   });
 
+  it('should leave Escape to a menu open inside it', () => {
+    render(<Harness />);
+    fireEvent.click(screen.getByText('open'));
+    const menu = document.createElement('div');
+    menu.dataset.slot = 'menu';
+    menu.dataset.state = 'open';
+    document.body.append(menu);
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(screen.queryByTestId('frame')).not.toBeNull();
+    menu.remove();
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(screen.queryByTestId('frame')).toBeNull();
+  });
+
   it('should keep Tab inside the panel', () => {
     render(<Harness />);
     fireEvent.click(screen.getByText('open'));

@@ -30,6 +30,8 @@ export function ModalFrame({ open, onClose, label, children, testId }: ModalFram
     panel.current?.focus();
     const onKeyDown = (event: KeyboardEvent) => {
       if (event.key === 'Escape') {
+        // An open menu inside the panel (the secret picker) takes its Escape first.
+        if (document.querySelector('[data-slot="menu"][data-state="open"]')) return;
         event.stopPropagation();
         onClose();
         return;
