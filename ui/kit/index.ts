@@ -102,10 +102,6 @@ export type {
 } from './components/Sidebar';
 export { Avatar, AgentAvatar, AVATAR_SIZES } from './avatar/Avatar';
 export type { AvatarProps, AgentAvatarProps, AvatarSize, AvatarShape } from './avatar/Avatar';
-export { categoryIdForName, categoryImageUrl } from './avatar/category-art';
-export type { CategoryId } from './avatar/category-art';
-export { CATEGORY_KEYWORDS } from './avatar/category-keywords';
-export type { CategoryName } from './avatar/category-keywords';
 export { springTransition, springCurve } from './motion/spring';
 export type { SpringOptions, SpringCurve } from './motion/spring';
 export { usePresence, keyframeAnimation, useMotionKeyframes } from './motion/presence';

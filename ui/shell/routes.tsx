@@ -4,6 +4,7 @@
  */
 import { Outlet, type RouteObject } from 'react-router';
 import { LoginPage, OAuthReturnPage } from '../auth';
+import { AgentPage, CatalogScreen } from '../catalog';
 import { DecorationScreen, SettingsLayout, SettingsScreen } from '../settings';
 import { MainLayout } from './MainLayout';
 import { NotFound } from './NotFound';
@@ -52,11 +53,11 @@ export function createRoutes(): RouteObject[] {
         {
           element: <MainLayout />,
           children: [
-            { path: '/', element: <ScreenPlaceholder name="catalog" /> },
+            { path: '/', element: <CatalogScreen /> },
             {
               // The agent page frame wraps the chat screen.
               element: <PassThrough />,
-              children: [{ path: '/chat', element: <ScreenPlaceholder name="chat" /> }],
+              children: [{ path: '/chat', element: <AgentPage /> }],
             },
             {
               // LocalAgentChatShell: passes its content through.
