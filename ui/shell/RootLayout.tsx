@@ -16,6 +16,7 @@ import {
   type ThemeMode,
   type TypographySettings,
 } from '../kit';
+import { PlatformSourcesProvider } from '../platform/queries';
 import { createQueryClient } from '../platform/queryClient';
 import {
   SettingsLayoutProvider,
@@ -28,6 +29,7 @@ import {
 } from '../settings';
 import { applyDocumentTheme } from './document';
 import { runStartup } from './startup';
+import { SidebarLayoutProvider } from './sidebar/SidebarLayout';
 import { StartGate } from './StartGate';
 
 /** Light, "Large" and regular until the stored settings are loaded. */
@@ -87,8 +89,11 @@ export function RootProviders({ children }: { children?: ReactNode }) {
         <Suspense fallback={<FullAreaSpinner size="large" fullScreen />}>
           <StartGate>
             <QueryClientProvider client={queryClient}>
-              {/* The sidebar layout context joins here, between the cache and the settings one. */}
-              <SettingsLayoutProvider>{children}</SettingsLayoutProvider>
+              <PlatformSourcesProvider>
+                <SidebarLayoutProvider>
+                  <SettingsLayoutProvider>{children}</SettingsLayoutProvider>
+                </SidebarLayoutProvider>
+              </PlatformSourcesProvider>
             </QueryClientProvider>
           </StartGate>
         </Suspense>

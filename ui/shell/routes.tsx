@@ -4,8 +4,7 @@
  */
 import { Outlet, type RouteObject } from 'react-router';
 import { LoginPage, OAuthReturnPage } from '../auth';
-import { SettingsLayout } from '../settings/SettingsLayout';
-import { MainLayout } from './MainLayout';
+import { MainLayout, ShellSettingsLayout } from './MainLayout';
 import { NotFound } from './NotFound';
 import { RootLayout } from './RootLayout';
 import { ScreenPlaceholder } from './ScreenPlaceholder';
@@ -64,7 +63,7 @@ export function createRoutes(): RouteObject[] {
               children: [{ path: '/local-chat', element: <ScreenPlaceholder name="local-chat" /> }],
             },
             {
-              element: <SettingsLayout />,
+              element: <ShellSettingsLayout />,
               children: [
                 { path: '/settings', element: <ScreenPlaceholder name="settings" /> },
                 { path: '/settings/decoration', element: <ScreenPlaceholder name="decoration" /> },

@@ -26,6 +26,10 @@ export interface SidebarRow {
   onClick?: () => void;
   menuItems?: readonly RowMenuItem[];
   loading?: boolean;
+  /** Shown in place of the label while set (an inline editor of the label, for example). */
+  editor?: ReactNode;
+  /** Dims the row while an action on it runs. */
+  busy?: boolean;
 }
 
 export interface SidebarSection {
@@ -85,7 +89,10 @@ export function Sidebar({
   const renderRow = (row: SidebarRow) => (
     <BaseItem
       key={row.id}
-      label={row.label}
+      data-row-id={row.id}
+      // An isolated label: a right-to-left name does not reorder the row around it.
+      label={row.editor ?? <bdi>{row.label}</bdi>}
+      aria-busy={row.busy || undefined}
       description={row.description}
       before={row.before}
       after={row.after}
@@ -93,6 +100,7 @@ export function Sidebar({
       menuItems={row.menuItems}
       moreLabel={moreLabel}
       selected={Boolean(row.selectable) && row.id === selectedId}
+      style={row.busy ? { opacity: 0.5 } : undefined}
       onPress={() => {
         row.onClick?.();
         if (row.selectable) {
