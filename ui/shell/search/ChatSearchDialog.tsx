@@ -3,7 +3,7 @@
  * the backdrop, choosing a result and any change of the route close it; a chosen result is opened
  * only once the dialog has finished hiding.
  */
-import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { useEffect, useRef, type KeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
 import { translate } from '../../i18n';
 import {
@@ -53,12 +53,13 @@ export function ChatSearchDialog({
   const returnFocus = useRef<Element | null>(null);
 
   // A change of the route closes the dialog and forgets a chosen result.
-  const [shownRoute, setShownRoute] = useState(routeKey);
-  if (shownRoute !== routeKey) {
-    setShownRoute(routeKey);
+  const shownRoute = useRef(routeKey);
+  useEffect(() => {
+    if (shownRoute.current === routeKey) return;
+    shownRoute.current = routeKey;
     chosen.current = null;
     if (visible) onClose();
-  }
+  }, [routeKey, visible, onClose]);
 
   useEffect(() => {
     if (!visible) return;
