@@ -113,17 +113,20 @@ int run_application(int argc, char** argv) {
                             return first ? windows->web_view(config::kMainWindow)
                                          : windows->create_automation_window();
                           }});
-  windows = std::make_unique<AppWindows>(config, web_context.get(), page_bridge,
-                                         WindowOptions{.automation = options.automation,
-                                                       .main_page_override = options.main_page,
-                                                       .on_main_closed = [] { gtk_main_quit(); }});
+  windows = std::make_unique<AppWindows>(
+      config, web_context.get(), page_bridge,
+      WindowOptions{.automation = options.automation,
+                    .main_page_override = options.main_page,
+                    .main_min_width_override = options.main_window_min_width,
+                    .on_main_closed = [] { gtk_main_quit(); }});
 
   // Commands, in the facilities' order; the deep-link handler and the own commands follow.
   HostServices services{.events = page_bridge,
                         .config = config,
                         .windows = *windows,
                         .data_dir = data_dir,
-                        .automation = options.automation};
+                        .automation = options.automation,
+                        .message_dialog_answer = options.message_dialog_answer};
   if (auto added = components::register_component_commands(registry, services); !added) {
     fatal("error while running the application: " + added.error());
   }

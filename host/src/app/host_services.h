@@ -3,6 +3,7 @@
 // What the application hands to the host facilities when they register their commands.
 
 #include <filesystem>
+#include <optional>
 
 #include "app/window_directory.h"
 #include "bridge/command.h"
@@ -22,6 +23,8 @@ struct HostServices {
   std::filesystem::path data_dir;
   /// True when started with --automation (end-to-end tests under WebKitWebDriver).
   bool automation = false;
+  /// Set only under automation: message dialogs are answered at once with this button.
+  std::optional<bool> message_dialog_answer;
 };
 
 }  // namespace zentrova::app

@@ -5,6 +5,7 @@
 // "--automation" (WebKitWebDriver drives the main web view; single instance is off), and only
 // together with it accept a few test switches.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ struct LaunchOptions {
   std::string main_page;
   /// Test switch "--splash-fallback-ms=<n>": delay of the fallback hand-over.
   unsigned fallback_ms = 5000;
+  /// Test switch "--message-dialog-answer=accept|reject": message dialogs are not shown but
+  /// answered at once with this button (a driver cannot press native dialog buttons).
+  std::optional<bool> message_dialog_answer;
+  /// Test switch "--main-window-min-width=<px>": a smaller minimum width of the main window, so
+  /// that the layout of a narrow window can be driven.
+  std::optional<int> main_window_min_width;
   /// The command line as the deep-link rule sees it: program path first, without the switches
   /// above when automation is on.
   std::vector<std::string> argv;

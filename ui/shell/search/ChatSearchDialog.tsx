@@ -8,7 +8,6 @@ import { createPortal } from 'react-dom';
 import { translate } from '../../i18n';
 import {
   GlassPanel,
-  ScrollArea,
   Search,
   keyframeAnimation,
   useMotionKeyframes,
@@ -50,6 +49,7 @@ export function ChatSearchDialog({
   const results = useSearchResults(search, visible, inDesktopHost);
   const chosen = useRef<string | null>(null);
   const panel = useRef<HTMLDivElement>(null);
+  const scroller = useRef<HTMLDivElement>(null);
   const returnFocus = useRef<Element | null>(null);
 
   // A change of the route closes the dialog and forgets a chosen result.
@@ -161,16 +161,17 @@ export function ChatSearchDialog({
             data-testid="chat-search-input"
             style={{ maxWidth: '100%', flexShrink: 0 }}
           />
-          <ScrollArea bar="always" style={{ flex: 1, minHeight: 0 }}>
+          <div ref={scroller} className="shell-search-scroller">
             <ResultList
               sections={results.sections}
               message={message}
+              scrollRef={scroller}
               onChoose={(href) => {
                 chosen.current = href;
                 onClose();
               }}
             />
-          </ScrollArea>
+          </div>
         </GlassPanel>
       </div>
     </div>,

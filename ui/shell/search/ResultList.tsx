@@ -1,16 +1,49 @@
+/**
+ * The search results under their day labels. Only the rows near the visible part of the scrolling
+ * box are drawn, so a long answer costs no more to show than a short one.
+ */
+import { useVirtualizer } from '@tanstack/react-virtual';
+import { useMemo, type RefObject } from 'react';
 import { translate } from '../../i18n';
 import { AgentAvatar, Text } from '../../kit';
-import type { ResultSection } from './search-results';
+import type { ResultSection, SearchResultRow } from './search-results';
 
 export interface ResultListProps {
   sections: readonly ResultSection[];
   /** Shown in place of the list ("Loading…", "No chats found"). */
   message?: string;
   onChoose: (href: string) => void;
+  /** The scrolling box the list lies in. */
+  scrollRef: RefObject<HTMLElement | null>;
 }
 
-/** The search results under their day labels. */
-export function ResultList({ sections, message, onChoose }: ResultListProps) {
+type Line =
+  | { kind: 'label'; key: string; label: string }
+  | { kind: 'row'; key: string; row: SearchResultRow };
+
+const LABEL_HEIGHT = 38;
+const ROW_HEIGHT = 44;
+/** The dialog's largest box: enough lines are drawn before the box has been measured. */
+const INITIAL_RECT = { width: 640, height: 440 };
+
+export function ResultList({ sections, message, onChoose, scrollRef }: ResultListProps) {
+  const lines = useMemo(
+    () =>
+      sections.flatMap((section): Line[] => [
+        { kind: 'label', key: section.key, label: section.label },
+        ...section.rows.map((row): Line => ({ kind: 'row', key: row.href, row })),
+      ]),
+    [sections],
+  );
+  const virtualizer = useVirtualizer({
+    count: lines.length,
+    getScrollElement: () => scrollRef.current,
+    estimateSize: (index) => (lines[index]?.kind === 'label' ? LABEL_HEIGHT : ROW_HEIGHT),
+    getItemKey: (index) => lines[index]?.key ?? index,
+    overscan: 8,
+    initialRect: INITIAL_RECT,
+  });
+
   if (message !== undefined) {
     return (
       <Text
@@ -25,34 +58,59 @@ export function ResultList({ sections, message, onChoose }: ResultListProps) {
     );
   }
   return (
-    <div data-testid="chat-search-results">
-      {sections.map((section) => (
-        <section key={section.key} aria-label={section.label} data-section-key={section.key}>
-          <Text
-            as="h3"
-            textStyle="caption2"
-            bold
-            color="secondary"
-            style={{ padding: '16px 16px 8px', margin: 0 }}
+    <div
+      data-testid="chat-search-results"
+      role="list"
+      style={{ position: 'relative', width: '100%', height: virtualizer.getTotalSize() }}
+    >
+      {virtualizer.getVirtualItems().map((item) => {
+        const line = lines[item.index];
+        if (!line) return null;
+        return (
+          <div
+            key={item.key}
+            role="listitem"
+            data-index={item.index}
+            ref={virtualizer.measureElement}
+            style={{
+              position: 'absolute',
+              top: 0,
+              left: 0,
+              width: '100%',
+              transform: `translateY(${item.start}px)`,
+            }}
           >
-            {section.label}
-          </Text>
-          {section.rows.map((row) => (
-            <button
-              key={row.href}
-              type="button"
-              data-href={row.href}
-              className="shell-search-row shell-focus-ring"
-              onClick={() => onChoose(row.href)}
-            >
-              <AgentAvatar size="xxs" shape="round" name={row.name} />
-              <Text textStyle="footnote" lineLimit={1} style={{ flex: 1, minWidth: 0 }}>
-                <bdi>{row.name.trim() === '' ? translate('sidebar.chats.untitled') : row.name}</bdi>
+            {line.kind === 'label' ? (
+              <Text
+                as="h3"
+                textStyle="caption2"
+                bold
+                color="secondary"
+                data-section-label={line.key}
+                style={{ padding: '16px 16px 8px', margin: 0 }}
+              >
+                {line.label}
               </Text>
-            </button>
-          ))}
-        </section>
-      ))}
+            ) : (
+              <button
+                type="button"
+                data-href={line.row.href}
+                className="shell-search-row shell-focus-ring"
+                onClick={() => onChoose(line.row.href)}
+              >
+                <AgentAvatar size="xxs" shape="round" name={line.row.name} />
+                <Text textStyle="footnote" lineLimit={1} style={{ flex: 1, minWidth: 0 }}>
+                  <bdi>
+                    {line.row.name.trim() === ''
+                      ? translate('sidebar.chats.untitled')
+                      : line.row.name}
+                  </bdi>
+                </Text>
+              </button>
+            )}
+          </div>
+        );
+      })}
     </div>
   );
 }

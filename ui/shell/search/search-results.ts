@@ -15,6 +15,8 @@ export interface SearchResultRow {
   sortMs: number;
   /** The local midnight of `sortMs`'s day, or -1 when it has no date. */
   sectionKey: number;
+  /** The name in lower case, made once so that each keystroke only compares. */
+  searchKey: string;
 }
 
 export interface ResultSection {
@@ -59,7 +61,14 @@ export function dayKey(ms: number): number {
 }
 
 function row(href: string, name: unknown, sortMs: number): SearchResultRow {
-  return { href, name: text(name), sortMs, sectionKey: dayKey(sortMs) };
+  const shown = text(name);
+  return {
+    href,
+    name: shown,
+    sortMs,
+    sectionKey: dayKey(sortMs),
+    searchKey: shown.toLocaleLowerCase(),
+  };
 }
 
 /**
@@ -112,7 +121,7 @@ export function filterResultRows(
 ): readonly SearchResultRow[] {
   const needle = search.trim().toLocaleLowerCase();
   if (needle === '') return rows;
-  return rows.filter((candidate) => candidate.name.toLocaleLowerCase().includes(needle));
+  return rows.filter((candidate) => candidate.searchKey.includes(needle));
 }
 
 export interface SectionLabels {
