@@ -3,20 +3,57 @@ import tseslint from 'typescript-eslint';
 import reactHooks from 'eslint-plugin-react-hooks';
 import globals from 'globals';
 
-// Imports flow one way in the UI: kit, i18n, host and config depend on nothing of ours; auth and
-// platform build on host; conversation on platform and auth; screens on those; shell on everything.
-const UI_AREAS = ['kit', 'i18n', 'host', 'config', 'auth', 'platform', 'conversation', 'chat', 'catalog', 'settings', 'shell'];
+// Imports flow one way in the UI: kit, i18n, host and config depend on nothing of ours; storage
+// (the app store file) sits beside host and builds on it; auth and platform build on host and
+// storage; conversation on platform and auth; screens on those; shell, with the composition root,
+// on everything.
+const UI_AREAS = [
+  'kit',
+  'i18n',
+  'host',
+  'config',
+  'storage',
+  'auth',
+  'platform',
+  'conversation',
+  'chat',
+  'catalog',
+  'settings',
+  'shell',
+];
 const ALLOWED = {
   kit: ['config'],
   i18n: ['config'],
   host: ['config'],
   config: [],
-  auth: ['host', 'config', 'kit', 'i18n'],
-  platform: ['host', 'config', 'auth'],
-  conversation: ['host', 'config', 'auth', 'platform'],
-  settings: ['host', 'config', 'auth', 'platform', 'kit', 'i18n'],
-  chat: ['host', 'config', 'auth', 'platform', 'conversation', 'kit', 'i18n', 'settings'],
-  catalog: ['host', 'config', 'auth', 'platform', 'conversation', 'kit', 'i18n', 'settings', 'chat'],
+  storage: ['host', 'config'],
+  auth: ['host', 'config', 'storage', 'kit', 'i18n'],
+  platform: ['host', 'config', 'storage'],
+  conversation: ['host', 'config', 'storage', 'auth', 'platform'],
+  settings: ['host', 'config', 'storage', 'auth', 'platform', 'kit', 'i18n'],
+  chat: [
+    'host',
+    'config',
+    'storage',
+    'auth',
+    'platform',
+    'conversation',
+    'kit',
+    'i18n',
+    'settings',
+  ],
+  catalog: [
+    'host',
+    'config',
+    'storage',
+    'auth',
+    'platform',
+    'conversation',
+    'kit',
+    'i18n',
+    'settings',
+    'chat',
+  ],
   shell: UI_AREAS,
 };
 
@@ -30,7 +67,7 @@ function layerRule(area) {
         {
           patterns: forbidden.map((other) => ({
             group: [`**/${other}`, `**/${other}/**`],
-            message: `ui/${area} must not import from ui/${other}: imports flow kit/i18n/host -> auth/platform -> conversation -> screens -> shell.`,
+            message: `ui/${area} must not import from ui/${other}: imports flow kit/i18n/host/storage -> auth/platform -> conversation -> screens -> shell.`,
           })),
         },
       ],
@@ -49,7 +86,10 @@ export default tseslint.config(
       'react-hooks/rules-of-hooks': 'error',
       'react-hooks/exhaustive-deps': 'error',
       // Unused arguments named with a leading underscore document an interface shape.
-      '@typescript-eslint/no-unused-vars': ['error', { argsIgnorePattern: '^_', varsIgnorePattern: '^_' }],
+      '@typescript-eslint/no-unused-vars': [
+        'error',
+        { argsIgnorePattern: '^_', varsIgnorePattern: '^_' },
+      ],
     },
   },
   ...UI_AREAS.map(layerRule),

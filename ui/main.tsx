@@ -1,15 +1,17 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { isDesktopHost } from './host/bridge';
 import { installDragRegions } from './host/window';
 import { initLocalization } from './i18n';
 import { App } from './shell/App';
+import { createAppServices } from './shell/app-services';
 import { markDocument } from './shell/document';
 import './shell/global.css';
 
 // Before the first render: the texts and the document's own attributes.
 initLocalization();
-markDocument(isDesktopHost());
+// The composition root: decides host or browser once and builds every service of the page.
+const services = createAppServices();
+markDocument(services.inDesktopHost);
 // Elements marked data-desktop-drag-region="true" move the window on a primary-button press.
 installDragRegions();
 
@@ -17,6 +19,6 @@ const container = document.getElementById('root');
 if (!container) throw new Error('The page has no #root element to draw the interface into');
 createRoot(container).render(
   <StrictMode>
-    <App />
+    <App services={services} />
   </StrictMode>,
 );

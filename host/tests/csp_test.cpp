@@ -19,6 +19,34 @@ TEST(Csp, AddsSourcesToTheNamedDirectiveOnly) {
   EXPECT_EQ(add_csp_sources(policy, "script-src", {}), policy);
 }
 
+TEST(Csp, DirectiveNamesAreFoundOnlyWhereADirectiveBegins) {
+  struct Case {
+    const char* what;
+    const char* policy;
+    const char* expected;  // after adding "b" to img-src
+  };
+  const Case cases[] = {
+      {"name as a URL's host", "default-src https://img-src.test; img-src a",
+       "default-src https://img-src.test; img-src a b"},
+      {"name in a URL's path, directive absent", "connect-src https://x.test/img-src",
+       "connect-src https://x.test/img-src; img-src b"},
+      {"name right after a URL's slashes", "default-src http://img-src; img-src a",
+       "default-src http://img-src; img-src a b"},
+      {"name one character into the policy", " img-src a", " img-src a b"},
+      {"no space after the separator", "default-src 'self';img-src a",
+       "default-src 'self';img-src a b"},
+      {"white space before the separator", "img-src a  ; default-src x",
+       "img-src a b  ; default-src x"},
+      {"name in capitals", "default-src x; IMG-SRC a", "default-src x; IMG-SRC a b"},
+      {"directive without sources", "img-src; default-src x", "img-src b; default-src x"},
+      {"empty policy", "", "img-src b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(add_csp_sources(c.policy, "img-src", {"b"}), c.expected);
+  }
+}
+
 TEST(Csp, ProfilesUseTheProductPolicyAndTheLocalPlatformOrigin) {
   EXPECT_EQ(config::csp_for_profile("production"), config::kProductionCsp);
   const std::string local = config::csp_for_profile("local");

@@ -78,18 +78,22 @@ TEST(DeepLinks, GetCurrentAnswersTheListEmptyBeforeAnyLink) {
 }
 
 TEST(LaunchOptions, TestSwitchesCountOnlyUnderAutomation) {
-  LaunchOptions plain = parse_launch_options({"z", "--main-page=404.html", "--single-instance"});
+  LaunchOptions plain = parse_launch_options(
+      {"z", "--main-page=404.html", "--single-instance", "--open-dialog-answer=/etc/passwd"});
   EXPECT_FALSE(plain.automation);
   EXPECT_TRUE(plain.single_instance);
   EXPECT_TRUE(plain.main_page.empty());
-  EXPECT_EQ(plain.argv.size(), 3U);
+  EXPECT_TRUE(plain.open_dialog_answer.empty()) << "no pick without the user, outside tests";
+  EXPECT_EQ(plain.argv.size(), 4U);
 
   LaunchOptions automated = parse_launch_options(
-      {"z", "--automation", "--main-page=404.html", "--splash-fallback-ms=60000", "zentrova://x"});
+      {"z", "--automation", "--main-page=404.html", "--splash-fallback-ms=60000",
+       "--open-dialog-answer=/tmp/a.txt", "--open-dialog-answer=/tmp/b.txt", "zentrova://x"});
   EXPECT_TRUE(automated.automation);
   EXPECT_FALSE(automated.single_instance);
   EXPECT_EQ(automated.main_page, "404.html");
   EXPECT_EQ(automated.fallback_ms, 60000U);
+  EXPECT_EQ(automated.open_dialog_answer, (std::vector<std::string>{"/tmp/a.txt", "/tmp/b.txt"}));
   EXPECT_EQ(automated.argv, (std::vector<std::string>{"z", "zentrova://x"}));
   EXPECT_TRUE(parse_launch_options({"z", "--automation", "--single-instance"}).single_instance);
 }
@@ -114,6 +118,21 @@ TEST(LaunchOptions, DialogAnswerAndMinimumWidthOnlyUnderAutomation) {
     LaunchOptions options = parse_launch_options({"z", "--automation", c.arg});
     EXPECT_EQ(options.message_dialog_answer, c.answer) << c.arg;
     EXPECT_EQ(options.main_window_min_width, c.min_width) << c.arg;
+
+TEST(LaunchOptions, VersionOnlyWhenItIsTheOnlyArgument) {
+  struct Case {
+    std::vector<std::string> argv;
+    bool print_version;
+  };
+  const Case cases[] = {
+      {{"z", "--version"}, true},
+      {{"z", "--version", "zentrova://x"}, false},
+      {{"z", "zentrova://x"}, false},
+      {{"z", "--automation", "--version"}, false},
+      {{"z"}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parse_launch_options(c.argv).print_version, c.print_version) << c.argv.size();
   }
 }
 

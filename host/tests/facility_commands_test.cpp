@@ -8,6 +8,7 @@
 
 #include "components/commands.h"
 #include "components/options.h"
+#include "config/app_config.h"
 
 namespace zentrova::components {
 namespace {
@@ -107,17 +108,26 @@ TEST(FetchOptions, ReadsRequestsAndRefusesBrokenHeadersAndBodies) {
   }
 }
 
-TEST(OpenerScope, OnlyMailtoTelHttpAndHttps) {
-  for (std::string url :
-       {"mailto:a@b.test", "tel:+71234567890", "http://x.test/", "https://x.test/a?b"})
-    EXPECT_TRUE(check_opener_scope(url).ok()) << url;
+TEST(OpenerScope, TheConfiguredPatternsDecide) {
+  const auto scope = config::build_app_config().value().opener_scope;
+  for (std::string url : {"mailto:a@b.test", "tel:+71234567890", "http://x.test/",
+                          "https://x.test/a?b", "HTTPS://X.test", "http:x.test"})
+    EXPECT_TRUE(check_opener_scope(scope, url).ok()) << url;
   for (std::string url : {"file:///etc/passwd", "javascript:alert(1)", "ftp://x/",
-                          "zentrova://oauth", "smb://host/share"}) {
-    auto refused = check_opener_scope(url);
+                          "zentrova://oauth", "smb://host/share", "httpx://x.test/"}) {
+    auto refused = check_opener_scope(scope, url);
     ASSERT_FALSE(refused.ok()) << url;
     EXPECT_NE(refused.error().find("only opens mailto:, tel:, http: and https: URLs"),
-              std::string::npos);
+              std::string::npos)
+        << refused.error();
   }
+  // Another configuration is enforced as written: only one site, by path prefix.
+  const std::vector<std::string> narrow = {"https://docs.example.test/*"};
+  EXPECT_TRUE(check_opener_scope(narrow, "https://DOCS.example.test/guide").ok());
+  for (std::string url : {"http://docs.example.test/guide", "https://docs.example.test.evil/",
+                          "https://evil.test/?https://docs.example.test/",
+                          "https://docs.example.test@evil.test/", "mailto:a@b.test"})
+    EXPECT_FALSE(check_opener_scope(narrow, url).ok()) << url;
 }
 
 // Runs a command's handler and the main loop until it replies (bounded).

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <fstream>
 #include <future>
 #include <mutex>
 
@@ -290,6 +291,75 @@ TEST(HttpClient, ManyConcurrentRequestsShareConnections) {
     EXPECT_EQ(f.body("c" + std::to_string(i)).value(), "status " + std::to_string(200 + i % 3));
   }
   EXPECT_LT(f.server.connections_accepted(), 1 + kConcurrent);
+}
+
+// Bodies far larger than the buffered window, read as fast as they come and read slowly (so the
+// transfer pauses and resumes many times): each arrives whole and in order.
+TEST(HttpClient, BodiesLargerThanTheBufferArriveWholeReadQuicklyOrSlowly) {
+  Fixture f;
+  struct Case {
+    const char* name;
+    size_t size;
+    std::chrono::milliseconds pause_between_reads;
+  };
+  for (const Case& c :
+       {Case{"quick", 20 * 1024 * 1024 + 7, 0ms}, Case{"slow", 12 * 1024 * 1024 + 1, 30ms}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(f.fetch(f.get("/stream/" + std::to_string(c.size)), c.name).ok());
+    std::string all;
+    while (true) {
+      auto chunk = f.read(c.name);
+      ASSERT_TRUE(chunk.ok()) << chunk.error();
+      if (chunk.value().done) break;
+      EXPECT_LE(chunk.value().bytes.size(), 1024U * 1024U);
+      all += chunk.value().bytes;
+      std::this_thread::sleep_for(c.pause_between_reads);
+    }
+    ASSERT_EQ(all.size(), c.size);
+    for (size_t i = 0; i < all.size(); ++i)
+      ASSERT_EQ(all[i], test::HttpTestServer::pattern_byte(i)) << "byte " << i;
+  }
+}
+
+long resident_kib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+  return 0;
+}
+
+// A window that opens many large responses and reads none holds a bounded amount of memory, gets
+// a clear refusal past the per-window limit, and gets its slots back when its requests end.
+TEST(HttpClient, UnreadResponsesOfAWindowAreBoundedInNumberAndMemory) {
+  Fixture f;
+  const long before = resident_kib();
+  const std::string large = "/stream/" + std::to_string(32 * 1024 * 1024);
+  for (size_t i = 0; i < kMaxTransfersPerGroup; ++i) {
+    auto head = f.fetch(f.get(large), "main/r" + std::to_string(i));
+    ASSERT_TRUE(head.ok()) << i << ": " << head.error();
+  }
+  auto refused = f.fetch(f.get(large), "main/one-more");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().find("limit is " + std::to_string(kMaxTransfersPerGroup)),
+            std::string::npos)
+      << refused.error();
+  EXPECT_TRUE(f.fetch(f.get("/status/200"), "other/r0").ok()) << "other windows are not affected";
+
+  std::this_thread::sleep_for(1500ms);  // let every transfer fill its buffer and pause
+  const long grown_mib = (resident_kib() - before) / 1024;
+  std::printf("resident growth with %zu unread 32 MiB responses: %ld MiB\n", kMaxTransfersPerGroup,
+              grown_mib);
+  EXPECT_LT(grown_mib, 256) << "each unread response buffers about 1 MiB, not its whole body";
+
+  // The window's page goes away: its requests end, reads hear why, and new requests fit again.
+  f.client.cancel_group("main");
+  auto after = f.read("main/r0");
+  ASSERT_FALSE(after.ok());
+  EXPECT_EQ(after.error(), "Request cancelled");
+  auto again = f.fetch(f.get("/status/200"), "main/again");
+  ASSERT_TRUE(again.ok()) << again.error();
+  EXPECT_EQ(f.body("main/again").value(), "status 200");
+  EXPECT_EQ(f.body("other/r0").value(), "status 200") << "cancel_group leaves other windows alone";
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -103,6 +105,27 @@ class HttpTestServer {
     return true;
   }
 
+  static constexpr size_t kPiece = 64 * 1024;
+
+ public:
+  /// Byte `i` of the /large and /stream bodies.
+  static char pattern_byte(size_t i) { return static_cast<char>('a' + (i * 7 + i / 1000) % 26); }
+
+ private:
+  bool send_until_stopped(int fd, const std::string& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+      if (stopping_) return false;
+      pollfd pfd{fd, POLLOUT, 0};
+      if (::poll(&pfd, 1, 50) <= 0) continue;
+      ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      if (n <= 0) return false;
+      sent += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
   static std::string answer(int status, const std::string& reason, const std::string& body,
                             const std::string& extra_headers = "") {
     return "HTTP/1.1 " + std::to_string(status) + " " + reason +
@@ -134,11 +157,29 @@ class HttpTestServer {
         reply = left == 0 ? answer(200, "OK", "arrived")
                           : answer(302, "Found", "",
                                    "Location: /redirect/" + std::to_string(left - 1) + "\r\n");
+      } else if (path.starts_with("/goto/")) {
+        // A redirect to whatever follows, as written ("/goto/ftp://127.0.0.1/x").
+        reply = answer(302, "Found", "", "Location: " + path.substr(6) + "\r\n");
       } else if (path.starts_with("/large/")) {
         size_t size = std::stoul(path.substr(7));
         std::string big(size, '\0');
         for (size_t i = 0; i < size; ++i) big[i] = static_cast<char>('a' + (i * 7 + i / 1000) % 26);
         reply = answer(200, "OK", big);
+      } else if (path.starts_with("/stream/")) {
+        // A large body sent in pieces as the client takes them, never built whole; gives up when
+        // the server stops, so a client that paused the transfer cannot hold the server.
+        size_t size = std::stoul(path.substr(8));
+        std::string start =
+            "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n";
+        if (!send_until_stopped(fd, start)) break;
+        bool complete = true;
+        for (size_t at = 0; at < size && complete; at += kPiece) {
+          std::string piece(std::min(kPiece, size - at), '\0');
+          for (size_t i = 0; i < piece.size(); ++i) piece[i] = pattern_byte(at + i);
+          complete = send_until_stopped(fd, piece);
+        }
+        if (!complete) break;
+        continue;
       } else if (path == "/slow") {
         // Headers at once, then a chunk every 20 ms for up to 10 s.
         std::string start = "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n";

@@ -88,14 +88,22 @@ TEST(RequestLine, DecisionsFollowTheCallbackRules) {
   };
   const Case cases[] = {
       {"GET /callback?code=abc&state=xyz HTTP/1.1\r\n", "/callback", LineVerdict::kAccept},
-      {"GET /callback/extra?code=1 HTTP/1.1\r\n", "/callback", LineVerdict::kAccept},
+      {"GET /callback/?state=1&code=1 HTTP/1.1\r\n", "/callback", LineVerdict::kAccept},
       {"GET /callback?error=access_denied HTTP/1.1\r\n", "/callback", LineVerdict::kAccept},
+      {"GET /callback?code HTTP/1.1\r\n", "/callback", LineVerdict::kAccept},
+      {"GET /?code=1 HTTP/1.1\r\n", "", LineVerdict::kAccept},
+      // The path is matched exactly, and the parameter by its name.
+      {"GET /callback/extra?code=1 HTTP/1.1\r\n", "/callback", LineVerdict::kNotFound},
       {"GET /callbackx?code=1 HTTP/1.1\r\n", "/callback", LineVerdict::kNotFound},
+      {"GET /other?code=1 HTTP/1.1\r\n", "", LineVerdict::kNotFound},
+      {"GET /cb/code=x HTTP/1.1\r\n", "/cb", LineVerdict::kNotFound},
+      {"GET /cb/code=x HTTP/1.1\r\n", "/cb/code=x", LineVerdict::kNotFound},
+      {"GET /callback?xcode=1&state=code= HTTP/1.1\r\n", "/callback", LineVerdict::kNotFound},
+      {"GET /callback?state=1#code=1 HTTP/1.1\r\n", "/callback", LineVerdict::kNotFound},
       {"GET /favicon.ico HTTP/1.1\r\n", "/callback", LineVerdict::kNotFound},
       {"GET /callback HTTP/1.1\r\n", "/callback", LineVerdict::kNotFound},
-      {"GET /other?code=1 HTTP/1.1\r\n", "", LineVerdict::kAccept},
-      // "code=" anywhere in the target counts, the method is not checked, only two parts needed.
-      {"BREW /callback/x/code=1", "/callback", LineVerdict::kAccept},
+      // The method is not checked; only two parts are needed.
+      {"BREW /callback?code=1", "/callback", LineVerdict::kAccept},
       {"  \t GET\t\t/callback?code=1  \r\n", "/callback", LineVerdict::kAccept},
       {"GET\r\n", "/callback", LineVerdict::kBadRequest},
       {"\r\n", "/callback", LineVerdict::kBadRequest},
@@ -177,24 +185,66 @@ TEST(LoopbackReceiver, SideRequestsAreTurnedAwayUntilTheCallbackArrives) {
   // A line that is not UTF-8, and a client that sends half a line and goes: no answer at all.
   EXPECT_EQ(test::exchange(s.port, "GET /callback?code=\xFF\xFE HTTP/1.1\r\n"), "");
   EXPECT_TRUE(s.events->events().empty());
+  EXPECT_EQ(test::exchange(s.port, "GET /callback/code=1 HTTP/1.1\r\n\r\n"), kNotFoundAnswer);
+  EXPECT_TRUE(s.events->events().empty());
   // Percent-encoding stays exactly as the browser sent it.
-  EXPECT_EQ(test::exchange(s.port, "GET /callback/extra?code=a%2Fb&state=%C3%A9 HTTP/1.1\r\n\r\n"),
-            accepted_answer());
-  auto got = s.events->wait_for(1);
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].second, "http://localhost:" + std::to_string(s.port) +
-                               "/callback/extra?code=a%2Fb&state=%C3%A9");
-}
-
-TEST(LoopbackReceiver, RootPathAcceptsAnyCallbackAndAnErrorResponse) {
-  Started s = start("/");
-  EXPECT_EQ(test::exchange(s.port, "GET /anything HTTP/1.1\r\n\r\n"), kNotFoundAnswer);
-  EXPECT_EQ(test::exchange(s.port, "GET /x?error=access_denied&state=1 HTTP/1.1\r\n\r\n"),
+  EXPECT_EQ(test::exchange(s.port, "GET /callback?code=a%2Fb&state=%C3%A9 HTTP/1.1\r\n\r\n"),
             accepted_answer());
   auto got = s.events->wait_for(1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].second,
-            "http://localhost:" + std::to_string(s.port) + "/x?error=access_denied&state=1");
+            "http://localhost:" + std::to_string(s.port) + "/callback?code=a%2Fb&state=%C3%A9");
+}
+
+TEST(LoopbackReceiver, RootPathAcceptsTheRootCallbackAndAnErrorResponse) {
+  Started s = start("/");
+  EXPECT_EQ(test::exchange(s.port, "GET /anything HTTP/1.1\r\n\r\n"), kNotFoundAnswer);
+  EXPECT_EQ(test::exchange(s.port, "GET /x?error=access_denied HTTP/1.1\r\n\r\n"), kNotFoundAnswer);
+  EXPECT_EQ(test::exchange(s.port, "GET /?error=access_denied&state=1 HTTP/1.1\r\n\r\n"),
+            accepted_answer());
+  auto got = s.events->wait_for(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].second,
+            "http://localhost:" + std::to_string(s.port) + "/?error=access_denied&state=1");
+}
+
+// Hundreds of sign-in attempts from one window leave one receiver, not hundreds of listening
+// threads; a replaced receiver ends without an event, even while a client holds it mid-read, and
+// frees its port at once. Another window's receiver is left alone.
+TEST(LoopbackReceivers, ANewAttemptOfAWindowReplacesItsEarlierReceiver) {
+  const size_t before = running_receivers();
+  LoopbackReceivers receivers;
+  auto events = std::make_shared<EventRecorder>();
+  auto emit = [events](std::string_view e, const nlohmann::json& p) { events->record(e, p); };
+  auto uri = [](int port) { return "http://127.0.0.1:" + std::to_string(port) + "/callback"; };
+
+  const int other_port = test::free_port();
+  ASSERT_TRUE(receivers.begin("splashscreen", uri(other_port), emit).ok());
+  int last_port = 0;
+  for (int i = 0; i < 300; ++i) {
+    last_port = test::free_port();
+    auto started = receivers.begin("main", uri(last_port), emit, {.poll_interval = 10ms});
+    ASSERT_TRUE(started.ok()) << i << ": " << started.error();
+  }
+  EXPECT_EQ(running_receivers(), before + 2);
+
+  // A client that connects and says nothing does not keep the receiver from being replaced, and
+  // the same port can be taken again at once.
+  int stalled = test::connect_loopback(last_port);
+  ASSERT_GE(stalled, 0);
+  std::this_thread::sleep_for(200ms);
+  auto again = receivers.begin("main", uri(last_port), emit);
+  ASSERT_TRUE(again.ok()) << again.error();
+  ::close(stalled);
+  EXPECT_EQ(running_receivers(), before + 2);
+  EXPECT_TRUE(events->events().empty()) << "replaced receivers end silently";
+
+  EXPECT_EQ(test::exchange(last_port, "GET /callback?code=9 HTTP/1.1\r\n\r\n"), accepted_answer());
+  EXPECT_EQ(test::exchange(other_port, "GET /callback?code=8 HTTP/1.1\r\n\r\n"), accepted_answer());
+  auto got = events->wait_for(2);
+  ASSERT_EQ(got.size(), 2u);
+  for (int i = 0; i < 50 && running_receivers() != before; ++i) std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(running_receivers(), before);
 }
 
 TEST(LoopbackReceiver, PortIsBusyWhileTheReceiverLivesAndFreeAfterwards) {
@@ -210,6 +260,42 @@ TEST(LoopbackReceiver, PortIsBusyWhileTheReceiverLivesAndFreeAfterwards) {
   auto third = begin_loopback(
       uri, [](std::string_view, const nlohmann::json&) {}, ReceiverOptions{.wait_limit = 200ms});
   EXPECT_TRUE(third.ok()) << third.error();
+}
+
+TEST(LoopbackReceiver, PortIsFreeAtTheMomentEitherEventIsDelivered) {
+  // The check runs inside the emitter, on the receiver's thread, while the event is delivered: a
+  // sign-in retried in reaction to the event must find the port free, not only some time later.
+  for (bool by_timeout : {false, true}) {
+    SCOPED_TRACE(by_timeout ? "time-out" : "callback");
+    int port = test::free_port();
+    auto offset = std::make_shared<std::atomic<int64_t>>(0);
+    ReceiverOptions options;
+    options.now = [offset] {
+      return std::chrono::steady_clock::now() + std::chrono::seconds(offset->load());
+    };
+    auto seen = std::make_shared<test::EventRecorder>();
+    auto begun = begin_loopback(
+        "http://localhost:" + std::to_string(port) + "/callback",
+        [seen, port](std::string_view event, const nlohmann::json&) {
+          seen->record(event, test::port_is_free(port));
+        },
+        std::move(options));
+    ASSERT_TRUE(begun.ok()) << begun.error();
+    if (by_timeout) {
+      // Ten minutes pass for the receiver, again and again in case its thread read the clock
+      // only after the first jump (bounded).
+      for (int i = 1; i <= 100 && seen->events().empty(); ++i) {
+        offset->store(int64_t{601} * i);
+        std::this_thread::sleep_for(100ms);
+      }
+    } else {
+      EXPECT_EQ(test::exchange(port, "GET /callback?code=1 HTTP/1.1\r\n\r\n"), accepted_answer());
+    }
+    auto got = seen->wait_for(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].first, by_timeout ? kErrorEvent : kCallbackEvent);
+    EXPECT_EQ(got[0].second, true) << "the port was still taken when the event went out";
+  }
 }
 
 TEST(LoopbackReceiver, DeadlineOnTheInjectedClockEndsWithTheTimeoutEvent) {

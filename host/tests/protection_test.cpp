@@ -148,6 +148,29 @@ TEST(DataProtector, FallsBackToAUserOnlyKeyFileWhenNoSecretServiceAnswers) {
   EXPECT_NE(refused.error().find("only this user can read"), std::string::npos) << refused.error();
 }
 
+TEST(DataProtector, UnprotectWithoutAStoredKeyFailsAndCreatesNone) {
+  // Values made by another installation, under each of the two keys; this one has no key yet.
+  DataProtector keyring_maker = memory_protector(shared_key());
+  TempDir maker_dir;
+  DataProtector file_maker(std::make_unique<MemoryKeyStore>(shared_key(), true),
+                           make_key_file_store(maker_dir.path() / "k.key"));
+  const std::string values[] = {keyring_maker.protect("a").value(),
+                                file_maker.protect("b").value()};
+
+  TempDir dir;
+  fs::path key_file = dir.path() / "keys" / "data-protection.key";
+  auto keyring = shared_key();
+  DataProtector protector(std::make_unique<MemoryKeyStore>(keyring), make_key_file_store(key_file));
+  for (const std::string& value : values) {
+    auto opened = protector.unprotect(value);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_NE(opened.error().find("not available"), std::string::npos) << opened.error();
+  }
+  EXPECT_FALSE(keyring->has_value()) << "no key was made in the keyring";
+  EXPECT_FALSE(fs::exists(key_file)) << "no key file was made";
+  EXPECT_FALSE(fs::exists(key_file.parent_path())) << "not even its folder";
+}
+
 TEST(DataProtector, UnreachableSessionBusUsesTheKeyFile) {
   // A session bus address that leads nowhere: libsecret fails, the fallback takes over.
   const char* real = std::getenv("DBUS_SESSION_BUS_ADDRESS");

@@ -1,6 +1,10 @@
+#include <glib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -8,6 +12,7 @@
 #include "bridge/base64.h"
 #include "bridge/command.h"
 #include "bridge/own_commands.h"
+#include "components/picked_files.h"
 
 namespace zentrova::bridge {
 namespace {
@@ -17,28 +22,36 @@ namespace fs = std::filesystem;
 class ReadFileBase64Test : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(register_own_commands(registry_, {}).ok());
     folder_ = fs::temp_directory_path() / ("read-file-test-" + std::to_string(::getpid()));
     fs::create_directories(folder_);
+    picked_ = std::make_shared<components::PickedFiles>(folder_ / "picked.json");
+    ASSERT_TRUE(register_own_commands(registry_, {.picked_files = picked_}).ok());
   }
   void TearDown() override { fs::remove_all(folder_); }
 
+  // Writes a file and picks it, as the user would in the open dialog.
   std::string write(const std::string& name, const std::string& content) {
     const fs::path path = folder_ / name;
     std::ofstream(path, std::ios::binary) << content;
+    picked_->remember({path.string()});
     return path.string();
   }
 
+  // The answer arrives later on the main loop: the read runs on a thread of its own.
   Result<Json> read(const std::string& path) {
     std::optional<Result<Json>> answer;
     registry_.find("read_file_base64")->handler(Json{{"path", path}}, {}, [&](Result<Json> r) {
       answer.emplace(std::move(r));
     });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!answer && std::chrono::steady_clock::now() < deadline)
+      g_main_context_iteration(nullptr, FALSE);
     return answer.value_or(error("no answer"));
   }
 
   CommandRegistry registry_;
   fs::path folder_;
+  std::shared_ptr<components::PickedFiles> picked_;
 };
 
 TEST_F(ReadFileBase64Test, EncodesWholeFilesWithPadding) {
@@ -61,12 +74,73 @@ TEST_F(ReadFileBase64Test, EncodesWholeFilesWithPadding) {
 }
 
 TEST_F(ReadFileBase64Test, AnswersWithTheSystemsErrorText) {
-  Result<Json> missing = read((folder_ / "absent.txt").string());
+  const std::string gone = write("gone.txt", "x");
+  fs::remove(gone);
+  Result<Json> missing = read(gone);
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
-  Result<Json> folder = read(folder_.string());
-  ASSERT_FALSE(folder.ok());
-  EXPECT_EQ(folder.error(), "Is a directory (os error 21)");
+}
+
+// What a hostile page could ask for: each is refused with a text that says why, at once (no read
+// of a pipe without a writer, no endless device), and the reader keeps answering afterwards.
+TEST_F(ReadFileBase64Test, ReadsOnlyPickedRegularFilesUpToTheLimit) {
+  const std::string fifo = (folder_ / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  picked_->remember({fifo, "/dev/zero", "/dev/urandom", folder_.string()});
+  const std::string sub = (folder_ / "sub").string();
+  fs::create_directories(sub);
+  const std::string secret = (folder_ / "not-picked.txt").string();
+  std::ofstream(secret) << "secret";
+  // Sparse files: just inside and just outside the limit cost no disk space.
+  const std::string at_limit = write("at-limit.bin", "");
+  fs::resize_file(at_limit, kMaxReadFileBytes);
+  const std::string over_limit = write("over-limit.bin", "");
+  fs::resize_file(over_limit, kMaxReadFileBytes + 1);
+
+  struct Case {
+    std::string path;
+    std::string refusal;  // empty: read
+  };
+  const Case cases[] = {
+      {"/etc/passwd", "was not chosen in the file dialog"},
+      {"/proc/self/environ", "was not chosen in the file dialog"},
+      {secret, "was not chosen in the file dialog"},
+      {sub + "/../not-picked.txt", "was not chosen in the file dialog"},
+      {fifo, "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {"/dev/urandom", "not a regular file"},
+      {folder_.string(), "not a regular file"},
+      {at_limit + std::string("\0.txt", 5), "NUL character"},
+      {"", "empty"},
+      {over_limit, "larger than 50 MiB, the limit for reading a file"},
+      {sub + "/../at-limit.bin", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto started = std::chrono::steady_clock::now();
+    Result<Json> answer = read(c.path);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    std::printf("%-60s %6lld ms  %s\n", c.path.substr(0, 60).c_str(),
+                static_cast<long long>(took.count()),
+                answer.ok() ? "read" : answer.error().c_str());
+    if (c.refusal.empty()) {
+      ASSERT_TRUE(answer.ok()) << answer.error();
+      EXPECT_EQ(answer.value().get<std::string>().size(), 4 * ((kMaxReadFileBytes + 2) / 3));
+    } else {
+      ASSERT_FALSE(answer.ok());
+      EXPECT_NE(answer.error().find(c.refusal), std::string::npos) << answer.error();
+    }
+  }
+}
+
+TEST_F(ReadFileBase64Test, PickedFilesAreRememberedAcrossRestarts) {
+  const std::string path = write("kept.txt", "foo");
+  components::PickedFiles restarted(folder_ / "picked.json");
+  auto checked = restarted.check(path);
+  ASSERT_TRUE(checked.ok()) << checked.error();
+  EXPECT_EQ(checked.value(), path);
+  EXPECT_FALSE(restarted.check((folder_ / "other.txt").string()).ok());
 }
 
 TEST(OwnCommands, AreRegisteredUnderTheDesktopGrant) {

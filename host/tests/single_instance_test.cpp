@@ -8,14 +8,21 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zentrova::platform {
@@ -167,6 +174,64 @@ TEST_F(SingleInstanceTest, AStaleSocketOfAKilledPrimaryIsTakenOver) {
   EXPECT_EQ(exit_code(later), 0);
   EXPECT_EQ(next_line(), "L/work dir|/usr/bin/zentrova|zentrova://after");
   EXPECT_EQ(next_line(), "F");
+}
+
+// A client of the same user that sends the start of a message and then one byte at a time holds
+// neither the primary's main loop (a later start meanwhile is forwarded) nor a reader for long:
+// its connection is dropped once the whole-message deadline passes.
+TEST_F(SingleInstanceTest, ADrippingClientHoldsNeitherTheMainLoopNorItsReaderForLong) {
+  start(1, {"/usr/bin/zentrova"});
+  ASSERT_EQ(next_line(), "P");
+  const int drip = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = (folder_ / (std::string(kName) + ".sock")).string();
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(::connect(drip, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  // One item of 100 bytes announced; the bytes then come one per 300 ms.
+  ASSERT_EQ(::send(drip, "ZSI1\x01\x00\x00\x00\x64\x00\x00\x00", 12, MSG_NOSIGNAL), 12);
+  std::atomic<bool> dropped{false};
+  std::thread dripping([&] {
+    for (int i = 0; i < 40 && !dropped; ++i) {  // at most 12 s of one byte per 300 ms
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      char probe = 0;
+      if (::recv(drip, &probe, 1, MSG_DONTWAIT) == 0 || ::send(drip, "x", 1, MSG_NOSIGNAL) < 0)
+        dropped = true;
+    }
+  });
+  const pid_t later = start(1, {"/usr/bin/zentrova", "zentrova://while-dripping"})[0];
+  EXPECT_EQ(next_line(), "L/work dir|/usr/bin/zentrova|zentrova://while-dripping");
+  EXPECT_FALSE(dropped) << "the later start was served while the dripping client was still read";
+  EXPECT_EQ(exit_code(later), 0);
+  EXPECT_EQ(next_line(), "F");
+  dripping.join();
+  ::close(drip);
+  EXPECT_TRUE(dropped) << "the primary ends a message that does not arrive whole in time";
+}
+
+// A later start against a primary that accepts but never answers (stopped), and one with a
+// command line over the limit, end with a text that says why, and do not wait long.
+TEST_F(SingleInstanceTest, ALaterStartGivesUpWithAReasonInsteadOfWaiting) {
+  const pid_t primary = start(1, {"/usr/bin/zentrova"})[0];
+  ASSERT_EQ(next_line(), "P");
+
+  const std::string huge(1U << 20U, 'x');
+  const pid_t too_long = start(1, {"/usr/bin/zentrova", huge})[0];
+  const std::string refused = next_line();
+  EXPECT_NE(refused.find("larger than 1 MiB"), std::string::npos) << refused.substr(0, 200);
+  EXPECT_EQ(exit_code(too_long), 3);
+
+  ::kill(primary, SIGSTOP);
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t later = start(1, {"/usr/bin/zentrova", "zentrova://x"})[0];
+  const std::string gave_up = next_line();
+  std::printf("a later start against a stopped primary gave up after %lld ms\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - started)
+                                         .count()));
+  EXPECT_NE(gave_up.find("does not answer"), std::string::npos) << gave_up;
+  EXPECT_EQ(exit_code(later), 3);
+  ::kill(primary, SIGCONT);
 }
 
 }  // namespace

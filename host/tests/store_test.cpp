@@ -142,19 +142,27 @@ TEST(KvStore, AutomaticSavingWritesAfterQuietAndOnDestruction) {
   EXPECT_EQ(Json::parse(read_text(file)), (Json{{"first", 1}, {"second", 2}}));
 }
 
-TEST(KvStore, UnwritableFolderGivesAnErrorThatNamesTheFile) {
+TEST(KvStore, FailedSaveGivesAnErrorThatNamesTheFileAndKeepsTheChanges) {
+  // The folder is replaced by a plain file after loading: no user, root included, can write
+  // beneath it, so this failure path runs under CI too.
   TempDir dir;
-  fs::path locked = dir.path() / "locked";
-  fs::create_directory(locked);
-  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-  if (::access(locked.c_str(), W_OK) == 0) GTEST_SKIP() << "running as a user that ignores modes";
-  KvStore store(locked / "s.json", std::nullopt);
+  fs::path folder = dir.path() / "data";
+  fs::create_directory(folder);
+  KvStore store(folder / "s.json", std::nullopt);
   ASSERT_TRUE(store.reload().ok());
   store.set("a", 1);
+  fs::remove(folder);
+  std::ofstream(folder) << "not a folder";
   auto saved = store.save();
   ASSERT_FALSE(saved.ok());
   EXPECT_NE(saved.error().find("Could not save the store"), std::string::npos) << saved.error();
   EXPECT_NE(saved.error().find("s.json"), std::string::npos) << saved.error();
+  EXPECT_NE(saved.error().find("Not a directory"), std::string::npos) << saved.error();
+  // Nothing is lost: once the folder is back, the next save writes what the failed one could not.
+  fs::remove(folder);
+  fs::create_directory(folder);
+  ASSERT_TRUE(store.save().ok());
+  EXPECT_EQ(Json::parse(read_text(folder / "s.json")), (Json{{"a", 1}}));
 }
 
 TEST(StoreNames, OnlyPlainFileNamesAreAccepted) {
@@ -167,6 +175,49 @@ TEST(StoreNames, OnlyPlainFileNamesAreAccepted) {
     ASSERT_FALSE(checked.ok()) << bad;
     EXPECT_TRUE(checked.error().starts_with("Invalid store name")) << checked.error();
   }
+}
+
+// A name the check accepts can also be saved: the longest one included, since the temporary file
+// of a save does not grow the name. Names of the host's own files in the folder are refused.
+TEST(StoreRegistry, EveryAcceptedNameCanBeSavedAndHostFilesAreOffLimits) {
+  TempDir dir;
+  StoreRegistry registry(dir.path());
+  for (size_t length : {240, 241, 254, 255}) {
+    const std::string name(length, 'n');
+    ASSERT_TRUE(check_store_name(name).ok()) << length;
+    auto store = registry.load(name, std::nullopt);
+    ASSERT_TRUE(store.ok()) << store.error();
+    store.value()->set("k", "v");
+    auto saved = store.value()->save();
+    ASSERT_TRUE(saved.ok()) << length << ": " << saved.error();
+    EXPECT_EQ(Json::parse(read_text(dir.path() / name)), (Json{{"k", "v"}}));
+  }
+  EXPECT_FALSE(check_store_name(std::string(256, 'n')).ok());
+  for (std::string reserved : {".picked-files.json", ".tmp-123-4"}) {
+    auto checked = check_store_name(reserved);
+    ASSERT_FALSE(checked.ok()) << reserved;
+    EXPECT_NE(checked.error().find("kept for the host's own files"), std::string::npos);
+  }
+  EXPECT_TRUE(check_store_name(".tmp-notes.json").ok()) << "only the temporary pattern is kept";
+}
+
+// A save killed midway leaves its temporary file; the next start removes it, and only it: the
+// temporary file of a process that is still running stays, and so do stores.
+TEST(StoreFiles, TemporaryFilesOfEndedWritersAreRemoved) {
+  TempDir dir;
+  pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string left = ".tmp-" + std::to_string(ended) + "-7";
+  const std::string running = ".tmp-" + std::to_string(::getppid()) + "-1";
+  for (const std::string& name : {left, running, std::string("zentrova.app.json"),
+                                  std::string(".tmp-x-1"), std::string("a.tmp-1-1")})
+    write_text(dir.path() / name, "{}");
+  EXPECT_EQ(remove_stale_temporaries(dir.path()), 1U);
+  EXPECT_EQ(names_in(dir.path()),
+            (std::vector<std::string>{".tmp-" + std::to_string(::getppid()) + "-1", ".tmp-x-1",
+                                      "a.tmp-1-1", "zentrova.app.json"}));
+  EXPECT_EQ(remove_stale_temporaries(dir.path() / "absent"), 0U);
 }
 
 TEST(StoreRegistry, SameNameGivesTheSameStoreAndBadNamesAreRefused) {

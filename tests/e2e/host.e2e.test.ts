@@ -39,7 +39,16 @@ describe('desktop host', () => {
   });
 
   it('answers the page with the exact texts of the bridge', async () => {
-    host = await startHost({ args: ['--main-page=404.html', '--splash-fallback-ms=600000'] });
+    // The file dialog of this run answers with two.bin, as if the user had picked it.
+    const folder = mkdtempSync(join(tmpdir(), 'zentrova-e2e-file-'));
+    const picked = join(folder, 'two.bin');
+    host = await startHost({
+      args: [
+        '--main-page=404.html',
+        '--splash-fallback-ms=600000',
+        `--open-dialog-answer=${picked}`,
+      ],
+    });
     await host.waitFor(`return document.readyState === 'complete';`);
     assert.deepEqual(await host.invoke('no_such_command'), {
       ok: false,
@@ -54,16 +63,39 @@ describe('desktop host', () => {
       error:
         'invalid args `path` for command `read_file_base64`: invalid type: integer `7`, expected a string',
     });
-    const folder = mkdtempSync(join(tmpdir(), 'zentrova-e2e-file-'));
     try {
-      writeFileSync(join(folder, 'two.bin'), 'ab');
-      assert.deepEqual(await host.invoke('read_file_base64', { path: join(folder, 'two.bin') }), {
+      writeFileSync(picked, 'ab');
+      writeFileSync(join(folder, 'other.bin'), 'cd');
+      // Before the user picks it, the file is out of reach like any other.
+      const early = await host.invoke('read_file_base64', { path: picked });
+      assert.match(early.ok ? '' : early.error, /was not chosen in the file dialog/);
+      assert.deepEqual(await host.invoke('dialog.open', {}), { ok: true, value: picked });
+      assert.deepEqual(await host.invoke('read_file_base64', { path: picked }), {
         ok: true,
         value: 'YWI=',
       });
-      assert.deepEqual(await host.invoke('read_file_base64', { path: join(folder, 'absent') }), {
+      // Files the user did not pick, special files, and local programs stay out of reach.
+      for (const [cmd, path] of [
+        ['read_file_base64', join(folder, 'other.bin')],
+        ['read_file_base64', '/etc/passwd'],
+        ['read_file_base64', '/proc/self/environ'],
+        ['read_file_base64', '/dev/zero'],
+        ['opener.open_path', '/usr/bin/id'],
+        ['opener.open_path', 'file:///usr/bin/id'],
+        ['opener.reveal_item', '/etc/passwd'],
+      ]) {
+        const refused = await host.invoke(cmd, { path });
+        assert.equal(refused.ok, false, `${cmd} ${path}`);
+        assert.match(refused.ok ? '' : refused.error, /not chosen in the file dialog/);
+      }
+      rmSync(picked);
+      assert.deepEqual(await host.invoke('read_file_base64', { path: picked }), {
         ok: false,
         error: 'No such file or directory (os error 2)',
+      });
+      assert.deepEqual(await host.invoke('app.info'), {
+        ok: true,
+        value: { name: 'Zentrova', version: '0.1.0', identifier: 'com.miravel.zentrova' },
       });
     } finally {
       rmSync(folder, { recursive: true, force: true });

@@ -6,7 +6,7 @@ import { useQueryClient } from '@tanstack/react-query';
 import { useEffect, useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import { FullWindowLoading } from './FullWindowLoading';
-import { getAuthService } from './service';
+import { useAuthRuntime } from './AuthRuntimeContext';
 import { AUTH_SESSION_QUERY_KEY } from './session';
 
 export const RETURN_KEY_PREFIX = 'agent-oauth:';
@@ -43,6 +43,7 @@ export function AuthGate({ children, fallback }: AuthGateProps) {
   const [ready, setReady] = useState(false);
   const navigate = useNavigate();
   const queryClient = useQueryClient();
+  const runtime = useAuthRuntime();
 
   useEffect(() => {
     let alive = true;
@@ -50,7 +51,7 @@ export function AuthGate({ children, fallback }: AuthGateProps) {
       if (alive) void navigate(path, { replace: true });
     };
     (async () => {
-      const service = await getAuthService();
+      const service = await runtime.getService();
       if (!alive) return;
       const params = new URLSearchParams(window.location.search);
       const error = params.get('error');
@@ -99,7 +100,7 @@ export function AuthGate({ children, fallback }: AuthGateProps) {
     const onVisibilityChange = () => {
       if (document.visibilityState !== 'visible') return;
       void (async () => {
-        const service = await getAuthService();
+        const service = await runtime.getService();
         await service.initialize();
         const valid = await service.ensureValidAccessToken();
         void queryClient.invalidateQueries({ queryKey: AUTH_SESSION_QUERY_KEY });
@@ -113,7 +114,7 @@ export function AuthGate({ children, fallback }: AuthGateProps) {
       alive = false;
       document.removeEventListener('visibilitychange', onVisibilityChange);
     };
-  }, [ready, navigate, queryClient]);
+  }, [ready, navigate, queryClient, runtime]);
 
   return ready ? <>{children}</> : (fallback ?? <FullWindowLoading />);
 }

@@ -5,24 +5,25 @@
 import { useEffect } from 'react';
 import { useNavigate, useSearchParams } from 'react-router';
 import { BUILD_PROFILE } from '../config/profile';
-import { isDesktopHost } from '../host/bridge';
 import { RichText, translate } from '../i18n';
 import { Button, Text, useTheme, withAlpha } from '../kit';
-import { AUTH_CONFIG, isAuthConfigured } from './config';
+import { useAuthRuntime } from './AuthRuntimeContext';
+import { isAuthConfigured } from './config';
 import { FullWindowLoading } from './FullWindowLoading';
-import { openInSystemBrowser } from './service';
+import type { AuthRuntime } from './service';
 import { useAuthSession, useLogin } from './session';
 import { useDeepLinkSignIn } from './useDeepLinkSignIn';
 
-function openDocument(url: string): void {
-  if (isDesktopHost()) {
-    openInSystemBrowser(url).catch(() => window.open(url, '_blank', 'noopener,noreferrer'));
+function openDocument(runtime: AuthRuntime, url: string): void {
+  if (runtime.inDesktopHost) {
+    runtime.openInSystemBrowser(url).catch(() => window.open(url, '_blank', 'noopener,noreferrer'));
   } else {
     window.open(url, '_blank', 'noopener,noreferrer');
   }
 }
 
 export function LoginPage() {
+  const runtime = useAuthRuntime();
   const session = useAuthSession();
   const login = useLogin();
   const navigate = useNavigate();
@@ -98,14 +99,14 @@ export function LoginPage() {
                   <button
                     type="button"
                     style={linkStyle}
-                    onClick={() => openDocument(BUILD_PROFILE.termsUrl)}
+                    onClick={() => openDocument(runtime, BUILD_PROFILE.termsUrl)}
                   />
                 ),
                 privacyLink: (
                   <button
                     type="button"
                     style={linkStyle}
-                    onClick={() => openDocument(BUILD_PROFILE.privacyUrl)}
+                    onClick={() => openDocument(runtime, BUILD_PROFILE.privacyUrl)}
                   />
                 ),
               }}
@@ -118,7 +119,7 @@ export function LoginPage() {
           size="l"
           fullWidth
           title={translate('login.button')}
-          disabled={login.isPending || !isAuthConfigured(AUTH_CONFIG)}
+          disabled={login.isPending || !isAuthConfigured(runtime.config)}
           onPress={() => login.mutate()}
         />
         {errorText ? (

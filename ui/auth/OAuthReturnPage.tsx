@@ -6,7 +6,7 @@
  */
 import { useQueryClient } from '@tanstack/react-query';
 import { useEffect, useState } from 'react';
-import { getAuthService } from './service';
+import { useAuthRuntime } from './AuthRuntimeContext';
 import { AUTH_SESSION_QUERY_KEY } from './session';
 
 export const RETURN_TEXTS = {
@@ -99,13 +99,14 @@ function StateIcon({ kind }: { kind: ReturnState['kind'] }) {
 
 export function OAuthReturnPage() {
   const queryClient = useQueryClient();
+  const runtime = useAuthRuntime();
   const [state, setState] = useState<ReturnState>({ kind: 'pending' });
   const [countdown, setCountdown] = useState(3);
 
   useEffect(() => {
     let alive = true;
     (async () => {
-      const service = await getAuthService();
+      const service = await runtime.getService();
       await service.completeLogin(window.location.href);
       await queryClient.invalidateQueries({ queryKey: AUTH_SESSION_QUERY_KEY });
       if (alive) setState({ kind: 'success' });

@@ -9,7 +9,7 @@ import {
 } from './auth-service';
 import type { AuthConfig } from './config';
 import type { StoredRecord, TokenPersistence } from './persistence';
-import { MemoryStorage, StoreBackedStorage } from './signin-storage';
+import { MemoryStorage, StoreBackedStorage } from '../storage/sync-storage';
 
 const CONFIG: AuthConfig = {
   authority: 'http://127.0.0.1:8800/oidc',
@@ -149,6 +149,40 @@ describe('initialize and the refresh schedule', () => {
     expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
     await vi.advanceTimersByTimeAsync(1_000);
     expect(oidc.useRefreshToken).toHaveBeenCalledTimes(2);
+  });
+
+  // Two rules meet here: the start-up and timer refresh 60 s before expiry, a platform caller
+  // 120 s before. A token with 90 s left is renewed for a caller but not at start.
+  it.each([
+    [59, true, true],
+    [60, true, true],
+    [61, false, true],
+    [90, false, true],
+    [120, false, true],
+    [121, false, false],
+  ])(
+    'with %i s left: refresh at start %s, refresh before a platform call %s',
+    async (secondsLeft, atStart, forCaller) => {
+      const { service, oidc } = setup(validRecord(secondsLeft));
+      sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
+      await service.initialize();
+      expect(oidc.useRefreshToken).toHaveBeenCalledTimes(atStart ? 1 : 0);
+
+      const fresh = setup(validRecord(secondsLeft));
+      await fresh.service.loadTokenData();
+      expect(await fresh.service.ensureValidAccessToken()).toBe(true);
+      expect(fresh.oidc.useRefreshToken).toHaveBeenCalledTimes(forCaller ? 1 : 0);
+    },
+  );
+
+  it('should schedule the refresh of a 90 s token 30 s ahead, not at once', async () => {
+    const { service, oidc } = setup(validRecord(90));
+    sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
+    await service.initialize();
+    await vi.advanceTimersByTimeAsync(29_999);
+    expect(oidc.useRefreshToken).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(1);
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
   });
 
   it('should renew once per page session even when the token is valid for an hour', async () => {
@@ -447,6 +481,27 @@ describe('reading the stored record while a refresh runs', () => {
     release();
     await refresh;
     expect(await reinitialised).toMatchObject({ refreshToken: 'rt-new' });
+    expect(tokenPersistence.current()).toMatchObject({ refreshToken: 'rt-new' });
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
+  });
+
+  it('should keep the newer tokens when the store read finishes after a refresh', async () => {
+    const { service, oidc, tokenPersistence } = setup(validRecord(3600));
+    sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
+    await service.initialize();
+    // The next read of the store is slow and answers the record as it was before the refresh.
+    const stale = tokenPersistence.current();
+    let finishRead!: () => void;
+    tokenPersistence.load = () => new Promise((resolve) => (finishRead = () => resolve(stale)));
+
+    const reading = service.loadTokenData();
+    await vi.advanceTimersByTimeAsync(0);
+    await service.refreshTokens();
+    expect(service.getTokenData()).toMatchObject({ refreshToken: 'rt-new' });
+    finishRead();
+
+    expect(await reading).toBe(true);
+    expect(service.getTokenData()).toMatchObject({ accessToken: 'at-new', refreshToken: 'rt-new' });
     expect(tokenPersistence.current()).toMatchObject({ refreshToken: 'rt-new' });
     expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
   });

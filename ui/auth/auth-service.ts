@@ -16,7 +16,7 @@ import {
 } from 'oidc-client-ts';
 import type { AuthConfig } from './config';
 import type { StoredRecord, TokenPersistence } from './persistence';
-import { StoreBackedStorage, type SyncStorage } from './signin-storage';
+import { StoreBackedStorage, type SyncStorage } from '../storage/sync-storage';
 
 export interface TokenData {
   accessToken: string;

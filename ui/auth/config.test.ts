@@ -21,7 +21,9 @@ describe('resolveAuthConfig', () => {
   const base = { authority: ' http://idp/ ', clientId: ' zentrova ', redirectUri: '', scope: '' };
 
   it('should keep the built-in redirect URI, so the loopback road is taken', () => {
-    expect(resolveAuthConfig(AUTH_CONFIG)).toEqual({
+    expect(
+      resolveAuthConfig(AUTH_CONFIG, { inDesktopHost: () => true, origin: () => undefined }),
+    ).toEqual({
       authority: 'http://127.0.0.1:8800/oidc',
       clientId: 'zentrova',
       redirectUri: 'http://localhost:8877/callback',
@@ -47,8 +49,8 @@ describe('resolveAuthConfig', () => {
       'http://x:1/oauth-return',
     ],
     ['without an origin', () => false, () => undefined, 'http://127.0.0.1:1420/oauth-return'],
-  ])('should fill an empty redirect URI %s', (_name, isDesktopHost, origin, expected) => {
-    const resolved = resolveAuthConfig(base, { isDesktopHost, origin });
+  ])('should fill an empty redirect URI %s', (_name, inDesktopHost, origin, expected) => {
+    const resolved = resolveAuthConfig(base, { inDesktopHost, origin });
     expect(resolved).toEqual({
       authority: 'http://idp/',
       clientId: 'zentrova',

@@ -3,7 +3,6 @@
  * is public (no secret) and uses PKCE; the redirect URI picks the road the answer comes back by.
  */
 import { BUILD_PROFILE } from '../config/profile';
-import { isDesktopHost } from '../host/bridge';
 
 export interface AuthConfig {
   authority: string;
@@ -43,28 +42,26 @@ export function isLoopbackRedirectUri(text: string | null | undefined): boolean 
 
 export interface ResolveEnvironment {
   /** Whether the page runs inside the desktop host; may throw, which counts as "outside". */
-  isDesktopHost: () => boolean;
+  inDesktopHost: () => boolean;
   /** The page origin, or undefined when the page has none. */
   origin: () => string | undefined;
 }
 
-function pageOrigin(): string | undefined {
+/** The page's own origin, or undefined for a page without one. */
+export function pageOrigin(): string | undefined {
   if (typeof window === 'undefined') return undefined;
   const origin = window.location?.origin;
   return origin && origin !== 'null' ? origin : undefined;
 }
 
 /** The configuration in effect: trimmed, with the redirect URI filled in when none is configured. */
-export function resolveAuthConfig(
-  config: AuthConfig,
-  environment: ResolveEnvironment = { isDesktopHost, origin: pageOrigin },
-): AuthConfig {
+export function resolveAuthConfig(config: AuthConfig, environment: ResolveEnvironment): AuthConfig {
   const configured = (config.redirectUri ?? '').trim();
   let redirectUri = configured;
   if (!redirectUri) {
     let inHost = false;
     try {
-      inHost = environment.isDesktopHost();
+      inHost = environment.inDesktopHost();
     } catch {
       inHost = false;
     }

@@ -1,11 +1,4 @@
-// Sign-in, token lifecycle, app store access and the two sign-in screens.
-export {
-  APP_STORE_FILE,
-  createStoreStorageAdapter,
-  getStoreHandle,
-  readStoreValue,
-} from './app-store';
-export type { KeyValueStore, StoreHandle, StoreStorageAdapter } from './app-store';
+// Sign-in, token lifecycle and the two sign-in screens.
 export {
   SIGNIN_STATE_KEY,
   TOKENS_KEY,
@@ -14,12 +7,20 @@ export {
   createTokenPersistence,
 } from './persistence';
 export type { SignInStatePersistence, TokenPersistence } from './persistence';
-export { StoreBackedStorage, createBrowserSignInStorage } from './signin-storage';
-export { AUTH_CONFIG, isAuthConfigured, isLoopbackRedirectUri, resolveAuthConfig } from './config';
+export { createBrowserSignInStorage } from './signin-storage';
+export {
+  AUTH_CONFIG,
+  isAuthConfigured,
+  isLoopbackRedirectUri,
+  pageOrigin,
+  resolveAuthConfig,
+} from './config';
 export type { AuthConfig } from './config';
 export { AuthService, normalizeLoadedAuth } from './auth-service';
 export type { AuthDeps, TokenData } from './auth-service';
-export { getAuthService, getBearerToken, openInSystemBrowser } from './service';
+export { bearerTokenFunction, createAuthDeps, createAuthRuntime } from './service';
+export type { AuthRuntime, AuthRuntimeOptions } from './service';
+export { AuthRuntimeProvider, useAuthRuntime } from './AuthRuntimeContext';
 export {
   AUTH_SESSION_QUERY_KEY,
   LOGIN_MUTATION_KEY,

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { AuthService, type AuthDeps } from './auth-service';
 import type { AuthConfig } from './config';
 import { createMemoryTokenPersistence } from './persistence';
-import { StoreBackedStorage } from './signin-storage';
+import { StoreBackedStorage } from '../storage/sync-storage';
 
 /**
  * The sign-in against a stand-in identity provider, through the real OpenID Connect client: the

@@ -4,7 +4,7 @@
  * (a map of the OpenID Connect client's "oidc." records).
  */
 import { protect, unprotect } from '../host/protection';
-import { APP_STORE_FILE, getStoreHandle, readStoreValue } from './app-store';
+import { readStoreValue, type StoreHandle } from '../storage/app-store';
 
 export const TOKENS_KEY = 'zentrova.auth.tokens';
 export const SIGNIN_STATE_KEY = 'zentrova.oidc.signin-state';
@@ -36,10 +36,9 @@ function parseObject(text: string): StoredRecord | null {
 }
 
 export function createTokenPersistence(
-  fileName: string = APP_STORE_FILE,
+  handle: StoreHandle,
   key: string = TOKENS_KEY,
 ): TokenPersistence {
-  const handle = getStoreHandle(fileName);
   return {
     async load() {
       const stored = await readStoreValue(handle, key);
@@ -80,10 +79,9 @@ export function createMemoryTokenPersistence(): TokenPersistence {
 }
 
 export function createSignInStatePersistence(
-  fileName: string = APP_STORE_FILE,
+  handle: StoreHandle,
   key: string = SIGNIN_STATE_KEY,
 ): SignInStatePersistence {
-  const handle = getStoreHandle(fileName);
   return {
     async load() {
       const stored = await readStoreValue(handle, key);

@@ -5,6 +5,11 @@ import { RouterProvider, createMemoryRouter, useLocation } from 'react-router';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { initLocalization } from '../i18n';
 import { ThemeProvider } from '../kit';
+import { AuthGate } from './AuthGate';
+import { AuthRuntimeProvider } from './AuthRuntimeContext';
+import { LoginPage } from './LoginPage';
+import { OAuthReturnPage, countdownText } from './OAuthReturnPage';
+import { fakeAuthRuntime } from './testing/fake-auth-runtime';
 
 const service = {
   initialize: vi.fn(async () => null),
@@ -16,14 +21,7 @@ const service = {
   prepareLogin: vi.fn(async () => ({ authorizationUrl: 'http://idp/auth' })),
 };
 
-vi.mock('./service', () => ({
-  getAuthService: async () => service,
-  openInSystemBrowser: vi.fn(async () => {}),
-}));
-
-const { AuthGate } = await import('./AuthGate');
-const { LoginPage } = await import('./LoginPage');
-const { OAuthReturnPage, countdownText } = await import('./OAuthReturnPage');
+const runtime = fakeAuthRuntime(service);
 
 beforeAll(() => {
   initLocalization();
@@ -74,9 +72,11 @@ function renderAt(path: string, element: ReactNode) {
   );
   render(
     <QueryClientProvider client={queryClient}>
-      <ThemeProvider>
-        <RouterProvider router={router} />
-      </ThemeProvider>
+      <AuthRuntimeProvider runtime={runtime}>
+        <ThemeProvider>
+          <RouterProvider router={router} />
+        </ThemeProvider>
+      </AuthRuntimeProvider>
     </QueryClientProvider>,
   );
   return { router, queryClient };

@@ -1,39 +1,64 @@
 /**
- * The shared `AuthService` and the token function that every platform caller uses.
+ * The sign-in runtime of one page: the `AuthService` (created and initialised on first use), the
+ * bearer token function every platform caller uses, and what the sign-in roads need to know about
+ * their surroundings. The composition root builds it once and hands it down through
+ * `AuthRuntimeProvider`; nothing here decides by itself whether the page runs in the desktop host.
  */
-import { isDesktopHost } from '../host/bridge';
-import { openUrl } from '../host/opener';
-import { APP_STORE_FILE } from './app-store';
 import { AuthService, CALLER_MARGIN_SECONDS, type AuthDeps } from './auth-service';
-import { AUTH_CONFIG, resolveAuthConfig } from './config';
+import type { AuthConfig } from './config';
 import {
   createMemoryTokenPersistence,
   createSignInStatePersistence,
   createTokenPersistence,
 } from './persistence';
-import { StoreBackedStorage, createBrowserSignInStorage } from './signin-storage';
+import { createBrowserSignInStorage } from './signin-storage';
+import { StoreBackedStorage } from '../storage/sync-storage';
+import type { StoreHandle } from '../storage/app-store';
 
-/** Opens a URL with the system's default handler (the system browser for http and https). */
-export async function openInSystemBrowser(url: string): Promise<void> {
-  await openUrl(url);
+export interface AuthRuntime {
+  /** Whether the page runs inside the desktop host, as decided by the composition root. */
+  readonly inDesktopHost: boolean;
+  /** The resolved sign-in configuration. */
+  readonly config: AuthConfig;
+  /** The page's service, created and initialised once; concurrent first callers share it. */
+  getService(): Promise<AuthService>;
+  /**
+   * The bearer token for a platform call: refreshes first when the token expires within 120 s
+   * (a failed refresh is ignored; the platform's answer decides), then gives the current token.
+   */
+  getBearerToken(): Promise<string | undefined>;
+  /** Opens a URL with the system's default handler (the system browser for http and https). */
+  openInSystemBrowser(url: string): Promise<void>;
+  /** Sign-in roads that run once at a time in this page. */
+  readonly running: { loopback: boolean; deepLink: boolean };
 }
 
-function insideHost(): boolean {
-  try {
-    return isDesktopHost();
-  } catch {
-    return false;
-  }
+export interface AuthRuntimeOptions {
+  inDesktopHost: boolean;
+  config: AuthConfig;
+  deps: AuthDeps;
+  openInSystemBrowser(url: string): Promise<void>;
+  /** Builds the service; tests hand in one with a stand-in OpenID Connect client. */
+  createService?: (config: AuthConfig, deps: AuthDeps) => AuthService;
 }
 
-export function createAuthDeps(inHost: boolean = insideHost()): AuthDeps {
-  if (inHost) {
-    const storage = new StoreBackedStorage(createSignInStatePersistence(APP_STORE_FILE));
+/**
+ * What the service keeps and where: inside the host the token record (protected) and the pending
+ * sign-in state go to the app store file; in a browser the tokens stay in this page's memory and
+ * the pending state in browser storage.
+ */
+export function createAuthDeps(options: {
+  inDesktopHost: boolean;
+  appStore: StoreHandle;
+  openInSystemBrowser(url: string): Promise<void>;
+}): AuthDeps {
+  if (options.inDesktopHost) {
+    const storage = new StoreBackedStorage(createSignInStatePersistence(options.appStore));
     return {
-      tokenPersistence: createTokenPersistence(APP_STORE_FILE),
+      tokenPersistence: createTokenPersistence(options.appStore),
       signInStateStorage: storage,
       hydrateSignInState: () => storage.hydrate(),
-      openExternalUrl: openInSystemBrowser,
+      openExternalUrl: options.openInSystemBrowser,
     };
   }
   return {
@@ -44,42 +69,47 @@ export function createAuthDeps(inHost: boolean = insideHost()): AuthDeps {
   };
 }
 
-let creation: Promise<AuthService> | null = null;
-
-/** The process-wide service, created and initialised once; concurrent first callers share it. */
-export function getAuthService(): Promise<AuthService> {
-  if (!creation) {
-    const pending = (async () => {
-      const service = new AuthService(resolveAuthConfig(AUTH_CONFIG), createAuthDeps());
-      await service.initialize();
-      return service;
-    })();
-    creation = pending;
-    // A failed creation (the store unreadable at the worst moment) is tried again by the next caller.
-    pending.catch(() => {
-      if (creation === pending) creation = null;
-    });
-  }
-  return creation;
-}
-
-/** For tests: forget the shared service. */
-export function resetAuthServiceForTests(): void {
-  creation = null;
-}
-
-/**
- * The bearer token for a platform call: refreshes first when the token expires within 120 s
- * (a failed refresh is ignored; the platform's answer decides), then gives the current token.
- */
-export async function getBearerToken(): Promise<string | undefined> {
-  const service = await getAuthService();
-  if (service.isTokenExpiringSoon(CALLER_MARGIN_SECONDS)) {
-    try {
-      await service.refreshTokens();
-    } catch {
-      // Use whatever token is left.
+/** The bearer token function over `getService` (see `AuthRuntime.getBearerToken`). */
+export function bearerTokenFunction(
+  getService: () => Promise<AuthService>,
+): () => Promise<string | undefined> {
+  return async () => {
+    const service = await getService();
+    if (service.isTokenExpiringSoon(CALLER_MARGIN_SECONDS)) {
+      try {
+        await service.refreshTokens();
+      } catch {
+        // Use whatever token is left.
+      }
     }
-  }
-  return service.getAccessToken() ?? undefined;
+    return service.getAccessToken() ?? undefined;
+  };
+}
+
+export function createAuthRuntime(options: AuthRuntimeOptions): AuthRuntime {
+  const build = options.createService ?? ((config, deps) => new AuthService(config, deps));
+  let creation: Promise<AuthService> | null = null;
+  const getService = (): Promise<AuthService> => {
+    if (!creation) {
+      const pending = (async () => {
+        const service = build(options.config, options.deps);
+        await service.initialize();
+        return service;
+      })();
+      creation = pending;
+      // A failed creation (the store unreadable at the worst moment) is tried again by the next caller.
+      pending.catch(() => {
+        if (creation === pending) creation = null;
+      });
+    }
+    return creation;
+  };
+  return {
+    inDesktopHost: options.inDesktopHost,
+    config: options.config,
+    getService,
+    getBearerToken: bearerTokenFunction(getService),
+    openInSystemBrowser: options.openInSystemBrowser,
+    running: { loopback: false, deepLink: false },
+  };
 }

@@ -3,6 +3,8 @@ import { act, renderHook } from '@testing-library/react';
 import { createElement, type ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost, removeFakeHost, type FakeHost } from '../host/fake-host';
+import { AuthRuntimeProvider } from './AuthRuntimeContext';
+import { fakeAuthRuntime } from './testing/fake-auth-runtime';
 
 const service = {
   prepareLogin: vi.fn(async () => ({
@@ -12,11 +14,10 @@ const service = {
   logout: vi.fn(async () => {}),
 };
 const openInSystemBrowser = vi.fn(async (_url: string) => {});
-
-vi.mock('./service', () => ({
-  getAuthService: async () => service,
+const runtime = fakeAuthRuntime(service, {
+  inDesktopHost: true,
   openInSystemBrowser: (url: string) => openInSystemBrowser(url),
-}));
+});
 
 const { signIn, useLogout, LOOPBACK_ALREADY_RUNNING_TEXT, LOOPBACK_TIMEOUT_TEXT } =
   await import('./session');
@@ -46,7 +47,7 @@ afterEach(() => {
 
 describe('loopback sign-in', () => {
   it('should start the receiver with listeners in place, open the browser and complete the callback', async () => {
-    const result = signIn();
+    const result = signIn(runtime);
     await vi.waitFor(() => expect(order).toHaveLength(2));
     expect(order).toEqual([
       'begin:http://localhost:8877/callback:listeners=1+1',
@@ -65,13 +66,13 @@ describe('loopback sign-in', () => {
   });
 
   it('should refuse a second press while waiting and let the first continue', async () => {
-    const first = signIn();
+    const first = signIn(runtime);
     await vi.waitFor(() => expect(order).toHaveLength(2));
-    await expect(signIn()).rejects.toThrow(LOOPBACK_ALREADY_RUNNING_TEXT);
+    await expect(signIn(runtime)).rejects.toThrow(LOOPBACK_ALREADY_RUNNING_TEXT);
     host.emit('oauth-loopback-callback', 'http://localhost:8877/callback?code=c&state=s1');
     await expect(first).resolves.toEqual({ external: true });
     // The flag is cleared: a new attempt may start.
-    const again = signIn();
+    const again = signIn(runtime);
     await vi.waitFor(() => expect(order).toHaveLength(4));
     host.emit('oauth-loopback-error', 'Время ожидания входа истекло (10 мин)');
     await expect(again).rejects.toThrow('Время ожидания входа истекло (10 мин)');
@@ -79,7 +80,7 @@ describe('loopback sign-in', () => {
 
   it('should time out after ten minutes with its own text and remove the listeners', async () => {
     vi.useFakeTimers();
-    const result = signIn().catch((e: unknown) => e);
+    const result = signIn(runtime).catch((e: unknown) => e);
     await vi.advanceTimersByTimeAsync(599_999);
     expect(host.listenerCount('oauth-loopback-callback')).toBe(1);
     await vi.advanceTimersByTimeAsync(1);
@@ -103,7 +104,7 @@ describe('loopback sign-in', () => {
     ['a non-text error event', {}, '{"code":5}'],
   ])('should fail with the text of %s', async (_name, handlers, message) => {
     host.handle(handlers);
-    const result = signIn().catch((e: unknown) => e);
+    const result = signIn(runtime).catch((e: unknown) => e);
     if (message.startsWith('{')) {
       await vi.waitFor(() => expect(order).toHaveLength(2));
       host.emit('oauth-loopback-error', { code: 5 });
@@ -126,12 +127,13 @@ describe('sign-in outside the host', () => {
     const assign = vi.fn();
     vi.spyOn(window, 'location', 'get').mockReturnValue({ ...window.location, assign } as Location);
 
-    await expect(signIn()).resolves.toEqual({ external: true });
+    const inBrowser = { ...runtime, inDesktopHost: false };
+    await expect(signIn(inBrowser)).resolves.toEqual({ external: true });
     expect(open).toHaveBeenCalledWith('http://127.0.0.1:8800/oidc/auth?state=s1', '_blank');
     expect(tab.opener).toBeNull();
     expect(assign).not.toHaveBeenCalled();
 
-    await signIn();
+    await signIn(inBrowser);
     expect(assign).toHaveBeenCalledWith('http://127.0.0.1:8800/oidc/auth?state=s1');
     vi.restoreAllMocks();
   });
@@ -144,7 +146,11 @@ describe('sign-out', () => {
     const queryClient = new QueryClient();
     const invalidate = vi.spyOn(queryClient, 'invalidateQueries');
     const wrapper = ({ children }: { children: ReactNode }) =>
-      createElement(QueryClientProvider, { client: queryClient }, children);
+      createElement(
+        QueryClientProvider,
+        { client: queryClient },
+        createElement(AuthRuntimeProvider, { runtime, children }),
+      );
     const { result } = renderHook(() => useLogout(), { wrapper });
 
     await act(() => result.current.mutateAsync());

@@ -2,11 +2,12 @@
  * The React side of the sign-in: the session query and the sign-in and sign-out mutations.
  */
 import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
-import { isDesktopHost, listen } from '../host/bridge';
+import { listen } from '../host/bridge';
 import { beginLoopback } from '../host/loopback';
 import type { TokenData } from './auth-service';
-import { AUTH_CONFIG, isLoopbackRedirectUri } from './config';
-import { getAuthService, openInSystemBrowser } from './service';
+import { useAuthRuntime } from './AuthRuntimeContext';
+import { isLoopbackRedirectUri } from './config';
+import type { AuthRuntime } from './service';
 
 export const AUTH_SESSION_QUERY_KEY = ['ZENTROVA_AUTH_SESSION'] as const;
 export const LOGIN_MUTATION_KEY = ['ZENTROVA_LOGIN'] as const;
@@ -25,8 +26,8 @@ export interface AuthSession {
   tokenData: TokenData | null;
 }
 
-export async function fetchAuthSession(): Promise<AuthSession> {
-  const service = await getAuthService();
+export async function fetchAuthSession(runtime: AuthRuntime): Promise<AuthSession> {
+  const service = await runtime.getService();
   await service.initialize();
   await service.ensureValidAccessToken();
   return {
@@ -37,15 +38,8 @@ export async function fetchAuthSession(): Promise<AuthSession> {
 }
 
 export function useAuthSession() {
-  return useQuery({ queryKey: AUTH_SESSION_QUERY_KEY, queryFn: fetchAuthSession });
-}
-
-function insideHost(): boolean {
-  try {
-    return isDesktopHost();
-  } catch {
-    return false;
-  }
+  const runtime = useAuthRuntime();
+  return useQuery({ queryKey: AUTH_SESSION_QUERY_KEY, queryFn: () => fetchAuthSession(runtime) });
 }
 
 function asError(error: unknown): Error {
@@ -54,14 +48,16 @@ function asError(error: unknown): Error {
     : new Error(typeof error === 'string' ? error : JSON.stringify(error));
 }
 
-let loopbackSignInRunning = false;
-
 /**
  * Waits for the host's loopback receiver to hand over the callback URL. Both subscriptions exist
  * before the receiver starts, so an answer cannot slip past; whatever ends the wait first (callback,
  * receiver error, the ten-minute timer, a failure to start) cleans up exactly once.
  */
-function waitForLoopbackCallback(authorizationUrl: string, redirectUri: string): Promise<string> {
+function waitForLoopbackCallback(
+  runtime: AuthRuntime,
+  authorizationUrl: string,
+  redirectUri: string,
+): Promise<string> {
   return new Promise<string>((resolve, reject) => {
     let settled = false;
     const unsubscribers: (() => void)[] = [];
@@ -92,34 +88,36 @@ function waitForLoopbackCallback(authorizationUrl: string, redirectUri: string):
     );
     (async () => {
       await beginLoopback(redirectUri);
-      await openInSystemBrowser(authorizationUrl);
+      await runtime.openInSystemBrowser(authorizationUrl);
     })().catch((error: unknown) => finish(() => reject(asError(error))));
   });
 }
 
 /** The sign-in: through the host's loopback receiver, or by opening the authorization page. */
-export async function signIn(): Promise<{ external: true }> {
-  const service = await getAuthService();
-  const inHost = insideHost();
-  if (inHost && isLoopbackRedirectUri(AUTH_CONFIG.redirectUri)) {
-    if (loopbackSignInRunning) throw new Error(LOOPBACK_ALREADY_RUNNING_TEXT);
-    loopbackSignInRunning = true;
+export async function signIn(runtime: AuthRuntime): Promise<{ external: true }> {
+  const service = await runtime.getService();
+  const inHost = runtime.inDesktopHost;
+  const redirectUri = runtime.config.redirectUri;
+  if (inHost && isLoopbackRedirectUri(redirectUri)) {
+    if (runtime.running.loopback) throw new Error(LOOPBACK_ALREADY_RUNNING_TEXT);
+    runtime.running.loopback = true;
     try {
       const { authorizationUrl } = await service.prepareLogin();
       const callbackUrl = await waitForLoopbackCallback(
+        runtime,
         authorizationUrl,
-        AUTH_CONFIG.redirectUri.trim(),
+        redirectUri.trim(),
       );
       await service.completeLogin(callbackUrl, { skipHydrateSignInStateBeforeSignin: true });
       return { external: true };
     } finally {
-      loopbackSignInRunning = false;
+      runtime.running.loopback = false;
     }
   }
 
   const { authorizationUrl } = await service.prepareLogin();
   if (inHost) {
-    await openInSystemBrowser(authorizationUrl);
+    await runtime.openInSystemBrowser(authorizationUrl);
   } else {
     // "noopener" would make window.open return null even when the tab opened, so the opener link
     // is cut by hand instead; null then really means no tab, and the page itself goes there.
@@ -132,9 +130,10 @@ export async function signIn(): Promise<{ external: true }> {
 
 export function useLogin() {
   const queryClient = useQueryClient();
+  const runtime = useAuthRuntime();
   return useMutation({
     mutationKey: LOGIN_MUTATION_KEY,
-    mutationFn: signIn,
+    mutationFn: () => signIn(runtime),
     onSettled: () => queryClient.invalidateQueries({ queryKey: AUTH_SESSION_QUERY_KEY }),
   });
 }
@@ -146,10 +145,11 @@ export function reloadAt(path: string): void {
 
 export function useLogout() {
   const queryClient = useQueryClient();
+  const runtime = useAuthRuntime();
   return useMutation({
     mutationKey: LOGOUT_MUTATION_KEY,
     mutationFn: async () => {
-      const service = await getAuthService();
+      const service = await runtime.getService();
       await service.logout();
     },
     onSettled: async () => {

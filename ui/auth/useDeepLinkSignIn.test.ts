@@ -1,8 +1,10 @@
 import { QueryClient } from '@tanstack/react-query';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
+import { fakeAuthRuntime } from './testing/fake-auth-runtime';
+
 const service = { completeLogin: vi.fn(async (_url: string) => ({ accessToken: 'at' })) };
-vi.mock('./service', () => ({ getAuthService: async () => service, openInSystemBrowser: vi.fn() }));
+const runtime = fakeAuthRuntime(service, { inDesktopHost: true });
 const reloadAt = vi.fn();
 vi.mock('./session', async (original) => ({
   ...(await original<typeof import('./session')>()),
@@ -20,7 +22,7 @@ afterEach(() => vi.restoreAllMocks());
 
 describe('deep-link sign-in', () => {
   it('should ignore links that carry neither code nor error', async () => {
-    await handleDeepLinks(['zentrova://open?agent=1', 42], queryClient);
+    await handleDeepLinks(['zentrova://open?agent=1', 42], queryClient, runtime);
     expect(service.completeLogin).not.toHaveBeenCalled();
     expect(reloadAt).not.toHaveBeenCalled();
   });
@@ -30,18 +32,19 @@ describe('deep-link sign-in', () => {
     await handleDeepLinks(
       ['zentrova://other', url, 'zentrova://oauth?code=c2&state=s2'],
       queryClient,
+      runtime,
     );
     expect(service.completeLogin).toHaveBeenCalledWith(url);
     expect(reloadAt).toHaveBeenCalledWith('/');
 
     // The next page load of the same run sees the start-up links again.
-    await handleDeepLinks([url], queryClient);
+    await handleDeepLinks([url], queryClient, runtime);
     expect(service.completeLogin).toHaveBeenCalledTimes(1);
   });
 
   it('should reload at the login page with the message on failure', async () => {
     service.completeLogin.mockRejectedValueOnce(new Error('OAuth error: access_denied'));
-    await handleDeepLinks(['zentrova://oauth?error=access_denied&state=s3'], queryClient);
+    await handleDeepLinks(['zentrova://oauth?error=access_denied&state=s3'], queryClient, runtime);
     expect(reloadAt).toHaveBeenCalledWith(
       `/login?error=${encodeURIComponent('OAuth error: access_denied')}`,
     );

@@ -4,13 +4,11 @@
  */
 import { useQueryClient, type QueryClient } from '@tanstack/react-query';
 import { useEffect } from 'react';
-import { isDesktopHost } from '../host/bridge';
 import { getCurrentDeepLinks, onDeepLink } from '../host/deep-link';
 import { loginErrorRoute, returnDuplicateKey } from './AuthGate';
-import { getAuthService } from './service';
+import { useAuthRuntime } from './AuthRuntimeContext';
+import type { AuthRuntime } from './service';
 import { AUTH_SESSION_QUERY_KEY, reloadAt } from './session';
-
-let deepLinkSignInRunning = false;
 
 function duplicateKeyOf(url: string): string | null {
   try {
@@ -20,8 +18,12 @@ function duplicateKeyOf(url: string): string | null {
   }
 }
 
-export async function handleDeepLinks(urls: unknown, queryClient: QueryClient): Promise<void> {
-  if (deepLinkSignInRunning || !Array.isArray(urls)) return;
+export async function handleDeepLinks(
+  urls: unknown,
+  queryClient: QueryClient,
+  runtime: AuthRuntime,
+): Promise<void> {
+  if (runtime.running.deepLink || !Array.isArray(urls)) return;
   const url = urls.find(
     (item): item is string =>
       typeof item === 'string' && (item.includes('code=') || item.includes('error=')),
@@ -31,10 +33,10 @@ export async function handleDeepLinks(urls: unknown, queryClient: QueryClient): 
   // return already completed in this page session is not exchanged a second time.
   const key = duplicateKeyOf(url);
   if (key && sessionStorage.getItem(key) !== null) return;
-  deepLinkSignInRunning = true;
+  runtime.running.deepLink = true;
   let target: string;
   try {
-    const service = await getAuthService();
+    const service = await runtime.getService();
     await service.completeLogin(url);
     await queryClient.invalidateQueries({ queryKey: AUTH_SESSION_QUERY_KEY });
     target = '/';
@@ -43,7 +45,7 @@ export async function handleDeepLinks(urls: unknown, queryClient: QueryClient): 
       error instanceof Error && error.message ? error.message : 'Sign-in failed',
     );
   } finally {
-    deepLinkSignInRunning = false;
+    runtime.running.deepLink = false;
     // Failed links are marked too: the login page's next sign-in reloads "/" in this same run,
     // where the failing start-up link would otherwise be tried again and again.
     if (key) sessionStorage.setItem(key, '1');
@@ -53,21 +55,17 @@ export async function handleDeepLinks(urls: unknown, queryClient: QueryClient): 
 
 export function useDeepLinkSignIn(): void {
   const queryClient = useQueryClient();
+  const runtime = useAuthRuntime();
   useEffect(() => {
-    let inHost = false;
-    try {
-      inHost = isDesktopHost();
-    } catch {
-      inHost = false;
-    }
-    if (!inHost) return;
+    if (!runtime.inDesktopHost) return;
     let alive = true;
     let unsubscribe: (() => void) | undefined;
     (async () => {
       const current = await getCurrentDeepLinks();
-      if (Array.isArray(current) && current.length > 0) void handleDeepLinks(current, queryClient);
+      if (Array.isArray(current) && current.length > 0)
+        void handleDeepLinks(current, queryClient, runtime);
       if (!alive) return;
-      unsubscribe = onDeepLink((urls) => void handleDeepLinks(urls, queryClient));
+      unsubscribe = onDeepLink((urls) => void handleDeepLinks(urls, queryClient, runtime));
     })().catch(() => {
       // Without deep links the other sign-in roads still work.
     });
@@ -75,5 +73,5 @@ export function useDeepLinkSignIn(): void {
       alive = false;
       unsubscribe?.();
     };
-  }, [queryClient]);
+  }, [queryClient, runtime]);
 }

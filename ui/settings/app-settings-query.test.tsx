@@ -1,26 +1,27 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { act, configure, renderHook, waitFor } from '@testing-library/react';
 import type { ReactNode } from 'react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import {
   APP_SETTINGS_QUERY_KEY,
   appSettingsQueryOptions,
   useAppSettings,
   useUpdateAppSettings,
 } from './app-settings-query';
-import { setSettingsStorage, type SettingsStorage } from './storage';
+import { SettingsStorageProvider, type SettingsStorage } from './storage';
 
 // Generous waits: on a loaded machine the first render of the app takes a while.
 configure({ asyncUtilTimeout: 10_000 });
 vi.setConfig({ testTimeout: 30_000 });
 
 function setup(storage: SettingsStorage) {
-  void setSettingsStorage(storage);
   const queryClient = new QueryClient({
     defaultOptions: { queries: { retry: false }, mutations: { retry: false } },
   });
   const wrapper = ({ children }: { children: ReactNode }) => (
-    <QueryClientProvider client={queryClient}>{children}</QueryClientProvider>
+    <QueryClientProvider client={queryClient}>
+      <SettingsStorageProvider storage={storage}>{children}</SettingsStorageProvider>
+    </QueryClientProvider>
   );
   return { queryClient, wrapper };
 }
@@ -37,8 +38,6 @@ function recordingStorage(data = new Map<string, string>()) {
   return { storage, writes, data };
 }
 
-afterEach(() => setSettingsStorage(undefined));
-
 describe('APP_SETTINGS', () => {
   it('shows both switches on while nothing is loaded, then the stored values', async () => {
     const { storage } = recordingStorage(new Map([['@zentrova/spell-check', 'false']]));
@@ -53,7 +52,7 @@ describe('APP_SETTINGS', () => {
   it('writes the given values, tactile feedback first, and reads them back', async () => {
     const { storage, writes } = recordingStorage();
     const { queryClient, wrapper } = setup(storage);
-    await queryClient.fetchQuery(appSettingsQueryOptions());
+    await queryClient.fetchQuery(appSettingsQueryOptions(storage));
     // A screen showing the switches keeps the query in use, so the invalidation reads it again.
     const { result } = renderHook(
       () => ({ settings: useAppSettings(), update: useUpdateAppSettings() }),
@@ -70,7 +69,7 @@ describe('APP_SETTINGS', () => {
     const { storage } = recordingStorage();
     storage.setItem = () => Promise.reject(new Error('No space left on device'));
     const { queryClient, wrapper } = setup(storage);
-    await queryClient.fetchQuery(appSettingsQueryOptions());
+    await queryClient.fetchQuery(appSettingsQueryOptions(storage));
     const { result } = renderHook(() => useUpdateAppSettings(), { wrapper });
     await act(async () => {
       await expect(result.current.mutateAsync({ tactileFeedback: false })).rejects.toThrow(

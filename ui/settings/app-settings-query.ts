@@ -11,32 +11,38 @@ import {
   saveTactileFeedback,
   type AppSettings,
 } from './settings-store';
+import { useSettingsStorage, type SettingsStorage } from './storage';
 
 export const APP_SETTINGS_QUERY_KEY = queryKeys.appSettings();
 
-export const appSettingsQueryOptions = () =>
+export const appSettingsQueryOptions = (storage: SettingsStorage) =>
   queryOptions({
     queryKey: APP_SETTINGS_QUERY_KEY,
-    queryFn: loadAppSettings,
+    queryFn: () => loadAppSettings(storage),
     staleTime: 30_000,
   });
 
 /** The current app settings, with the defaults while the query has no data. */
 export function useAppSettings(enabled = true): AppSettings {
-  const { data } = useQuery({ ...appSettingsQueryOptions(), enabled });
+  const { data } = useQuery({ ...appSettingsQueryOptions(useSettingsStorage()), enabled });
   return data ?? DEFAULT_APP_SETTINGS;
 }
 
 /** Writes whichever settings it is given (tactile feedback first), then reloads "APP_SETTINGS". */
-export async function writeAppSettings(change: Partial<AppSettings>): Promise<void> {
-  if (change.tactileFeedback !== undefined) await saveTactileFeedback(change.tactileFeedback);
-  if (change.spellCheck !== undefined) await saveSpellCheck(change.spellCheck);
+export async function writeAppSettings(
+  storage: SettingsStorage,
+  change: Partial<AppSettings>,
+): Promise<void> {
+  if (change.tactileFeedback !== undefined)
+    await saveTactileFeedback(storage, change.tactileFeedback);
+  if (change.spellCheck !== undefined) await saveSpellCheck(storage, change.spellCheck);
 }
 
 export function useUpdateAppSettings() {
   const queryClient = useQueryClient();
+  const storage = useSettingsStorage();
   return useMutation({
-    mutationFn: writeAppSettings,
+    mutationFn: (change: Partial<AppSettings>) => writeAppSettings(storage, change),
     // Returning the promise keeps the mutation pending until the new values are read back.
     onSuccess: () => queryClient.invalidateQueries({ queryKey: APP_SETTINGS_QUERY_KEY }),
   });

@@ -1,4 +1,9 @@
-export { setSettingsStorage, settingsStorage } from './storage';
+export {
+  SettingsStorageProvider,
+  browserSettingsStorage,
+  emptySettingsStorage,
+  useSettingsStorage,
+} from './storage';
 export type { SettingsStorage } from './storage';
 export {
   DEFAULT_APPEARANCE_SETTINGS,

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { installFakeHost, removeFakeHost } from '../host/fake-host';
-import { createStoreStorageAdapter, resetStoreHandlesForTests } from '../auth/app-store';
-import { fakeAppStoreHost } from '../auth/testing/fake-app-store-host';
+import { createStoreHandle, createStoreStorageAdapter } from '../storage/app-store';
+import { fakeAppStoreHost } from '../storage/testing/fake-app-store-host';
 import {
   hapticPulse,
   loadAppSettings,
@@ -13,7 +13,7 @@ import {
   saveTextSize,
   saveThemePreference,
 } from './settings-store';
-import { setSettingsStorage, type SettingsStorage } from './storage';
+import { browserSettingsStorage, type SettingsStorage } from './storage';
 
 /** A storage over a map that records every write in order. */
 function mapStorage(initial: Record<string, string> = {}) {
@@ -35,10 +35,8 @@ const failingStorage: SettingsStorage = {
 };
 
 beforeEach(() => localStorage.clear());
-afterEach(async () => {
-  await setSettingsStorage(undefined);
+afterEach(() => {
   removeFakeHost();
-  resetStoreHandlesForTests();
 });
 
 describe('appearance settings', () => {
@@ -68,13 +66,11 @@ describe('appearance settings', () => {
       { themePreference: 'light', textSize: 'Large', bold: false },
     ],
   ])('reads %s', async (_case, stored, expected) => {
-    await setSettingsStorage(mapStorage(stored).storage);
-    expect(await loadAppearanceSettings()).toEqual(expected);
+    expect(await loadAppearanceSettings(mapStorage(stored).storage)).toEqual(expected);
   });
 
   it('gives all three defaults when the store cannot be read', async () => {
-    await setSettingsStorage(failingStorage);
-    expect(await loadAppearanceSettings()).toEqual({
+    expect(await loadAppearanceSettings(failingStorage)).toEqual({
       themePreference: 'system',
       textSize: 'Large',
       bold: false,
@@ -83,11 +79,10 @@ describe('appearance settings', () => {
 
   it('writes the texts as stored, and the reset touches only the font settings, size first', async () => {
     const { storage, writes } = mapStorage();
-    await setSettingsStorage(storage);
-    await saveThemePreference('dark');
-    await saveTextSize('Small');
-    await saveBold(true);
-    await resetFontSettings();
+    await saveThemePreference(storage, 'dark');
+    await saveTextSize(storage, 'Small');
+    await saveBold(storage, true);
+    await resetFontSettings(storage);
     expect(writes).toEqual([
       ['@zentrova/theme-preference', 'dark'],
       ['@zentrova/text-size', 'Small'],
@@ -98,8 +93,7 @@ describe('appearance settings', () => {
   });
 
   it('lets a write failure reach the caller', async () => {
-    await setSettingsStorage(failingStorage);
-    await expect(saveBold(true)).rejects.toThrow('No space left on device');
+    await expect(saveBold(failingStorage, true)).rejects.toThrow('No space left on device');
   });
 });
 
@@ -117,17 +111,17 @@ describe('app settings', () => {
       { tactileFeedback: true, spellCheck: true },
     ],
   ])('reads %s', async (_case, stored, expected) => {
-    await setSettingsStorage(mapStorage(stored).storage);
-    expect(await loadAppSettings()).toEqual(expected);
+    expect(await loadAppSettings(mapStorage(stored).storage)).toEqual(expected);
   });
 
   it('gives both defaults when the store cannot be read, and writes "true" or "false"', async () => {
-    await setSettingsStorage(failingStorage);
-    expect(await loadAppSettings()).toEqual({ tactileFeedback: true, spellCheck: true });
+    expect(await loadAppSettings(failingStorage)).toEqual({
+      tactileFeedback: true,
+      spellCheck: true,
+    });
     const { storage, data } = mapStorage();
-    await setSettingsStorage(storage);
-    await saveTactileFeedback(false);
-    await saveSpellCheck(true);
+    await saveTactileFeedback(storage, false);
+    await saveSpellCheck(storage, true);
     expect(Object.fromEntries(data)).toEqual({
       '@zentrova/tactile-feedback': 'false',
       '@zentrova/spell-check': 'true',
@@ -136,21 +130,22 @@ describe('app settings', () => {
 });
 
 describe('settings storage', () => {
-  it('uses the browser storage until a storage is bound', async () => {
+  it('uses the browser local storage outside the desktop host', async () => {
     localStorage.setItem('@zentrova/theme-preference', 'dark');
-    expect((await loadAppearanceSettings()).themePreference).toBe('dark');
-    await saveTextSize('xSmall');
+    const storage = browserSettingsStorage();
+    expect((await loadAppearanceSettings(storage)).themePreference).toBe('dark');
+    await saveTextSize(storage, 'xSmall');
     expect(localStorage.getItem('@zentrova/text-size')).toBe('xSmall');
   });
 
-  it('keeps the settings in the app store file once bound to its adapter', async () => {
+  it('keeps the settings in the app store file through its adapter', async () => {
     const app = fakeAppStoreHost();
-    await setSettingsStorage(createStoreStorageAdapter('zentrova.app.json'));
-    await saveThemePreference('light');
-    await saveBold(true);
+    const storage = createStoreStorageAdapter(createStoreHandle('zentrova.app.json'));
+    await saveThemePreference(storage, 'light');
+    await saveBold(storage, true);
     expect(app.value('@zentrova/theme-preference')).toBe('light');
     expect(app.value('@zentrova/bold')).toBe('true');
-    expect(await loadAppearanceSettings()).toEqual({
+    expect(await loadAppearanceSettings(storage)).toEqual({
       themePreference: 'light',
       textSize: 'Large',
       bold: true,

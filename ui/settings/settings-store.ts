@@ -1,12 +1,13 @@
 /**
  * The user's device-local preferences: appearance (theme, text size, bold font), applied by the
  * root layout, and two switches used by the chat (tactile feedback, spell checking). Each is one
- * text under its own key. Reads never fail: an unreadable store or an unknown value gives the
- * defaults. Writes pass failures on to the caller.
+ * text under its own key, in the storage the composition root chose (the app store file inside the
+ * desktop host, browser storage otherwise). Reads never fail: an unreadable store or an unknown
+ * value gives the defaults. Writes pass failures on to the caller.
  */
-import { invoke, isDesktopHost } from '../host/bridge';
+import { invoke } from '../host/bridge';
 import { TEXT_SIZES, type TextSize } from '../kit';
-import { settingsStorage } from './storage';
+import type { SettingsStorage } from './storage';
 
 export const SETTING_KEYS = {
   themePreference: '@zentrova/theme-preference',
@@ -53,18 +54,22 @@ function switchValue(stored: string | null, fallback: boolean): boolean {
 }
 
 /** Reads the keys together and waits for all of them. */
-async function readAll(keys: readonly string[]): Promise<(string | null)[]> {
-  const storage = settingsStorage();
+async function readAll(
+  storage: SettingsStorage,
+  keys: readonly string[],
+): Promise<(string | null)[]> {
   return Promise.all(keys.map(async (key) => (await storage.getItem(key)) ?? null));
 }
 
-async function write(key: string, value: string): Promise<void> {
-  await settingsStorage().setItem(key, value);
+async function write(storage: SettingsStorage, key: string, value: string): Promise<void> {
+  await storage.setItem(key, value);
 }
 
-export async function loadAppearanceSettings(): Promise<AppearanceSettings> {
+export async function loadAppearanceSettings(
+  storage: SettingsStorage,
+): Promise<AppearanceSettings> {
   try {
-    const [theme, size, bold] = await readAll([
+    const [theme, size, bold] = await readAll(storage, [
       SETTING_KEYS.themePreference,
       SETTING_KEYS.textSize,
       SETTING_KEYS.bold,
@@ -84,9 +89,9 @@ export async function loadAppearanceSettings(): Promise<AppearanceSettings> {
   }
 }
 
-export async function loadAppSettings(): Promise<AppSettings> {
+export async function loadAppSettings(storage: SettingsStorage): Promise<AppSettings> {
   try {
-    const [tactile, spelling] = await readAll([
+    const [tactile, spelling] = await readAll(storage, [
       SETTING_KEYS.tactileFeedback,
       SETTING_KEYS.spellCheck,
     ]);
@@ -99,35 +104,41 @@ export async function loadAppSettings(): Promise<AppSettings> {
   }
 }
 
-export function saveThemePreference(value: ThemePreference): Promise<void> {
-  return write(SETTING_KEYS.themePreference, value);
+export function saveThemePreference(
+  storage: SettingsStorage,
+  value: ThemePreference,
+): Promise<void> {
+  return write(storage, SETTING_KEYS.themePreference, value);
 }
 
-export function saveTextSize(value: TextSize): Promise<void> {
-  return write(SETTING_KEYS.textSize, value);
+export function saveTextSize(storage: SettingsStorage, value: TextSize): Promise<void> {
+  return write(storage, SETTING_KEYS.textSize, value);
 }
 
-export function saveBold(value: boolean): Promise<void> {
-  return write(SETTING_KEYS.bold, String(value));
+export function saveBold(storage: SettingsStorage, value: boolean): Promise<void> {
+  return write(storage, SETTING_KEYS.bold, String(value));
 }
 
 /** Back to the "Large" regular text; the theme stays as it is. */
-export async function resetFontSettings(): Promise<void> {
-  await saveTextSize(DEFAULT_APPEARANCE_SETTINGS.textSize);
-  await saveBold(false);
+export async function resetFontSettings(storage: SettingsStorage): Promise<void> {
+  await saveTextSize(storage, DEFAULT_APPEARANCE_SETTINGS.textSize);
+  await saveBold(storage, false);
 }
 
-export function saveTactileFeedback(value: boolean): Promise<void> {
-  return write(SETTING_KEYS.tactileFeedback, String(value));
+export function saveTactileFeedback(storage: SettingsStorage, value: boolean): Promise<void> {
+  return write(storage, SETTING_KEYS.tactileFeedback, String(value));
 }
 
-export function saveSpellCheck(value: boolean): Promise<void> {
-  return write(SETTING_KEYS.spellCheck, String(value));
+export function saveSpellCheck(storage: SettingsStorage, value: boolean): Promise<void> {
+  return write(storage, SETTING_KEYS.spellCheck, String(value));
 }
 
-/** Asks the host for a tactile pulse when `enabled`; a missing host or a failure is ignored. */
+/**
+ * Asks the host for a tactile pulse when `enabled`; a failure is ignored, and outside the desktop
+ * host the request is refused before anything is sent.
+ */
 export async function hapticPulse(enabled: boolean): Promise<void> {
-  if (!enabled || !isDesktopHost()) return;
+  if (!enabled) return;
   try {
     await invoke('haptic_feedback');
   } catch {

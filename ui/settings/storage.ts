@@ -1,9 +1,9 @@
 /**
- * The slot through which every setting is read and written. Inside the desktop host the root
- * layout fills it at start with the app store adapter, so the settings land in the app store file;
- * until then, and in a plain browser, the browser's local storage serves, and where there is none a
- * storage that finds nothing and keeps nothing.
+ * The storage every setting is read from and written to. The composition root chooses it: the app
+ * store file inside the desktop host, the browser's local storage otherwise, and where there is
+ * none a storage that finds nothing and keeps nothing. Screens read it from context.
  */
+import { createContext, createElement, useContext, type ReactNode } from 'react';
 
 /** A key-value storage of texts; reads and writes may be synchronous or asynchronous. */
 export interface SettingsStorage {
@@ -11,28 +11,40 @@ export interface SettingsStorage {
   setItem(key: string, value: string): Promise<void> | void;
 }
 
-let boundStorage: SettingsStorage | undefined;
-
-/** Binds the settings to `storage` (once at start-up); undefined returns to the browser fallback. */
-export async function setSettingsStorage(storage: SettingsStorage | undefined): Promise<void> {
-  boundStorage = storage;
-}
-
-const emptyStorage: SettingsStorage = {
+export const emptySettingsStorage: SettingsStorage = {
   getItem: () => null,
   setItem: () => {},
 };
 
-function browserStorage(): SettingsStorage | undefined {
+/** The browser's local storage, or the empty storage where it is missing or disabled. */
+export function browserSettingsStorage(): SettingsStorage {
   try {
     // Reading the property itself throws where storage is disabled by policy.
-    return typeof window === 'undefined' ? undefined : (window.localStorage ?? undefined);
+    const local = typeof window === 'undefined' ? undefined : window.localStorage;
+    return local ?? emptySettingsStorage;
   } catch {
-    return undefined;
+    return emptySettingsStorage;
   }
 }
 
-/** The storage the settings use right now. */
-export function settingsStorage(): SettingsStorage {
-  return boundStorage ?? browserStorage() ?? emptyStorage;
+const SettingsStorageContext = createContext<SettingsStorage | null>(null);
+
+export function SettingsStorageProvider({
+  storage,
+  children,
+}: {
+  storage: SettingsStorage;
+  children: ReactNode;
+}) {
+  return createElement(SettingsStorageContext.Provider, { value: storage }, children);
+}
+
+export function useSettingsStorage(): SettingsStorage {
+  const storage = useContext(SettingsStorageContext);
+  if (!storage) {
+    throw new Error(
+      'The settings storage is missing: render this screen inside the app services provider',
+    );
+  }
+  return storage;
 }

@@ -1,6 +1,8 @@
 import { useState } from 'react';
 import { createBrowserRouter } from 'react-router';
 import { RouterProvider } from 'react-router/dom';
+import type { AppServices } from './app-services';
+import { AppServicesProvider } from './AppServicesProvider';
 import { routeOfPagePath } from './navigation';
 import { createRoutes } from './routes';
 
@@ -12,11 +14,15 @@ function showRouteInAddress(): void {
     window.history.replaceState(window.history.state, '', route + search + hash);
 }
 
-/** The application: the route table on the page's own history. */
-export function App() {
+/** The application: the route table on the page's own history, over the page's services. */
+export function App({ services }: { services: AppServices }) {
   const [router] = useState(() => {
     showRouteInAddress();
     return createBrowserRouter(createRoutes());
   });
-  return <RouterProvider router={router} />;
+  return (
+    <AppServicesProvider services={services}>
+      <RouterProvider router={router} />
+    </AppServicesProvider>
+  );
 }

@@ -3,11 +3,11 @@ import type { ReactNode } from 'react';
 import { createMemoryRouter } from 'react-router';
 import { RouterProvider } from 'react-router/dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { resetStoreHandlesForTests } from '../auth/app-store';
-import { fakeAppStoreHost } from '../auth/testing/fake-app-store-host';
 import { removeFakeHost } from '../host/fake-host';
 import { Text } from '../kit';
-import { setSettingsStorage } from '../settings';
+import { fakeAppStoreHost } from '../storage/testing/fake-app-store-host';
+import { createAppServices } from './app-services';
+import { AppServicesProvider } from './AppServicesProvider';
 import { RootLayout } from './RootLayout';
 import { createRoutes } from './routes';
 
@@ -62,20 +62,38 @@ function desktopHost(stored: Record<string, unknown>) {
   return { ...app, atReady };
 }
 
+/** The services of a page in a plain browser, or inside the desktop host (a fake one). */
+const pageServices = (inDesktopHost = false) =>
+  createAppServices({
+    inDesktopHost,
+    location: { protocol: inDesktopHost ? 'zentrova-app:' : 'http:', hostname: 'localhost' },
+  });
+
 function renderRoute(path: string) {
   const router = createMemoryRouter(createRoutes(), { initialEntries: [path] });
-  return { router, ...render(<RouterProvider router={router} />) };
+  return {
+    router,
+    ...render(
+      <AppServicesProvider services={pageServices()}>
+        <RouterProvider router={router} />
+      </AppServicesProvider>,
+    ),
+  };
 }
 
 /** The root layout around a single text, to watch the start-up apart from any screen. */
-function renderRoot() {
+function renderRoot(inDesktopHost = false) {
   const router = createMemoryRouter([
     {
       element: <RootLayout />,
       children: [{ path: '/', element: <Text textStyle="headline">probe</Text> }],
     },
   ]);
-  return render(<RouterProvider router={router} />);
+  return render(
+    <AppServicesProvider services={pageServices(inDesktopHost)}>
+      <RouterProvider router={router} />
+    </AppServicesProvider>,
+  );
 }
 
 beforeEach(() => {
@@ -86,11 +104,9 @@ beforeEach(() => {
   document.body.removeAttribute('style');
 });
 
-afterEach(async () => {
+afterEach(() => {
   window.matchMedia = realMatchMedia;
   removeFakeHost();
-  resetStoreHandlesForTests();
-  await setSettingsStorage(undefined);
 });
 
 describe('start-up in the desktop host', () => {
@@ -100,7 +116,7 @@ describe('start-up in the desktop host', () => {
       '@zentrova/text-size': 'xxxLarge',
       '@zentrova/spell-check': 'false',
     });
-    renderRoot();
+    renderRoot(true);
     await waitFor(() => expect(host.atReady).toHaveLength(1));
     expect(host.atReady[0]).toEqual({
       theme: 'dark',
@@ -139,7 +155,7 @@ describe('start-up in the desktop host', () => {
   it('starts light and follows a dark system once "system" is read', async () => {
     systemScheme(true);
     const host = desktopHost({ '@zentrova/theme-preference': 'system' });
-    renderRoot();
+    renderRoot(true);
     expect(document.body.getAttribute('data-theme')).toBe('light');
     expect(document.body.style.getPropertyValue('--top-blur-bg')).toBe('rgba(246, 246, 246, 0.55)');
     await waitFor(() => expect(host.atReady).toHaveLength(1));
@@ -163,7 +179,7 @@ describe('start-up in the desktop host', () => {
           throw new Error('Command app_ready not found');
         },
       });
-      renderRoot();
+      renderRoot(true);
       await act(() => vi.advanceTimersByTimeAsync(2000));
       await waitFor(() =>
         expect(host.host.calls.filter((call) => call.cmd === 'app_ready')).toHaveLength(1),

@@ -1,14 +1,13 @@
 /**
  * The frame every route shares: the theme and typography scopes bound to the root state, the
- * loading boundary, the start gate, the query cache and the layout contexts, and the start-up
- * sequence that restores the stored appearance and tells the host the interface is ready.
+ * loading boundary, the start gate, the query cache, the platform sources and the layout contexts,
+ * and the start-up sequence that restores the stored appearance and tells the host the interface is
+ * ready. Everything it works with comes from the app services.
  */
-import { QueryClientProvider, type QueryClient } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { Suspense, useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { flushSync } from 'react-dom';
 import { Outlet } from 'react-router';
-import { APP_STORE_FILE, createStoreStorageAdapter } from '../auth/app-store';
-import { invoke, isDesktopHost } from '../host/bridge';
 import {
   FullAreaSpinner,
   ThemeProvider,
@@ -17,16 +16,16 @@ import {
   type TypographySettings,
 } from '../kit';
 import { PlatformSourcesProvider } from '../platform/queries';
-import { createQueryClient } from '../platform/queryClient';
 import {
   SettingsLayoutProvider,
   appSettingsQueryOptions,
   loadAppearanceSettings,
-  setSettingsStorage,
   type AppearanceSettings,
   type TextSize,
   type ThemePreference,
 } from '../settings';
+import type { AppServices } from './app-services';
+import { useAppServices } from './AppServicesProvider';
 import { applyDocumentTheme } from './document';
 import { runStartup } from './startup';
 import { SidebarLayoutProvider } from './sidebar/SidebarLayout';
@@ -39,28 +38,28 @@ const INITIAL_APPEARANCE: AppearanceSettings = {
   bold: false,
 };
 
-function useStartup(queryClient: QueryClient, apply: (settings: AppearanceSettings) => void): void {
+function useStartup(services: AppServices, apply: (settings: AppearanceSettings) => void): void {
   const started = useRef(false);
   useEffect(() => {
     // Once per page, also when a development build mounts the layout twice.
     if (started.current) return;
     started.current = true;
+    const { settingsStorage, queryClient } = services;
     void runStartup({
-      inDesktopHost: isDesktopHost(),
-      bindSettingsStorage: () => setSettingsStorage(createStoreStorageAdapter(APP_STORE_FILE)),
-      loadAppearance: loadAppearanceSettings,
+      inDesktopHost: services.inDesktopHost,
+      loadAppearance: () => loadAppearanceSettings(settingsStorage),
       // Drawn synchronously, so the host is never told "ready" before the stored theme shows.
       applyAppearance: (settings) => flushSync(() => apply(settings)),
-      prefetchAppSettings: () => queryClient.fetchQuery(appSettingsQueryOptions()),
-      reportReady: () => invoke('app_ready'),
+      prefetchAppSettings: () => queryClient.fetchQuery(appSettingsQueryOptions(settingsStorage)),
+      reportReady: services.reportReady,
     });
-  }, [queryClient, apply]);
+  }, [services, apply]);
 }
 
 export function RootProviders({ children }: { children?: ReactNode }) {
+  const services = useAppServices();
   const [appearance, setAppearance] = useState(INITIAL_APPEARANCE);
-  const [queryClient] = useState(createQueryClient);
-  useStartup(queryClient, setAppearance);
+  useStartup(services, setAppearance);
 
   const setThemePreference = useCallback(
     (themePreference: ThemePreference) =>
@@ -88,8 +87,12 @@ export function RootProviders({ children }: { children?: ReactNode }) {
       >
         <Suspense fallback={<FullAreaSpinner size="large" fullScreen />}>
           <StartGate>
-            <QueryClientProvider client={queryClient}>
-              <PlatformSourcesProvider>
+            <QueryClientProvider client={services.queryClient}>
+              <PlatformSourcesProvider
+                services={services.platform}
+                localAgents={services.localAgents}
+                localChats={services.localChats}
+              >
                 <SidebarLayoutProvider>
                   <SettingsLayoutProvider>{children}</SettingsLayoutProvider>
                 </SidebarLayoutProvider>

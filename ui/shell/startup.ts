@@ -9,8 +9,6 @@ import { DEFAULT_APPEARANCE_SETTINGS, type AppearanceSettings } from '../setting
 export interface StartupSteps {
   /** Whether the page runs inside the desktop host; outside it no host command is requested. */
   inDesktopHost: boolean;
-  /** Binds the settings store to the app store file. */
-  bindSettingsStorage(): Promise<void> | void;
   loadAppearance(): Promise<AppearanceSettings>;
   /** Puts the settings into the root state and returns once they are drawn. */
   applyAppearance(settings: AppearanceSettings): void;
@@ -42,7 +40,6 @@ async function ignoringFailure(step: () => Promise<unknown> | unknown): Promise<
 }
 
 export async function runStartup(steps: StartupSteps): Promise<void> {
-  if (steps.inDesktopHost) await ignoringFailure(() => steps.bindSettingsStorage());
   let appearance: AppearanceSettings = DEFAULT_APPEARANCE_SETTINGS;
   await ignoringFailure(async () => {
     appearance = await steps.loadAppearance();

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "app/crash_recovery.h"
 #include "app/navigation_policy.h"
 #include "common/gobject_ptr.h"
 #include "resources/asset_server.h"
@@ -127,9 +128,10 @@ WebKitWebView* AppWindows::create(const config::WindowConfig& row) {
   const std::string page = row.label == config::kMainWindow && !options_.main_page_override.empty()
                                ? options_.main_page_override
                                : row.page;
+  const std::string page_url = page == "about:blank" ? page : config_.page_url(page);
+  recover_from_web_process_crashes(view, window, row.label, page_url);
   // The page loads (and runs) even while its window is hidden.
-  webkit_web_view_load_uri(view,
-                           page == "about:blank" ? page.c_str() : config_.page_url(page).c_str());
+  webkit_web_view_load_uri(view, page_url.c_str());
   if (row.visible) gtk_widget_show(GTK_WIDGET(window));
   for (const CreatedCallback& callback : created_callbacks_) callback(row.label, window);
   return view;

@@ -20,6 +20,7 @@
 #include "bridge/own_commands.h"
 #include "bridge/page_bridge.h"
 #include "common/main_thread.h"
+#include "components/files.h"
 #include "components/register.h"
 #include "platform/single_instance.h"
 #include "resources/asset_server.h"
@@ -72,6 +73,10 @@ int run_application(int argc, char** argv) {
     fatal("failed to build the configuration: " + built.error());
   }
   const config::AppConfig& config = runtime.config;
+  if (options.print_version) {
+    std::printf("%s %s\n", config.identity.product_name.c_str(), config.identity.version.c_str());
+    return 0;
+  }
 
   // Single instance first: a later start forwards its command line and ends before it opens the
   // display or creates anything else.
@@ -121,11 +126,15 @@ int run_application(int argc, char** argv) {
                     .on_main_closed = [] { gtk_main_quit(); }});
 
   // Commands, in the facilities' order; the deep-link handler and the own commands follow.
+  auto picked_files =
+      std::make_shared<components::PickedFiles>(data_dir / components::kPickedFilesRecord);
   HostServices services{.events = page_bridge,
                         .config = config,
                         .windows = *windows,
                         .data_dir = data_dir,
                         .automation = options.automation,
+                        .picked_files = picked_files,
+                        .open_dialog_answer = options.open_dialog_answer,
                         .message_dialog_answer = options.message_dialog_answer};
   if (auto added = components::register_component_commands(registry, services); !added) {
     fatal("error while running the application: " + added.error());
@@ -135,8 +144,9 @@ int run_application(int argc, char** argv) {
     fatal("error while running the application: " + added.error());
   }
   if (auto added = bridge::register_own_commands(
-          registry,
-          {.app_ready = [&windows] { hand_over_on_ready(*windows); }, .events = &page_bridge});
+          registry, {.app_ready = [&windows] { hand_over_on_ready(*windows); },
+                     .events = &page_bridge,
+                     .picked_files = picked_files});
       !added) {
     fatal("error while running the application: " + added.error());
   }

@@ -4,9 +4,13 @@
 
 #include <filesystem>
 #include <optional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/window_directory.h"
 #include "bridge/command.h"
+#include "components/picked_files.h"
 #include "config/app_config.h"
 
 namespace zentrova::app {
@@ -23,6 +27,11 @@ struct HostServices {
   std::filesystem::path data_dir;
   /// True when started with --automation (end-to-end tests under WebKitWebDriver).
   bool automation = false;
+  /// The files the user picked in the open dialog; the opener opens only these local paths.
+  std::shared_ptr<components::PickedFiles> picked_files;
+  /// Test hook, set only under --automation: the open dialog answers with these paths at once
+  /// instead of showing itself, as if the user had picked them.
+  std::vector<std::string> open_dialog_answer;
   /// Set only under automation: message dialogs are answered at once with this button.
   std::optional<bool> message_dialog_answer;
 };

@@ -8,6 +8,8 @@ namespace zentrova::app {
 LaunchOptions parse_launch_options(const std::vector<std::string>& argv) {
   LaunchOptions options;
   options.argv = argv;
+  options.print_version = argv.size() == 2 && argv[1] == "--version";
+  if (options.print_version) return options;
   options.automation =
       std::find(argv.begin() + (argv.empty() ? 0 : 1), argv.end(), "--automation") != argv.end();
   if (!options.automation) return options;
@@ -31,6 +33,8 @@ LaunchOptions parse_launch_options(const std::vector<std::string>& argv) {
       if (std::from_chars(first, last, value).ptr == last && value > 0) {
         options.main_window_min_width = value;
       }
+    } else if (arg.starts_with("--open-dialog-answer=")) {
+      options.open_dialog_answer.push_back(arg.substr(21));
     } else if (arg.starts_with("--splash-fallback-ms=")) {
       unsigned value = 0;
       const char* first = arg.data() + 21;

@@ -1,7 +1,8 @@
 #pragma once
 
-// The command line. The application has no options of its own: a single argument of its deep-link
-// scheme is a deep link, anything else is ignored. The end-to-end tests start it with
+// The command line. The application has one option of its own, "--version" as the only argument
+// (print the name and version, end); a single argument of its deep-link scheme is a deep link,
+// anything else is ignored. The end-to-end tests start it with
 // "--automation" (WebKitWebDriver drives the main web view; single instance is off), and only
 // together with it accept a few test switches.
 
@@ -12,6 +13,8 @@
 namespace zentrova::app {
 
 struct LaunchOptions {
+  /// "--version" alone: print the name and version and end, before anything else starts.
+  bool print_version = false;
   bool automation = false;
   /// Test switch "--single-instance": keep single instance on under automation.
   bool single_instance = true;
@@ -25,6 +28,9 @@ struct LaunchOptions {
   /// Test switch "--main-window-min-width=<px>": a smaller minimum width of the main window, so
   /// that the layout of a narrow window can be driven.
   std::optional<int> main_window_min_width;
+  /// Test switch "--open-dialog-answer=<path>" (repeatable): the open dialog picks these paths
+  /// without showing itself.
+  std::vector<std::string> open_dialog_answer;
   /// The command line as the deep-link rule sees it: program path first, without the switches
   /// above when automation is on.
   std::vector<std::string> argv;

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "bridge/base64.h"
+#include "common/main_thread.h"
+#include "components/background.h"
 #include "config/permissions.h"
 #include "loopback/receiver.h"
 #include "platform/file.h"
@@ -25,30 +27,39 @@ Result<void> register_own_commands(CommandRegistry& registry, OwnCommandHooks ho
     reply(Json(nullptr));
   };
 
-  // Runs on the main thread to completion, as the UI expects an answer in call order; a long read
-  // delays other window work for its duration.
+  // The path must be one the user picked (the file commands exist for attachments); the read and
+  // the encoding run on a reader thread of their own, so a large or slow file never holds the
+  // windows, and the answer comes back on the main thread. Reads are answered in call order.
   Command read_file{.name = "read_file_base64",
                     .permission = grant,
                     .args = {{.key = "path", .type = ArgType::kString}}};
-  read_file.handler = [](const Json& args, const CommandContext&, const Reply& reply) {
-    Result<std::string> content = platform::read_whole_file(args.at("path").get<std::string>());
-    if (!content) {
-      reply(Error{content.error()});
-      return;
-    }
-    reply(Json(base64_encode(content.value())));
+  auto reader = std::make_shared<components::BackgroundQueue>();
+  read_file.handler = [picked = hooks.picked_files, reader](const Json& args, const CommandContext&,
+                                                            Reply reply) {
+    if (!picked) return reply(Error{"Access denied: no file was chosen in the file dialog"});
+    Result<std::string> path = picked->check(args.at("path").get<std::string>());
+    if (!path) return reply(Error{path.error()});
+    reader->submit([path = std::move(path).value(), reply = std::move(reply)]() mutable {
+      Result<std::string> content = platform::read_whole_file(path, kMaxReadFileBytes);
+      Result<Json> answer = content ? Result<Json>(Json(base64_encode(content.value())))
+                                    : Result<Json>(Error{content.error()});
+      post_to_main_thread(
+          [reply = std::move(reply), answer = std::move(answer)] { reply(answer); });
+    });
   };
 
   Command loopback{.name = "oauth_begin_loopback",
                    .permission = grant,
                    .args = {{.key = "redirectUri", .type = ArgType::kString}}};
-  loopback.handler = [events = hooks.events](const Json& args, const CommandContext&,
-                                             const Reply& reply) {
+  // A new sign-in attempt from a window replaces the receiver that window started before.
+  auto receivers = std::make_shared<loopback::LoopbackReceivers>();
+  loopback.handler = [events = hooks.events, receivers](
+                         const Json& args, const CommandContext& context, const Reply& reply) {
     auto emit = [events](std::string_view event, const Json& payload) {
       if (events != nullptr) events->emit(event, payload);
     };
     Result<void> started =
-        loopback::begin_loopback(args.at("redirectUri").get<std::string>(), emit);
+        receivers->begin(context.window_label, args.at("redirectUri").get<std::string>(), emit);
     if (!started) {
       reply(Error{started.error()});
       return;

@@ -4,9 +4,11 @@
 // oauth_begin_loopback, all granted by "allow-desktop-commands".
 
 #include <functional>
+#include <memory>
 
 #include "bridge/command.h"
 #include "common/result.h"
+#include "components/picked_files.h"
 
 namespace zentrova::bridge {
 
@@ -15,7 +17,12 @@ struct OwnCommandHooks {
   std::function<void()> app_ready;
   /// Receives the loopback receiver's events; must outlive every receiver.
   EventEmitter* events = nullptr;
+  /// The files the user picked: read_file_base64 reads only these. Absent: nothing can be read.
+  std::shared_ptr<components::PickedFiles> picked_files;
 };
+
+/// The largest file read_file_base64 reads: what an agent can be sent as an attachment, with room.
+inline constexpr size_t kMaxReadFileBytes = size_t{50} * 1024 * 1024;
 
 Result<void> register_own_commands(CommandRegistry& registry, OwnCommandHooks hooks);
 

@@ -26,9 +26,11 @@ Result<void> add_protection_commands(bridge::CommandRegistry& registry,
                                      const std::shared_ptr<DataProtector>& protector,
                                      const std::shared_ptr<BackgroundQueue>& background);
 
-/// http.fetch, http.read_body and http.cancel.
+/// http.fetch, http.read_body and http.cancel; fetch only reaches URLs that match `scope` (the
+/// configuration's HTTP scope).
 Result<void> add_http_commands(bridge::CommandRegistry& registry,
-                               const std::shared_ptr<HttpClient>& client);
+                               const std::shared_ptr<HttpClient>& client,
+                               const std::vector<std::string>& scope);
 
 /// os.info and app.info.
 Result<void> add_info_commands(bridge::CommandRegistry& registry,

@@ -23,6 +23,12 @@ Result<void> add_opener_commands(bridge::CommandRegistry& registry,
 Result<void> add_window_commands(bridge::CommandRegistry& registry,
                                  const app::HostServices& services);
 
+/// Calls `on_end` with a window's label whenever the page in that window goes away: a new page
+/// load starts (reload, navigation), its web process ends, or the window is destroyed. Whatever the
+/// page left running on the host for itself ends there.
+void on_page_ends(const app::HostServices& services,
+                  std::function<void(const std::string& label)> on_end);
+
 /// {platform, type, family, version, arch, locale, exeExtension} of this system.
 nlohmann::json os_info();
 

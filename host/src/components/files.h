@@ -26,6 +26,23 @@ Result<std::optional<std::string>> read_whole_file(const std::filesystem::path& 
 Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
                                    FileAccess access = FileAccess::kPrivate);
 
+/// Temporary files of write_file_atomically are named kTemporaryPrefix + "<pid>-<n>" beside the
+/// target: short, whatever the target's name, and hidden.
+inline constexpr std::string_view kTemporaryPrefix = ".tmp-";
+
+/// True for the name of such a temporary file.
+bool is_temporary_name(std::string_view name);
+
+/// The host's own files in the data folder beside the stores; no store may take these names.
+inline constexpr std::string_view kPickedFilesRecord = ".picked-files.json";
+inline bool is_reserved_data_file(std::string_view name) {
+  return name == kPickedFilesRecord;
+}
+
+/// Removes the temporary files left in `folder` by a process that ended while writing (a kill
+/// during a large write). Returns how many were removed.
+size_t remove_stale_temporaries(const std::filesystem::path& folder);
+
 /// Renames `path` to a new name beside it that starts with `path` + "." + `label`; returns the
 /// new path.
 Result<std::filesystem::path> move_aside(const std::filesystem::path& path, std::string_view label);

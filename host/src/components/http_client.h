@@ -48,6 +48,11 @@ struct BodyChunk {
 
 inline constexpr std::string_view kRequestCancelled = "Request cancelled";
 
+/// Requests whose id has the form "group/name" belong to that group (the app uses the window's
+/// label): at most this many of a group are open at once (started and not yet read to the end,
+/// failed or cancelled); one more fails at once with a text that names the limit.
+inline constexpr size_t kMaxTransfersPerGroup = 64;
+
 /// Refuses every URL that is not http: or https:, with a text that says so.
 Result<void> check_http_scope(std::string_view url);
 
@@ -72,6 +77,10 @@ class HttpClient {
   /// Cancels `id` wherever it is: not started yet (it fails with "Request cancelled" when it
   /// arrives), waiting for its head, or while its body is read. Unknown or finished ids: nothing.
   void cancel(std::string id);
+
+  /// Cancels every open request of `group` (see kMaxTransfersPerGroup), as cancel() does: the
+  /// app calls it when a window's page goes away (reload, crash, closed window).
+  void cancel_group(std::string group);
 
   /// The next chunk of `id`'s body, waiting until bytes arrive or the body ends. After the chunk
   /// marked done the request is forgotten.

@@ -3,6 +3,7 @@
 #include "components/commands.h"
 #include "components/facilities.h"
 #include "components/options.h"
+#include "components/url_scope.h"
 #include "config/permissions.h"
 
 namespace zentrova::components {
@@ -19,7 +20,8 @@ static std::string scoped_id(const CommandContext& context, const Json& args) {
 }
 
 Result<void> add_http_commands(bridge::CommandRegistry& registry,
-                               const std::shared_ptr<HttpClient>& client) {
+                               const std::shared_ptr<HttpClient>& client,
+                               const std::vector<std::string>& scope) {
   const std::string grant(config::permission::kHttp);
   const bridge::ArgSpec request_id{.key = "requestId", .type = ArgType::kString};
 
@@ -33,9 +35,13 @@ Result<void> add_http_commands(bridge::CommandRegistry& registry,
                          {.key = "connectTimeoutMs", .type = ArgType::kNumber, .required = false},
                          {.key = "maxRedirections", .type = ArgType::kInteger, .required = false}},
                 .handler = {}};
-  fetch.handler = [client](const Json& args, const CommandContext& context, Reply reply) {
+  fetch.handler = [client, scope](const Json& args, const CommandContext& context, Reply reply) {
     auto request = parse_fetch(args);
     if (!request) return reply(Error{request.error()});
+    // The configured scope; the client itself never speaks anything but http: and https:.
+    if (auto allowed = check_url_scope(scope, request.value().url, "the HTTP client only fetches");
+        !allowed)
+      return reply(Error{allowed.error()});
     client->fetch(scoped_id(context, args), std::move(request).value(),
                   [reply = std::move(reply)](Result<HttpResponseHead> head) {
                     if (!head) return reply(Error{head.error()});

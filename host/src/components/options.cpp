@@ -1,7 +1,7 @@
 #include "components/options.h"
 
 #include "components/base64.h"
-#include "loopback/url.h"
+#include "components/url_scope.h"
 
 namespace zentrova::components {
 namespace {
@@ -187,15 +187,8 @@ Result<HttpRequest> parse_fetch(const Json& args) {
   return request;
 }
 
-Result<void> check_opener_scope(std::string_view url) {
-  auto parsed = url::parse(url);
-  if (!parsed) return error("Invalid URL " + std::string(url) + ": " + parsed.error());
-  const std::string& scheme = parsed.value().scheme;
-  if (scheme != "mailto" && scheme != "tel" && scheme != "http" && scheme != "https")
-    return error(
-        "URL not allowed: the opener only opens mailto:, tel:, http: and https: URLs, not " +
-        scheme + ": (" + std::string(url) + ")");
-  return {};
+Result<void> check_opener_scope(const std::vector<std::string>& scope, std::string_view url) {
+  return check_url_scope(scope, url, "the opener only opens");
 }
 
 }  // namespace zentrova::components

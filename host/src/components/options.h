@@ -57,7 +57,7 @@ Result<MessageDialogOptions> parse_message_dialog(std::string_view command, cons
 /// maxRedirections?}. Header names must be tokens and values free of line breaks.
 Result<HttpRequest> parse_fetch(const Json& args);
 
-/// The opener's URL scope: "mailto:", "tel:", "http:" and "https:" URLs only.
-Result<void> check_opener_scope(std::string_view url);
+/// The opener's URL scope: `url` must match one of the configured patterns (`scope`).
+Result<void> check_opener_scope(const std::vector<std::string>& scope, std::string_view url);
 
 }  // namespace zentrova::components

@@ -106,9 +106,13 @@ Result<std::string> DataProtector::key_for(Slot& slot, bool create) {
 
 Result<std::string> DataProtector::protect(std::string_view text) {
   std::lock_guard lock(mutex_);
-  auto key = key_for(slots_[0], true);
+  // Once the Secret Service has failed (it may take seconds to say nothing), this run keeps
+  // using the key file instead of waiting for it again on every save.
+  Result<std::string> key =
+      primary_failure_ ? Result<std::string>(error(*primary_failure_)) : key_for(slots_[0], true);
   unsigned char slot = 0;
   if (!key) {
+    primary_failure_ = key.error();
     auto fallback = key_for(slots_[1], true);
     if (!fallback)
       return error("Could not protect the data: " + key.error() + "; " + fallback.error());

@@ -8,6 +8,7 @@
 // key exists. Calls may block (D-Bus): never call them on the main thread. No secret is logged.
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -38,9 +39,16 @@ class KeyStore {
   [[nodiscard]] virtual std::string describe() const = 0;
 };
 
+/// How long a Secret Service call may take before it counts as unanswered. A keyring that owns
+/// its bus name but never replies (one waiting for an unlock prompt nobody sees) must not hold
+/// the sign-in: after this the protector falls back to the key file.
+inline constexpr std::chrono::milliseconds kSecretServiceAnswerTime{5000};
+
 /// The key kept in the Secret Service (libsecret on Linux), under `schema` with the attribute
-/// purpose = `purpose`.
-std::unique_ptr<KeyStore> make_secret_service_key_store(std::string schema, std::string purpose);
+/// purpose = `purpose`. Each call gives up after `answer_time` with an error that says so.
+std::unique_ptr<KeyStore> make_secret_service_key_store(
+    std::string schema, std::string purpose,
+    std::chrono::milliseconds answer_time = kSecretServiceAnswerTime);
 
 /// The key kept in a file readable only by the user; a file that others could read is refused.
 std::unique_ptr<KeyStore> make_key_file_store(std::filesystem::path file);
@@ -68,6 +76,7 @@ class DataProtector {
 
   std::mutex mutex_;
   std::array<Slot, 2> slots_;
+  std::optional<std::string> primary_failure_;  // why the Secret Service failed in this run
   bool warned_ = false;
 };
 

@@ -72,8 +72,9 @@ class KvStore {
   std::thread saver_;
 };
 
-/// Whether `name` may name a store file: one plain file name (no folders, no "..", no control
-/// characters), so a page can never reach a file outside the data folder.
+/// Whether `name` may name a store file: one plain file name of at most 255 bytes (no folders, no
+/// control characters, none of the host's own file names), so a page can never reach a file
+/// outside the data folder nor one the host keeps in it.
 Result<void> check_store_name(std::string_view name);
 
 /// The stores of this process by file name, all in one data folder. Main thread only.

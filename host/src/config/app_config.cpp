@@ -98,7 +98,7 @@ Result<AppConfig> build_app_config() {
     config.capability.permissions.emplace_back(p);
   }
 
-  config.http_scope = {"https://**", "http://**"};
+  config.http_scope = {"http://**", "https://**"};
   config.opener_scope = {"mailto:*", "tel:*", "http://*", "https://*"};
   config.deep_link_schemes = {"zentrova"};
   config.app_scheme = "zentrova-app";

@@ -27,7 +27,29 @@ struct Receiver {
   ReceiverOptions options;
 };
 
+std::atomic<size_t> running{0};
+
+// Marks the receiver ended (and uncounted) on every way out of run().
+class EndMark {
+ public:
+  explicit EndMark(std::shared_ptr<ReceiverControl> control) : control_(std::move(control)) {}
+  EndMark(const EndMark&) = delete;
+  EndMark& operator=(const EndMark&) = delete;
+  EndMark(EndMark&&) = delete;
+  EndMark& operator=(EndMark&&) = delete;
+  ~EndMark() {
+    --running;
+    if (control_) control_->mark_ended();
+  }
+
+ private:
+  std::shared_ptr<ReceiverControl> control_;
+};
+
 void run(Receiver receiver) {
+  const EndMark end_mark(receiver.options.control);
+  const std::atomic<bool>* stop =
+      receiver.options.control ? &receiver.options.control->stopping() : nullptr;
   const auto deadline = receiver.options.now() + receiver.options.wait_limit;
   // The listener is closed before the one event goes out, so whoever reacts to the event (a
   // retried sign-in) finds the port free.
@@ -40,6 +62,7 @@ void run(Receiver receiver) {
     return;
   }
   while (true) {
+    if (stop != nullptr && stop->load()) return;  // replaced: no event, the listener closes
     if (receiver.options.now() > deadline) {
       end_with(kErrorEvent, "Время ожидания входа истекло (10 мин)");
       return;
@@ -52,7 +75,7 @@ void run(Receiver receiver) {
     if (!accepted.value()) continue;
     std::unique_ptr<Connection> connection = std::move(*accepted.value());
 
-    auto line = connection->read_line(receiver.options.read_limit, kMaxRequestLine);
+    auto line = connection->read_line(receiver.options.read_limit, kMaxRequestLine, stop);
     if (!line || !url::is_valid_utf8(line.value())) continue;  // closed without an answer
     LineDecision decision = classify_request_line(line.value(), receiver.target.expected_path);
     switch (decision.verdict) {
@@ -90,14 +113,47 @@ Result<void> begin_loopback(std::string_view redirect_uri, EmitFunction emit,
   Receiver receiver{std::move(listener).value(), std::move(target).value(), std::move(emit),
                     std::move(options)};
   try {
-    // The host keeps no handle: the receiver lives until its one event, like the process's own
-    // threads, and nothing can cancel it.
+    // Detached: the receiver lives until its one event (or until its control stops it).
+    ++running;
     std::thread(run, std::move(receiver)).detach();
   } catch (const std::system_error&) {
     (void)std::fputs("failed to spawn thread\n", stderr);  // aborting either way
     std::abort();
   }
   return {};
+}
+
+size_t running_receivers() {
+  return running.load();
+}
+
+bool ReceiverControl::wait_until_ended(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return ended_changed_.wait_for(lock, limit, [this] { return ended_; });
+}
+
+void ReceiverControl::mark_ended() {
+  {
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+  }
+  ended_changed_.notify_all();
+}
+
+Result<void> LoopbackReceivers::begin(const std::string& owner, std::string_view redirect_uri,
+                                      EmitFunction emit, ReceiverOptions options) {
+  std::lock_guard lock(mutex_);
+  if (auto it = controls_.find(owner); it != controls_.end()) {
+    it->second->stop();
+    // Usually within one poll interval; the new bind reports a port still taken if it is not.
+    (void)it->second->wait_until_ended(kReplaceWait);
+    controls_.erase(it);
+  }
+  auto control = std::make_shared<ReceiverControl>();
+  options.control = control;
+  auto started = begin_loopback(redirect_uri, std::move(emit), std::move(options));
+  if (started) controls_.emplace(owner, std::move(control));
+  return started;
 }
 
 }  // namespace zentrova::loopback

@@ -4,9 +4,15 @@
 // thread of its own for the browser's sign-in redirect, answers it with the done page and reports
 // the callback URL through exactly one event.
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 
 #include "common/result.h"
@@ -19,6 +25,24 @@ inline constexpr std::string_view kErrorEvent = "oauth-loopback-error";
 /// Emits a host event; must be callable from any thread and outlive every receiver.
 using EmitFunction = std::function<void(std::string_view event, const nlohmann::json& payload)>;
 
+/// Lets the owner of a receiver end it early. A stopped receiver closes its listener (the port is
+/// free again) and ends without an event: it was replaced, not failed.
+class ReceiverControl {
+ public:
+  void stop() { stop_ = true; }
+  [[nodiscard]] const std::atomic<bool>& stopping() const { return stop_; }
+  /// Waits up to `limit` until the receiver has ended; true when it has.
+  bool wait_until_ended(std::chrono::milliseconds limit);
+  /// Called by the receiver thread as its last step.
+  void mark_ended();
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable ended_changed_;
+  bool ended_ = false;
+};
+
 struct ReceiverOptions {
   /// The monotonic clock; tests move it forward to reach the deadline at once.
   std::function<std::chrono::steady_clock::time_point()> now = [] {
@@ -30,13 +54,34 @@ struct ReceiverOptions {
   std::chrono::milliseconds read_limit = std::chrono::seconds(30);
   /// How often the receiver looks at the deadline while no connection arrives.
   std::chrono::milliseconds poll_interval = std::chrono::milliseconds(100);
+  /// Optional: lets the caller stop the receiver.
+  std::shared_ptr<ReceiverControl> control;
 };
 
 /// Validates `redirect_uri`, binds its port and starts the receiver thread. Succeeds as soon as
 /// the receiver listens; every later outcome arrives through `emit`: kCallbackEvent with the full
-/// callback URL, or kErrorEvent with a text (time-out, socket failure, accept failure). The
-/// receiver cannot be cancelled; it ends with its one event, and its port is free by then.
+/// callback URL, or kErrorEvent with a text (time-out, socket failure, accept failure). It ends
+/// with its one event, and its port is free by then, unless `options.control` stops it first.
 Result<void> begin_loopback(std::string_view redirect_uri, EmitFunction emit,
                             ReceiverOptions options = {});
+
+/// How many receivers are running in this process.
+size_t running_receivers();
+
+/// The receivers started per window. A new sign-in attempt of a window ends the receivers that
+/// window started before (they end without an event and their ports are free again) before the
+/// new one binds, so repeated attempts never pile up listening threads: at most one per window.
+class LoopbackReceivers {
+ public:
+  /// How long a new attempt waits for the earlier receiver to let go of its port.
+  static constexpr std::chrono::milliseconds kReplaceWait{2000};
+
+  Result<void> begin(const std::string& owner, std::string_view redirect_uri, EmitFunction emit,
+                     ReceiverOptions options = {});
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<ReceiverControl>, std::less<>> controls_;
+};
 
 }  // namespace zentrova::loopback

@@ -42,17 +42,21 @@ LineDecision classify_request_line(std::string_view line, std::string_view expec
   auto parts = split_whitespace(line, 2);
   if (parts.size() < 2) return {LineVerdict::kBadRequest, {}};
   std::string_view target = parts[1];
-  if (target.find("code=") == std::string_view::npos &&
-      target.find("error=") == std::string_view::npos)
-    return {LineVerdict::kNotFound, {}};
-  if (!expected_path.empty()) {
-    std::string_view path = target.substr(0, target.find('?'));
-    bool matches = path == expected_path ||
-                   (path.size() > expected_path.size() && path.starts_with(expected_path) &&
-                    path[expected_path.size()] == '/');
-    if (!matches) return {LineVerdict::kNotFound, {}};
+  const size_t question = target.find('?');
+  std::string_view path = target.substr(0, question);
+  while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+  if (path != expected_path) return {LineVerdict::kNotFound, {}};
+  if (question == std::string_view::npos) return {LineVerdict::kNotFound, {}};
+  std::string_view query = target.substr(question + 1);
+  query = query.substr(0, query.find('#'));
+  while (!query.empty()) {
+    const size_t amp = query.find('&');
+    std::string_view pair = query.substr(0, amp);
+    std::string_view name = pair.substr(0, pair.find('='));
+    if (name == "code" || name == "error") return {LineVerdict::kAccept, target};
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
   }
-  return {LineVerdict::kAccept, target};
+  return {LineVerdict::kNotFound, {}};
 }
 
 std::string accepted_answer() {

@@ -11,7 +11,7 @@ namespace zentrova::loopback {
 enum class LineVerdict {
   /// Fewer than two parts: answer 400 and keep waiting.
   kBadRequest,
-  /// No "code=" or "error=", or a path other than the expected one: answer 404, keep waiting.
+  /// Another path, or no "code" or "error" query parameter: answer 404, keep waiting.
   kNotFound,
   /// The sign-in redirect: answer 200 with the done page, emit the callback, stop.
   kAccept,
@@ -24,8 +24,9 @@ struct LineDecision {
 };
 
 /// Decides what to do with a request line (UTF-8, possibly ending in CR LF). The method is not
-/// checked. With a non-empty `expected_path`, the target's path (before the first "?") must equal
-/// it or begin with it followed by "/".
+/// checked. The target's path (before "?", trailing "/" removed) must equal `expected_path`
+/// exactly, and its query must hold a parameter named "code" or "error": the authorization
+/// response, and nothing that merely contains those letters ("/cb/code=x", "?xcode=1").
 LineDecision classify_request_line(std::string_view line, std::string_view expected_path);
 
 /// "HTTP/1.1 400", "Connection: close", empty line; no reason phrase, no body.

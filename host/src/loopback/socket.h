@@ -3,6 +3,7 @@
 // The loopback receiver's sockets: a TCP listener on 127.0.0.1 and the connections it accepts.
 // One implementation per platform (src/platform/<os>/loopback_socket.cpp).
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,9 @@ class Connection {
   /// Reads up to and including the first line feed, or to the end of the stream, giving up after
   /// `limit` in total (a slow sender cannot hold the receiver longer) or beyond `max_bytes`.
   /// Errors describe the failure (time-out, reset, too long).
-  Result<std::string> read_line(std::chrono::milliseconds limit, size_t max_bytes) const;
+  /// When `stop` is given and becomes true, the read gives up within about 100 ms.
+  Result<std::string> read_line(std::chrono::milliseconds limit, size_t max_bytes,
+                                const std::atomic<bool>* stop = nullptr) const;
 
   /// Sends all of `bytes`; failures (the browser went away) are ignored by design.
   void write_all(std::string_view bytes) const;

@@ -124,10 +124,22 @@ describe('agents', () => {
     ['an unknown status', 'statuses=AGENT_STATUS_SLEEPING'],
     ['a negative offset', 'offset=-1'],
     ['a limit that is not a number', 'limit=ten'],
+    ['a limit of 0', 'limit=0'],
+    ['a limit just over the maximum', 'limit=1001'],
+    ['a limit that is not a whole number', 'limit=1.5'],
   ])('refuses %s with 400', async (_name, params) => {
     const { status, body } = await api('GET', `${AGENTS}/agents?${params}`);
     expect(status).toBe(400);
     expect(body.message).toMatch(/Invalid query parameters/);
+  });
+
+  it.each([
+    ['the smallest limit', 'limit=1', 1],
+    ['the largest limit', 'limit=1000', 15],
+  ])('accepts %s', async (_name, params, count) => {
+    const { status, body } = await api('GET', `${AGENTS}/agents?${params}`);
+    expect(status).toBe(200);
+    expect(body.data).toHaveLength(count);
   });
 
   it('reads one agent with its public URL and MCP servers, and 404 for an unknown id', async () => {

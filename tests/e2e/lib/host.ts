@@ -100,8 +100,13 @@ function privateFolders(): { root: string; env: Record<string, string> } {
 function descendants(pid: number): number[] {
   const found: number[] = [];
   const tasks = `/proc/${pid}/task`;
-  if (!existsSync(tasks)) return found;
-  for (const task of readdirSync(tasks)) {
+  let taskIds: string[];
+  try {
+    taskIds = readdirSync(tasks);
+  } catch {
+    return found; // the process ended while we looked
+  }
+  for (const task of taskIds) {
     let children = '';
     try {
       children = readFileSync(`${tasks}/${task}/children`, 'utf8');

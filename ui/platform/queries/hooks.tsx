@@ -1,6 +1,6 @@
 import { useInfiniteQuery, useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
 import { createContext, useContext, useMemo, type ReactNode } from 'react';
-import { platformServices } from '../platformServices';
+import type { PlatformServices } from '../services';
 import { emptyLocalAgentRegistry } from '../services/localAgents';
 import { emptyLocalChatListing, type PlatformQueryDeps } from './deps';
 import type { ListParams } from './keys';
@@ -29,29 +29,24 @@ import {
 
 type Sources = Omit<PlatformQueryDeps, 'queryClient'>;
 
-const defaultSources: Sources = {
-  services: platformServices,
-  localAgents: emptyLocalAgentRegistry,
-  localChats: emptyLocalChatListing,
-};
-
-const PlatformSourcesContext = createContext<Sources>(defaultSources);
+const PlatformSourcesContext = createContext<Sources | null>(null);
 
 /**
- * Hands the queries their data sources: the platform services (the program's own by default), the
- * local-agent registry and the device chat store. Without it the queries use the platform
- * services and list no local agents and no device chats.
+ * Hands the queries their data sources: the platform services (built by the composition root),
+ * the local-agent registry and the device chat store. Without the last two the queries list no
+ * local agents and no device chats.
  */
 export function PlatformSourcesProvider({
   children,
-  ...sources
-}: Partial<Sources> & { children: ReactNode }) {
-  const { services, localAgents, localChats } = sources;
+  services,
+  localAgents,
+  localChats,
+}: { services: PlatformServices; children: ReactNode } & Partial<Omit<Sources, 'services'>>) {
   const value = useMemo(
     () => ({
-      services: services ?? defaultSources.services,
-      localAgents: localAgents ?? defaultSources.localAgents,
-      localChats: localChats ?? defaultSources.localChats,
+      services,
+      localAgents: localAgents ?? emptyLocalAgentRegistry,
+      localChats: localChats ?? emptyLocalChatListing,
     }),
     [services, localAgents, localChats],
   );
@@ -63,7 +58,13 @@ export function PlatformSourcesProvider({
 export function usePlatformDeps(): PlatformQueryDeps {
   const queryClient = useQueryClient();
   const sources = useContext(PlatformSourcesContext);
-  return useMemo(() => ({ queryClient, ...sources }), [queryClient, sources]);
+  const deps = useMemo(() => sources && { queryClient, ...sources }, [queryClient, sources]);
+  if (!deps) {
+    throw new Error(
+      'The platform services are missing: render this screen inside the app services provider',
+    );
+  }
+  return deps;
 }
 
 export const useUserAgents = (params: ListParams) =>

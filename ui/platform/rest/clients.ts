@@ -1,14 +1,20 @@
 /**
- * The program's REST configuration and its three service clients. Inside the desktop host every
- * request goes through the host's HTTP facility; in a browser through the page's own fetch.
+ * The program's REST configuration and its three service clients, built by the composition root.
+ * Inside the desktop host every request goes through the host's HTTP facility; in a browser through
+ * the page's own fetch. The bearer token function is handed in, so this layer knows nothing of how
+ * the sign-in keeps its tokens.
  */
-import { getBearerToken } from '../../auth/service';
 import { BUILD_PROFILE } from '../../config/profile';
-import { isDesktopHost } from '../../host/bridge';
-import { hostFetchAsResponse } from '../../host/http';
-import { RestClientFactory, type ErrorHandler, type ResponseHandler } from './client';
+import type { PlatformClients } from '../services/client';
+import {
+  RestClientFactory,
+  type ErrorHandler,
+  type ResponseHandler,
+  type RestClient,
+  type TokenFunction,
+} from './client';
 import { RestClientError, isCancelError } from './errors';
-import { createHostTransport } from './host-transport';
+import { createHostTransport, type HostFetch } from './host-transport';
 import { serializeParams } from './query';
 
 const LOOPBACK_HOSTS = new Set(['localhost', '127.0.0.1', '[::1]']);
@@ -18,10 +24,8 @@ const LOOPBACK_HOSTS = new Set(['localhost', '127.0.0.1', '[::1]']);
  * served over http(s) from a loopback host: the development server proxies "/u-api" to the platform.
  */
 export function resolveConsoleBase(
-  inHost: boolean = isDesktopHost(),
-  location: Pick<Location, 'protocol' | 'hostname'> | undefined = typeof window === 'undefined'
-    ? undefined
-    : window.location,
+  inHost: boolean,
+  location: Pick<Location, 'protocol' | 'hostname'> | undefined,
 ): string {
   if (
     !inHost &&
@@ -42,26 +46,38 @@ const onError: ErrorHandler = (error, next) => {
 
 const onResponse: ResponseHandler = (response, next) => next?.(response);
 
-export const restClientFactory = new RestClientFactory({
-  authorization: { getToken: getBearerToken, refreshToken: getBearerToken },
-  onError,
-  onResponse,
-  paramsSerializer: serializeParams,
-});
-
-// Decided once, when this module loads: inside the host every request goes through its HTTP client.
-if (isDesktopHost()) {
-  restClientFactory.setCustomConfig({ adapter: createHostTransport(hostFetchAsResponse) });
+export interface RestClientsOptions {
+  /** The bearer token of each request (refreshed ahead of expiry by the sign-in). */
+  getToken: TokenFunction;
+  /** Given inside the desktop host: every request then goes through the host's HTTP client. */
+  hostFetch?: HostFetch;
+  /** The console API base (see `resolveConsoleBase`). */
+  consoleBase: string;
 }
 
-const consoleBase = resolveConsoleBase();
+export interface RestClients extends PlatformClients {
+  factory: RestClientFactory;
+  consoleClient: RestClient;
+  agentsClient: RestClient;
+  secretsClient: RestClient;
+}
 
-export const consoleClient = restClientFactory.createInstance({
-  baseURL: `${consoleBase}/u-api/bff-console/v1`,
-});
-export const agentsClient = restClientFactory.createInstance({
-  baseURL: `${consoleBase}/u-api/ai-agents/v1`,
-});
-export const secretsClient = restClientFactory.createInstance({
-  baseURL: `${consoleBase}/u-api/scsm/v2`,
-});
+export function createRestClients({
+  getToken,
+  hostFetch,
+  consoleBase,
+}: RestClientsOptions): RestClients {
+  const factory = new RestClientFactory({
+    authorization: { getToken, refreshToken: getToken },
+    onError,
+    onResponse,
+    paramsSerializer: serializeParams,
+  });
+  if (hostFetch) factory.setCustomConfig({ adapter: createHostTransport(hostFetch) });
+  return {
+    factory,
+    consoleClient: factory.createInstance({ baseURL: `${consoleBase}/u-api/bff-console/v1` }),
+    agentsClient: factory.createInstance({ baseURL: `${consoleBase}/u-api/ai-agents/v1` }),
+    secretsClient: factory.createInstance({ baseURL: `${consoleBase}/u-api/scsm/v2` }),
+  };
+}

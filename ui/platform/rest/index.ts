@@ -17,4 +17,7 @@ export {
 export { createRequestPayload, parseQueryParamsString } from './payload';
 export type { FilterItem, OrderingItem, Page, RequestPayloadSpec } from './payload';
 export { serializeParams } from './query';
+export { createRestClients, resolveConsoleBase } from './clients';
+export type { RestClients, RestClientsOptions } from './clients';
+export type { HostFetch } from './host-transport';
 export type { ResponseType, TransportResponse } from './transport';

@@ -4,8 +4,8 @@
  * `ui/host/window`; outside the host every query answers from the page and nothing is resized.
  * Tests hand in a fake through `ShellWindowProvider`.
  */
-import { createContext, useContext, type ReactNode } from 'react';
-import { isDesktopHost } from '../../host/bridge';
+import { createContext, useContext, useMemo, type ReactNode } from 'react';
+import { useOptionalAppServices } from '../AppServicesProvider';
 import * as hostDialog from '../../host/dialog';
 import * as hostWindow from '../../host/window';
 
@@ -71,7 +71,7 @@ const nextFrame = () =>
   });
 
 /** The window of this page as the desktop host (or, outside it, the browser) offers it. */
-export function createShellWindow(inDesktopHost: boolean = isDesktopHost()): ShellWindow {
+export function createShellWindow(inDesktopHost: boolean): ShellWindow {
   return {
     inDesktopHost,
     pageWidth: () => window.innerWidth,
@@ -89,7 +89,6 @@ export function createShellWindow(inDesktopHost: boolean = isDesktopHost()): She
   };
 }
 
-let defaultWindow: ShellWindow | undefined;
 const ShellWindowContext = createContext<ShellWindow | null>(null);
 
 export function ShellWindowProvider({
@@ -102,10 +101,13 @@ export function ShellWindowProvider({
   return <ShellWindowContext.Provider value={value}>{children}</ShellWindowContext.Provider>;
 }
 
-/** The window given by the nearest provider, else the page's own (built on first use). */
+/**
+ * The window given by the nearest provider, else the page's own, inside the desktop host when the
+ * composition root says so.
+ */
 export function useShellWindow(): ShellWindow {
   const given = useContext(ShellWindowContext);
-  if (given) return given;
-  defaultWindow ??= createShellWindow();
-  return defaultWindow;
+  const inDesktopHost = useOptionalAppServices()?.inDesktopHost ?? false;
+  const own = useMemo(() => createShellWindow(inDesktopHost), [inDesktopHost]);
+  return given ?? own;
 }

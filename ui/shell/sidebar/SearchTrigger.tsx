@@ -21,7 +21,9 @@ export function SearchTrigger({ onOpen }: { onOpen: () => void }) {
           aria-keyshortcuts="Control+K"
           data-testid="sidebar-search-trigger"
           className="shell-focus-ring"
-          onPointerEnter={() => setHovered(true)}
+          // Opening twice (the field's own press and this one) changes nothing.
+        onClick={onOpen}
+        onPointerEnter={() => setHovered(true)}
           onPointerLeave={() => setHovered(false)}
           onKeyDown={(event) => {
             if (event.key === 'Enter' || event.key === ' ') {

@@ -33,28 +33,43 @@ struct FileDialogRun {
   GtkFileChooserNative* dialog = nullptr;
   bool save = false;
   bool multiple = false;
+  std::shared_ptr<PickedFiles> picked;
   Reply reply;
 };
 
+// The user's choice in the open dialog is what read_file_base64 and the opener may use later.
+void answer_open(const FileDialogRun& run, const std::vector<std::string>& paths) {
+  if (paths.empty()) return run.reply(Json(nullptr));
+  if (!run.save && run.picked) run.picked->remember(paths);
+  run.reply(run.multiple ? Json(paths) : Json(paths.front()));
+}
+
 void on_file_response(GtkNativeDialog* native, gint response, gpointer data) {
   std::unique_ptr<FileDialogRun> run(static_cast<FileDialogRun*>(data));
-  Json answer = nullptr;  // cancelled: nothing chosen
+  std::vector<std::string> paths;  // cancelled: nothing chosen
   if (response == GTK_RESPONSE_ACCEPT) {
     GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(native));
-    Json paths = Json::array();
     for (GSList* it = files; it; it = it->next) {
-      paths.push_back(static_cast<char*>(it->data));
+      paths.emplace_back(static_cast<char*>(it->data));
       g_free(it->data);
     }
     g_slist_free(files);
-    if (!paths.empty()) answer = run->multiple ? paths : paths[0];
   }
-  run->reply(answer);
+  answer_open(*run, paths);
   g_object_unref(run->dialog);
 }
 
 void show_file_dialog(const app::HostServices& services, const CommandContext& context,
                       const FileDialogOptions& options, bool save, Reply reply) {
+  if (!save && services.automation && !services.open_dialog_answer.empty()) {
+    // End-to-end tests: the user's pick is given on the command line (only with --automation).
+    answer_open(FileDialogRun{.save = false,
+                              .multiple = options.multiple,
+                              .picked = services.picked_files,
+                              .reply = std::move(reply)},
+                services.open_dialog_answer);
+    return;
+  }
   GtkWindow* parent = services.windows.window(context.window_label);
   const char* default_title = save ? "Save File" : "Open File";
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
@@ -77,7 +92,8 @@ void show_file_dialog(const app::HostServices& services, const CommandContext& c
   }
   add_filters(chooser, options.filters);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-  auto* run = new FileDialogRun{dialog, save, options.multiple, std::move(reply)};
+  auto* run =
+      new FileDialogRun{dialog, save, options.multiple, services.picked_files, std::move(reply)};
   g_signal_connect(dialog, "response", G_CALLBACK(on_file_response), run);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }

@@ -3,13 +3,16 @@
 #include "components/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -81,8 +84,11 @@ Result<void> write_file_atomically(const std::filesystem::path& path, std::strin
   if (!made) return made;
 
   static std::atomic<unsigned> counter{0};
-  std::filesystem::path temporary = path;
-  temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  // A short name of its own, so that a target whose name is near the 255-byte limit can still be
+  // written; remove_stale_temporaries() recognises it after a crash.
+  const std::filesystem::path temporary =
+      folder / (std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-" +
+                std::to_string(counter++));
   auto fail = [&](const std::string& what, int code) -> Result<void> {
     ::unlink(temporary.c_str());
     return error(what + " " + path.string() + ": " + os_error(code));
@@ -105,6 +111,34 @@ Result<void> write_file_atomically(const std::filesystem::path& path, std::strin
   Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
   return {};
+}
+
+bool is_temporary_name(std::string_view name) {
+  if (!name.starts_with(kTemporaryPrefix)) return false;
+  name.remove_prefix(kTemporaryPrefix.size());
+  size_t dash = name.find('-');
+  auto digits = [](std::string_view text) {
+    return !text.empty() && text.size() <= 20 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return dash != std::string_view::npos && digits(name.substr(0, dash)) &&
+         digits(name.substr(dash + 1));
+}
+
+size_t remove_stale_temporaries(const std::filesystem::path& folder) {
+  std::error_code code;
+  std::filesystem::directory_iterator it(folder, code);
+  if (code) return 0;  // no folder yet: nothing was ever written
+  size_t removed = 0;
+  for (const auto& entry : it) {
+    const std::string name = entry.path().filename().string();
+    if (!is_temporary_name(name)) continue;
+    // Another process still writing (tests run several hosts) keeps its file.
+    const long pid = std::strtol(name.c_str() + kTemporaryPrefix.size(), nullptr, 10);
+    if (pid != ::getpid() && pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0) continue;
+    if (::unlink(entry.path().c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 Result<std::filesystem::path> move_aside(const std::filesystem::path& path,

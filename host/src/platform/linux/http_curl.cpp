@@ -18,12 +18,19 @@
 namespace zentrova::components {
 namespace {
 
-// While no one reads a body, at most this much is buffered before the transfer is paused.
-constexpr size_t kPauseAbove = size_t{8} * 1024 * 1024;
+// While no one reads a body, at most about this much is buffered before the transfer is paused:
+// a page that starts many requests and reads none holds a bounded amount of memory.
+constexpr size_t kPauseAbove = size_t{1024} * 1024;
 constexpr size_t kMaxChunk = size_t{1024} * 1024;
 constexpr long kDefaultMaxRedirections = 20;
 // Cancellations of ids that have not arrived yet are remembered, up to this many.
 constexpr size_t kMaxEarlyCancels = 1024;
+
+// The group of an id "group/name" (a window's requests); ids without "/" belong to no group.
+std::string_view group_of(std::string_view id) {
+  size_t slash = id.find('/');
+  return slash == std::string_view::npos ? std::string_view() : id.substr(0, slash);
+}
 
 std::string lower(std::string_view text) {
   std::string out(text);
@@ -215,6 +222,19 @@ struct HttpClient::Engine {
           [done, id] { done(error("An HTTP request with the id " + id + " is already running")); });
       return;
     }
+    if (std::string_view group = group_of(id); !group.empty()) {
+      auto open = std::count_if(transfers.begin(), transfers.end(), [group](const auto& entry) {
+        return !entry.second->dead && group_of(entry.first) == group;
+      });
+      if (static_cast<size_t>(open) >= kMaxTransfersPerGroup) {
+        post([done] {
+          done(error("Too many HTTP requests are open in this window (the limit is " +
+                     std::to_string(kMaxTransfersPerGroup) +
+                     "); read their bodies to the end or cancel them first"));
+        });
+        return;
+      }
+    }
     auto transfer = std::make_unique<Transfer>();
     Transfer& t = *transfer;
     t.engine = this;
@@ -296,6 +316,13 @@ struct HttpClient::Engine {
     fail(t, std::string(kRequestCancelled));
     // After the head, a cancelled body is over even if no read is waiting.
     t.dead = true;
+  }
+
+  void cancel_group(std::string_view group) {
+    std::vector<std::string> ids;
+    for (const auto& [id, transfer] : transfers)
+      if (!transfer->dead && group_of(id) == group) ids.push_back(id);
+    for (const std::string& id : ids) cancel(id);
   }
 
   void read(const std::string& id, std::function<void(Result<BodyChunk>)> done) {
@@ -387,10 +414,6 @@ struct HttpClient::Engine {
       size_t take = std::min(t.buffer.size(), kMaxChunk);
       answer = BodyChunk{t.buffer.substr(0, take), false};
       t.buffer.erase(0, take);
-      if (t.paused && t.in_multi) {
-        t.paused = false;
-        curl_easy_pause(t.easy, CURLPAUSE_CONT);
-      }
     } else if (t.finished) {
       answer = BodyChunk{"", true};
       t.dead = true;
@@ -400,6 +423,12 @@ struct HttpClient::Engine {
     auto done = std::move(t.pending_read);
     t.pending_read = nullptr;
     post([done, answer = std::move(answer)]() mutable { done(std::move(answer)); });
+    // Resuming hands curl's held bytes to on_body at once, inside this call; the read is already
+    // answered by then, so those bytes only fill the buffer for the next one.
+    if (t.paused && t.in_multi && !t.dead && t.buffer.size() < kPauseAbove) {
+      t.paused = false;
+      curl_easy_pause(t.easy, CURLPAUSE_CONT);
+    }
   }
 
   void reap() {
@@ -494,6 +523,11 @@ void HttpClient::fetch(std::string id, HttpRequest request,
 void HttpClient::cancel(std::string id) {
   Engine* engine = engine_.get();
   engine_->enqueue([engine, id = std::move(id)] { engine->cancel(id); });
+}
+
+void HttpClient::cancel_group(std::string group) {
+  Engine* engine = engine_.get();
+  engine_->enqueue([engine, group = std::move(group)] { engine->cancel_group(group); });
 }
 
 void HttpClient::read_body(std::string id, std::function<void(Result<BodyChunk>)> done) {

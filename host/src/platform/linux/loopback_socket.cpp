@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -53,21 +54,25 @@ Connection::~Connection() {
   ::close(fd_of(handle_));
 }
 
-Result<std::string> Connection::read_line(std::chrono::milliseconds limit, size_t max_bytes) const {
+Result<std::string> Connection::read_line(std::chrono::milliseconds limit, size_t max_bytes,
+                                          const std::atomic<bool>* stop) const {
   using Clock = std::chrono::steady_clock;
+  constexpr long kStopCheckMs = 100;
   const auto deadline = Clock::now() + limit;
   std::string line;
   char buffer[8192];
   while (true) {
+    if (stop != nullptr && stop->load()) return error("receiver stopped");
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return error("read timed out");
+    const long wait = stop != nullptr ? std::min<long>(left.count(), kStopCheckMs) : left.count();
     pollfd pfd{fd_of(handle_), POLLIN, 0};
-    int ready = ::poll(&pfd, 1, static_cast<int>(left.count()));
+    int ready = ::poll(&pfd, 1, static_cast<int>(wait));
     if (ready < 0) {
       if (errno == EINTR) continue;
       return error(os_error(errno));
     }
-    if (ready == 0) return error("read timed out");
+    if (ready == 0) continue;  // the deadline and the stop flag are checked above
     // Peek first so that nothing after the line feed is consumed; the rest of the request is
     // never read.
     ssize_t got = ::recv(fd_of(handle_), buffer, sizeof buffer, MSG_PEEK);

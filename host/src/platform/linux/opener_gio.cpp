@@ -58,6 +58,39 @@ Result<std::string> file_uri(const std::string& path_or_url) {
   return result;
 }
 
+// The local path a page names, as a path: "file:" URLs are turned into theirs. Only files the user
+// picked in the open dialog pass (and only regular files): a page cannot launch any other file on
+// the machine, such as a program or a file it wrote itself.
+Result<std::string> picked_path(const app::HostServices& services, const std::string& raw) {
+  if (raw.find('\0') != std::string::npos)
+    return error("Could not open the path: it contains a NUL character");
+  std::string path = raw;
+  if (g_str_has_prefix(raw.c_str(), "file:")) {
+    GFile* file = g_file_new_for_uri(raw.c_str());
+    char* local = g_file_get_path(file);
+    path = local ? local : "";
+    g_free(local);
+    g_object_unref(file);
+    if (path.empty()) return error("Could not open " + raw + ": not a local file URL");
+  }
+  if (!services.picked_files) return error("Could not open " + raw + ": no file was picked");
+  auto checked = services.picked_files->check(path);
+  if (!checked) return error("Could not open " + raw + ": " + checked.error());
+  return checked;
+}
+
+// What the opener launches is exactly the text that was checked: the URL parser drops tabs and
+// line breaks and trims controls and spaces, so a URL holding any of them would be checked in one
+// form and handed to the handler in another.
+Result<void> check_plain_url(const std::string& url) {
+  for (unsigned char c : url)
+    if (c < 0x20 || c == 0x7F)
+      return error("Could not open the URL: it contains a control character");
+  if (!url.empty() && (url.front() == ' ' || url.back() == ' '))
+    return error("Could not open the URL: it begins or ends with a space");
+  return {};
+}
+
 struct RevealRun {
   std::string path;
   std::string folder_uri;
@@ -98,35 +131,41 @@ void reveal(const std::string& path, Reply reply) {
 }  // namespace
 
 Result<void> add_opener_commands(bridge::CommandRegistry& registry,
-                                 const app::HostServices& /*services*/) {
+                                 const app::HostServices& services) {
+  const app::HostServices* s = &services;
   const std::string grant(config::permission::kOpener);
   Command open_url{.name = "opener.open_url",
                    .permission = grant,
                    .args = {{.key = "url", .type = ArgType::kString}},
                    .handler = {}};
-  open_url.handler = [](const Json& args, const CommandContext&, Reply reply) {
+  open_url.handler = [scope = services.config.opener_scope](const Json& args, const CommandContext&,
+                                                            Reply reply) {
     std::string url = args.at("url").get<std::string>();
-    if (auto allowed = check_opener_scope(url); !allowed) return reply(Error{allowed.error()});
+    if (auto plain = check_plain_url(url); !plain) return reply(Error{plain.error()});
+    if (auto allowed = check_opener_scope(scope, url); !allowed)
+      return reply(Error{allowed.error()});
     launch(url, url, std::move(reply));
   };
-  // Opens a local file with its default application (attachments); files only reach the opener
-  // from the user's own choices in the file dialog.
+  // Opens a local file with its default application (attachments): only files the user picked.
   Command open_path{.name = "opener.open_path",
                     .permission = grant,
                     .args = {{.key = "path", .type = ArgType::kString}},
                     .handler = {}};
-  open_path.handler = [](const Json& args, const CommandContext&, Reply reply) {
-    std::string path = args.at("path").get<std::string>();
-    auto uri = file_uri(path);
+  open_path.handler = [s](const Json& args, const CommandContext&, Reply reply) {
+    auto path = picked_path(*s, args.at("path").get<std::string>());
+    if (!path) return reply(Error{path.error()});
+    auto uri = file_uri(path.value());
     if (!uri) return reply(Error{uri.error()});
-    launch(uri.value(), path, std::move(reply));
+    launch(uri.value(), path.value(), std::move(reply));
   };
   Command reveal_item{.name = "opener.reveal_item",
                       .permission = grant,
                       .args = {{.key = "path", .type = ArgType::kString}},
                       .handler = {}};
-  reveal_item.handler = [](const Json& args, const CommandContext&, Reply reply) {
-    reveal(args.at("path").get<std::string>(), std::move(reply));
+  reveal_item.handler = [s](const Json& args, const CommandContext&, Reply reply) {
+    auto path = picked_path(*s, args.at("path").get<std::string>());
+    if (!path) return reply(Error{path.error()});
+    reveal(path.value(), std::move(reply));
   };
   for (Command* command : {&open_url, &open_path, &reveal_item})
     if (auto added = registry.add(std::move(*command)); !added) return added;

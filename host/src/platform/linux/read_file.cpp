@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,10 +11,20 @@ namespace zentrova::platform {
 namespace {
 
 Error os_error(int code) {
-  // strerror_r (GNU form) returns the text; the number lets a maintainer look the code up.
+  // strerror_r (GNU form) returns the text and is safe on the reading thread; the number lets a
+  // maintainer look the code up.
   char buffer[256];
   const char* text = strerror_r(code, buffer, sizeof buffer);
   return error(std::string(text) + " (os error " + std::to_string(code) + ")");
+}
+
+std::string megabytes(size_t bytes) {
+  return std::to_string(bytes / (1024 * 1024)) + " MiB";
+}
+
+Error too_large(const std::string& path, size_t max_bytes) {
+  return error("The file " + path + " is larger than " + megabytes(max_bytes) +
+               ", the limit for reading a file");
 }
 
 // Closes the descriptor when the read is over, whatever path it takes.
@@ -35,18 +46,27 @@ class FileDescriptor {
 
 }  // namespace
 
-Result<std::string> read_whole_file(const std::string& path) {
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+Result<std::string> read_whole_file(const std::string& path, size_t max_bytes) {
+  // O_NONBLOCK: opening a pipe without a writer (or a device) must not wait; the type is checked
+  // on the opened descriptor, so the file cannot be swapped between the check and the read.
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.get() < 0) return os_error(errno);
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) return os_error(errno);
+  if (S_ISDIR(info.st_mode)) return os_error(EISDIR);
+  if (!S_ISREG(info.st_mode)) return error("The path " + path + " is not a regular file");
+  if (static_cast<unsigned long long>(info.st_size) > max_bytes) return too_large(path, max_bytes);
   std::string content;
+  content.reserve(static_cast<size_t>(info.st_size));
   char chunk[64 * 1024];
   while (true) {
     const ssize_t n = ::read(file.get(), chunk, sizeof chunk);
     if (n == 0) break;
     if (n < 0) {
-      if (errno == EINTR) continue;
-      return os_error(errno);  // a folder fails here with "Is a directory"
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return os_error(errno);
     }
+    if (content.size() + static_cast<size_t>(n) > max_bytes) return too_large(path, max_bytes);
     content.append(chunk, static_cast<size_t>(n));
   }
   return content;

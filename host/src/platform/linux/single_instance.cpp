@@ -9,32 +9,50 @@
 // Wire format, client to primary: "ZSI1", u32 count, then count x (u32 length, bytes); the first
 // string is the working directory, the rest the argument list. The primary answers "OK" once it
 // has handled the launch. Integers are little-endian.
+//
+// The primary accepts on the main loop but reads each message on a thread of its own, with one
+// deadline for the whole message, so no client (a stalled or a dripping one) holds the windows.
 
 #include "platform/single_instance.h"
 
 #include <fcntl.h>
 #include <glib-unix.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <optional>
+#include <memory>
+#include <system_error>
 #include <thread>
 #include <utility>
+
+#include "common/main_thread.h"
 
 namespace zentrova::platform {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr std::string_view kMagic = "ZSI1";
 constexpr uint32_t kMaxItems = 4096;
 constexpr uint32_t kMaxBytes = 1U << 20U;
-constexpr int kAttempts = 250;  // x 20 ms: a primary that is starting up or ending
+constexpr std::string_view kMaxBytesText = "1 MiB";
+// A later start gives up after this long in all: a primary that is starting up or ending gets
+// retried within it, one that accepts but does not answer (stopped, hung) is reported.
+constexpr auto kGiveUpAfter = std::chrono::seconds(5);
 constexpr auto kRetryPause = std::chrono::milliseconds(20);
+// The primary reads each message on a thread of its own and drops it unless it arrives whole
+// within this time; at most kMaxReaders are read at once, further connections are closed.
+constexpr auto kMessageDeadline = std::chrono::seconds(2);
+constexpr int kMaxReaders = 4;
 
 class Fd {
  public:
@@ -105,11 +123,20 @@ bool write_all(int fd, const void* data, size_t size) {
   return true;
 }
 
-bool read_all(int fd, void* data, size_t size) {
+// Reads exactly `size` bytes unless `deadline` passes first (the deadline is for the whole
+// message, not per read: a client dripping one byte at a time cannot stretch it).
+bool read_all(int fd, void* data, size_t size, Clock::time_point deadline) {
   auto* bytes = static_cast<char*>(data);
   while (size > 0) {
-    const ssize_t n = ::recv(fd, bytes, size, 0);
-    if (n < 0 && errno == EINTR) continue;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    pollfd ready{.fd = fd, .events = POLLIN, .revents = 0};
+    const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) return false;
+    const ssize_t n = ::recv(fd, bytes, size, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return false;
     bytes += n;
     size -= static_cast<size_t>(n);
@@ -121,15 +148,26 @@ void put_u32(std::string& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8U * i)) & 0xFFU);
 }
 
-bool read_u32(int fd, uint32_t& value) {
+bool read_u32(int fd, uint32_t& value, Clock::time_point deadline) {
   unsigned char bytes[4];
-  if (!read_all(fd, bytes, 4)) return false;
+  if (!read_all(fd, bytes, 4, deadline)) return false;
   value =
       bytes[0] | (bytes[1] << 8U) | (bytes[2] << 16U) | (static_cast<uint32_t>(bytes[3]) << 24U);
   return true;
 }
 
-std::string encode(const Launch& launch) {
+// The size of a launch's message, and whether it fits the limits the primary reads.
+Result<std::string> encode(const Launch& launch) {
+  if (launch.argv.size() + 1 > kMaxItems) {
+    return error("the command line has more than " + std::to_string(kMaxItems - 1) +
+                 " arguments, the most a later start can pass to the running instance");
+  }
+  size_t total = launch.working_directory.size();
+  for (const std::string& arg : launch.argv) total += arg.size();
+  if (total > kMaxBytes) {
+    return error("the command line is larger than " + std::string(kMaxBytesText) +
+                 ", the most a later start can pass to the running instance");
+  }
   std::string out(kMagic);
   put_u32(out, static_cast<uint32_t>(launch.argv.size() + 1));
   auto put = [&out](const std::string& text) {
@@ -141,21 +179,29 @@ std::string encode(const Launch& launch) {
   return out;
 }
 
-std::optional<Launch> decode(int fd) {
+Result<Launch> decode(int fd, Clock::time_point deadline) {
+  const Error late = error("the message did not arrive whole within " +
+                           std::to_string(kMessageDeadline.count()) + " s");
   char magic[4];
   uint32_t count = 0;
-  if (!read_all(fd, magic, 4) || std::string_view(magic, 4) != kMagic || !read_u32(fd, count) ||
-      count == 0 || count > kMaxItems) {
-    return std::nullopt;
+  if (!read_all(fd, magic, 4, deadline)) return late;
+  if (std::string_view(magic, 4) != kMagic) return error("it is not a message of a later start");
+  if (!read_u32(fd, count, deadline)) return late;
+  if (count == 0 || count > kMaxItems) {
+    return error("it announces " + std::to_string(count) + " items (the limit is " +
+                 std::to_string(kMaxItems) + ")");
   }
   std::vector<std::string> items;
   uint32_t total = 0;
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t length = 0;
-    if (!read_u32(fd, length) || length > kMaxBytes - total) return std::nullopt;
+    if (!read_u32(fd, length, deadline)) return late;
+    if (length > kMaxBytes - total) {
+      return error("the command line is larger than " + std::string(kMaxBytesText) + ", the limit");
+    }
     total += length;
     std::string item(length, '\0');
-    if (!read_all(fd, item.data(), length)) return std::nullopt;
+    if (!read_all(fd, item.data(), length, deadline)) return late;
     items.push_back(std::move(item));
   }
   Launch launch{.working_directory = items.front()};
@@ -163,20 +209,49 @@ std::optional<Launch> decode(int fd) {
   return launch;
 }
 
-// Sends `self` to the primary; false when nobody listens (yet, or any more).
-bool forward(const std::string& socket_path, const Launch& self) {
+// Sends `message` to the primary and waits for its "OK" until `deadline`; false when that did not
+// happen.
+bool forward(const std::string& socket_path, const std::string& message,
+             Clock::time_point deadline) {
   const Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd.valid()) return false;
   const sockaddr_un address = socket_address(socket_path);
   if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     return false;
   }
-  const timeval limit{.tv_sec = 10, .tv_usec = 0};
-  ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  const std::string message = encode(self);
+  // A send into a full buffer of a primary that does not read must not block past the deadline.
+  const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+  const timeval limit{
+      .tv_sec = static_cast<time_t>(std::max<long>(left.count(), 1) / 1000000),
+      .tv_usec = static_cast<suseconds_t>(std::max<long>(left.count(), 1) % 1000000)};
+  ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
   char answer[2];
-  return write_all(fd.get(), message.data(), message.size()) && read_all(fd.get(), answer, 2) &&
-         std::string_view(answer, 2) == "OK";
+  return write_all(fd.get(), message.data(), message.size()) &&
+         read_all(fd.get(), answer, 2, deadline) && std::string_view(answer, 2) == "OK";
+}
+
+// What the primary shares with its reader threads; they find it gone once the primary ends.
+struct Serving {
+  std::function<void(Launch)> on_launch;
+  std::atomic<int> readers{0};
+};
+
+// On a reader thread: reads one message within the deadline, then hands it to the main thread,
+// which runs the launch and answers "OK".
+void read_message(std::shared_ptr<Fd> client, std::weak_ptr<Serving> serving) {
+  Result<Launch> launch = decode(client->get(), Clock::now() + kMessageDeadline);
+  if (auto alive = serving.lock()) --alive->readers;
+  if (!launch) {
+    g_warning("single instance: dropped a message from a later start: %s", launch.error().c_str());
+    return;
+  }
+  post_to_main_thread([client = std::move(client), serving = std::move(serving),
+                       launch = std::move(launch).value()]() mutable {
+    auto alive = serving.lock();
+    if (!alive) return;
+    if (alive->on_launch) alive->on_launch(std::move(launch));
+    write_all(client->get(), "OK", 2);
+  });
 }
 
 class LinuxPrimary final : public PrimaryInstance {
@@ -196,7 +271,7 @@ class LinuxPrimary final : public PrimaryInstance {
   }
 
   void serve(std::function<void(Launch)> on_launch) override {
-    on_launch_ = std::move(on_launch);
+    serving_->on_launch = std::move(on_launch);
     source_ = g_unix_fd_add(listener_.get(), G_IO_IN, on_ready, this);
   }
 
@@ -206,32 +281,35 @@ class LinuxPrimary final : public PrimaryInstance {
     return G_SOURCE_CONTINUE;
   }
 
+  // On the main thread: only the accept and the peer check; the message is read elsewhere.
   void accept_one() {
-    const Fd client(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-    if (!client.valid()) return;
+    auto client = std::make_shared<Fd>(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!client->valid()) return;
     ucred peer{};
     socklen_t size = sizeof peer;
-    if (::getsockopt(client.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+    if (::getsockopt(client->get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
         peer.uid != ::getuid()) {
       g_warning("single instance: refused a connection from another user");
       return;
     }
-    // A bounded wait: a stalled client of this same user cannot hold the window thread for long.
-    const timeval limit{.tv_sec = 2, .tv_usec = 0};
-    ::setsockopt(client.get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    std::optional<Launch> launch = decode(client.get());
-    if (!launch) {
-      g_warning("single instance: dropped a malformed message from a later start");
+    if (serving_->readers >= kMaxReaders) {
+      g_warning("single instance: dropped a later start: %d messages are being read already",
+                kMaxReaders);
       return;
     }
-    if (on_launch_) on_launch_(std::move(*launch));
-    write_all(client.get(), "OK", 2);
+    ++serving_->readers;
+    try {
+      std::thread(read_message, std::move(client), std::weak_ptr<Serving>(serving_)).detach();
+    } catch (const std::system_error&) {
+      --serving_->readers;
+      g_warning("single instance: no thread to read a later start's message");
+    }
   }
 
   Fd lock_;
   Fd listener_;
   std::string socket_path_;
-  std::function<void(Launch)> on_launch_;
+  std::shared_ptr<Serving> serving_ = std::make_shared<Serving>();
   guint source_ = 0;
 };
 
@@ -246,7 +324,10 @@ Result<std::unique_ptr<PrimaryInstance>> claim_single_instance(const std::string
   if (socket_path.size() >= sizeof(sockaddr_un{}.sun_path)) {
     return error("the single-instance socket path " + socket_path + " is too long");
   }
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+  Result<std::string> message = encode(self);
+  if (!message) return Error{message.error()};
+  const auto deadline = Clock::now() + kGiveUpAfter;
+  while (true) {
     Fd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!lock.valid()) return error("cannot open " + lock_path + ": " + os_text(errno));
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
@@ -267,12 +348,16 @@ Result<std::unique_ptr<PrimaryInstance>> claim_single_instance(const std::string
       return error("cannot lock " + lock_path + ": " + os_text(errno));
     }
     lock.reset();
-    if (forward(socket_path, self)) return std::unique_ptr<PrimaryInstance>();
+    // Nobody listening (a primary starting up or ending) or a connection closed unanswered (a
+    // primary too busy to read it): tried again until the deadline.
+    if (forward(socket_path, message.value(), deadline)) return std::unique_ptr<PrimaryInstance>();
+    if (Clock::now() >= deadline) {
+      return error("the running instance (it holds " + lock_path + ") does not answer within " +
+                   std::to_string(kGiveUpAfter.count()) + " s; end it and start again");
+    }
     // The primary holds the lock but is not listening yet, or is ending: try again shortly.
     std::this_thread::sleep_for(kRetryPause);
   }
-  return error("another instance holds " + lock_path +
-               " but does not answer; end it and start again");
 }
 
 }  // namespace zentrova::platform

@@ -27,9 +27,14 @@ export type StoreOpener = (fileName: string) => Promise<KeyValueStore>;
 
 const defaultOpener: StoreOpener = (fileName) => loadStore(fileName, { autoSave: true });
 
-const handles = new Map<string, StoreHandle>();
-
-function createStoreHandle(fileName: string, open: StoreOpener): StoreHandle {
+/**
+ * A handle on `fileName` that opens the file on first use. The composition root makes one per file
+ * and hands it to every user of that file, so they share one opened store.
+ */
+export function createStoreHandle(
+  fileName: string = APP_STORE_FILE,
+  open: StoreOpener = defaultOpener,
+): StoreHandle {
   let opened: Promise<KeyValueStore> | undefined;
   return {
     getStore() {
@@ -49,24 +54,6 @@ function createStoreHandle(fileName: string, open: StoreOpener): StoreHandle {
       return opened;
     },
   };
-}
-
-/** The process-wide handle of `fileName`; the same object for the same name. */
-export function getStoreHandle(
-  fileName: string = APP_STORE_FILE,
-  open: StoreOpener = defaultOpener,
-): StoreHandle {
-  let handle = handles.get(fileName);
-  if (!handle) {
-    handle = createStoreHandle(fileName, open);
-    handles.set(fileName, handle);
-  }
-  return handle;
-}
-
-/** Forgets every cached handle. For tests only. */
-export function resetStoreHandlesForTests(): void {
-  handles.clear();
 }
 
 const READ_DELAYS_MS = [0, 100, 300] as const;
@@ -102,8 +89,8 @@ export interface StoreStorageAdapter {
   setItem(key: string, value: string): Promise<void>;
 }
 
-export function createStoreStorageAdapter(fileName: string = APP_STORE_FILE): StoreStorageAdapter {
-  const handle = getStoreHandle(fileName);
+/** String reads and writes over the store behind `handle` (reads retried as `readStoreValue`). */
+export function createStoreStorageAdapter(handle: StoreHandle): StoreStorageAdapter {
   return {
     async getItem(key) {
       return (await readStoreValue(handle, key)) ?? null;

@@ -1,0 +1,84 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import { removeFakeHost } from '../host/fake-host';
+import { createStoreHandle } from '../storage/app-store';
+import { fakeAppStoreHost } from '../storage/testing/fake-app-store-host';
+import { createSignInStatePersistence, createTokenPersistence } from './persistence';
+
+afterEach(removeFakeHost);
+
+const appStore = () => createStoreHandle('zentrova.app.json');
+
+describe('sign-in records in the app store', () => {
+  it('should read absent records on first run', async () => {
+    fakeAppStoreHost();
+    expect(await createTokenPersistence(appStore()).load()).toBeNull();
+    expect(await createSignInStatePersistence(appStore()).load()).toEqual({});
+  });
+
+  it('should write the token record protected, with no token text in the file', async () => {
+    const { value } = fakeAppStoreHost();
+    const tokens = createTokenPersistence(appStore());
+    const record = {
+      accessToken: 'secret-access-token',
+      refreshToken: 'secret-refresh',
+      expiresAt: 1,
+    };
+    await tokens.save(record);
+    const stored = value('zentrova.auth.tokens');
+    expect(typeof stored).toBe('string');
+    expect(stored).not.toContain('secret');
+    expect(await tokens.load()).toEqual(record);
+
+    await tokens.save(null);
+    expect(value('zentrova.auth.tokens')).toBeUndefined();
+  });
+
+  it('should read a plain JSON record as it is and protect it at the next save', async () => {
+    const { files, value } = fakeAppStoreHost();
+    files.set(
+      'zentrova.app.json',
+      new Map([['zentrova.auth.tokens', '{"accessToken":"plain-at"}']]),
+    );
+    const tokens = createTokenPersistence(appStore());
+    const loaded = await tokens.load();
+    expect(loaded).toEqual({ accessToken: 'plain-at' });
+    await tokens.save(loaded);
+    expect(value('zentrova.auth.tokens')).toMatch(/^P:/);
+  });
+
+  it.each([
+    ['not valid JSON', 'not json {'],
+    ['protected text that is not JSON', `P:${btoa('garbage')}`],
+    ['a JSON list', '[1,2]'],
+  ])('should load a token value that is %s as signed out', async (_name, stored) => {
+    const { files } = fakeAppStoreHost();
+    files.set('zentrova.app.json', new Map([['zentrova.auth.tokens', stored]]));
+    expect(await createTokenPersistence(appStore()).load()).toBeNull();
+  });
+
+  it('should never write the token record in the clear when protection fails', async () => {
+    const { host, value } = fakeAppStoreHost();
+    host.handle({
+      'protection.protect': () => {
+        throw new Error('No key for data protection');
+      },
+    });
+    await expect(createTokenPersistence(appStore()).save({ accessToken: 'at' })).rejects.toThrow(
+      'No key for data protection',
+    );
+    expect(value('zentrova.auth.tokens')).toBeUndefined();
+  });
+
+  it('should keep the sign-in state as JSON text and read broken text as empty', async () => {
+    const { files, value } = fakeAppStoreHost();
+    const state = createSignInStatePersistence(appStore());
+    await state.save({ 'oidc.abc': '{"code_verifier":"v"}' });
+    expect(value('zentrova.oidc.signin-state')).toBe(
+      '{"oidc.abc":"{\\"code_verifier\\":\\"v\\"}"}',
+    );
+    expect(await state.load()).toEqual({ 'oidc.abc': '{"code_verifier":"v"}' });
+
+    files.get('zentrova.app.json')!.set('zentrova.oidc.signin-state', '{broken');
+    expect(await state.load()).toEqual({});
+  });
+});

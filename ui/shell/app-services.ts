@@ -1,0 +1,110 @@
+/**
+ * The composition root: the one place that decides whether the page runs inside the desktop host
+ * or in a plain browser, and builds everything the screens use from that decision. Modules below
+ * take what they need as arguments or from the contexts `AppServicesProvider` fills; none picks a
+ * transport or creates a service when it is imported.
+ *
+ *   host adapters ─┬─ app store handle ─┬─ sign-in runtime (AuthService, bearer token)
+ *                  │                    └─ settings storage
+ *                  └─ host fetch ─── REST clients (token injected) ─── platform services
+ *                                                                        └─ query dependencies
+ */
+import type { QueryClient } from '@tanstack/react-query';
+import {
+  AUTH_CONFIG,
+  createAuthDeps,
+  createAuthRuntime,
+  pageOrigin,
+  resolveAuthConfig,
+  type AuthRuntime,
+} from '../auth';
+import { invoke, isDesktopHost } from '../host/bridge';
+import { hostFetchAsResponse } from '../host/http';
+import { openUrl } from '../host/opener';
+import { emptyLocalChatListing, type LocalChatListing } from '../platform/queries/deps';
+import { createQueryClient } from '../platform/queryClient';
+import { createRestClients, resolveConsoleBase } from '../platform/rest';
+import { createPlatformServices, type PlatformServices } from '../platform/services';
+import { emptyLocalAgentRegistry, type LocalAgentRegistry } from '../platform/services/localAgents';
+import { browserSettingsStorage, type SettingsStorage } from '../settings';
+import { APP_STORE_FILE, createStoreHandle, createStoreStorageAdapter } from '../storage';
+import type { StoreHandle } from '../storage';
+
+/** Where the page runs, read once at start-up. */
+export interface AppEnvironment {
+  inDesktopHost: boolean;
+  /** The page's address: picks the console base and the browser sign-in return page. */
+  location?: Pick<Location, 'protocol' | 'hostname'>;
+}
+
+export interface AppServices {
+  readonly inDesktopHost: boolean;
+  /** The app store file (tokens, sign-in state, settings, chats inside the desktop host). */
+  readonly appStore: StoreHandle;
+  /** The sign-in: `AuthService`, the bearer token function, the sign-in roads' surroundings. */
+  readonly auth: AuthRuntime;
+  /** The platform operations on the three REST clients. */
+  readonly platform: PlatformServices;
+  /** Agents run on this machine (none until they are built). */
+  readonly localAgents: LocalAgentRegistry;
+  /** The device chat store's listing side, as the queries see it. */
+  readonly localChats: LocalChatListing;
+  /** The one query cache of the page. */
+  readonly queryClient: QueryClient;
+  readonly settingsStorage: SettingsStorage;
+  /**
+   * The device chat store, built by the chat layer over `appStore` and `platform`; when it is
+   * connected its listing side replaces `localChats`. Absent until then.
+   */
+  readonly chatStore?: unknown;
+  /** Tells the desktop host the interface is on screen (nothing outside the host). */
+  reportReady(): Promise<unknown>;
+}
+
+/** Reads the environment of this page: the only question about the host outside `ui/host/`. */
+export function detectEnvironment(): AppEnvironment {
+  let inDesktopHost = false;
+  try {
+    inDesktopHost = isDesktopHost();
+  } catch {
+    inDesktopHost = false;
+  }
+  return {
+    inDesktopHost,
+    location: typeof window === 'undefined' ? undefined : window.location,
+  };
+}
+
+export function createAppServices(environment: AppEnvironment = detectEnvironment()): AppServices {
+  const { inDesktopHost } = environment;
+  const appStore = createStoreHandle(APP_STORE_FILE);
+  const openInSystemBrowser = (url: string) => openUrl(url);
+
+  const auth = createAuthRuntime({
+    inDesktopHost,
+    config: resolveAuthConfig(AUTH_CONFIG, {
+      inDesktopHost: () => inDesktopHost,
+      origin: pageOrigin,
+    }),
+    deps: createAuthDeps({ inDesktopHost, appStore, openInSystemBrowser }),
+    openInSystemBrowser,
+  });
+
+  const rest = createRestClients({
+    getToken: auth.getBearerToken,
+    hostFetch: inDesktopHost ? hostFetchAsResponse : undefined,
+    consoleBase: resolveConsoleBase(inDesktopHost, environment.location),
+  });
+
+  return {
+    inDesktopHost,
+    appStore,
+    auth,
+    platform: createPlatformServices(rest),
+    localAgents: emptyLocalAgentRegistry,
+    localChats: emptyLocalChatListing,
+    queryClient: createQueryClient(),
+    settingsStorage: inDesktopHost ? createStoreStorageAdapter(appStore) : browserSettingsStorage(),
+    reportReady: inDesktopHost ? () => invoke('app_ready') : async () => undefined,
+  };
+}
