@@ -26,6 +26,26 @@ const ROW_HEIGHT = 44;
 /** The dialog's largest box: enough lines are drawn before the box has been measured. */
 const INITIAL_RECT = { width: 640, height: 440 };
 
+/**
+ * Reports the scrolling box's size as it changes; a box not laid out yet (height 0) counts as the
+ * dialog's largest, so the first lines are drawn at once.
+ */
+function observeBox(
+  instance: { scrollElement: Element | null },
+  report: (rect: { width: number; height: number }) => void,
+): () => void {
+  const element = instance.scrollElement;
+  const measure = () => {
+    const rect = element?.getBoundingClientRect();
+    report(rect && rect.height > 0 ? { width: rect.width, height: rect.height } : INITIAL_RECT);
+  };
+  measure();
+  if (!element || typeof ResizeObserver === 'undefined') return () => {};
+  const observer = new ResizeObserver(measure);
+  observer.observe(element);
+  return () => observer.disconnect();
+}
+
 export function ResultList({ sections, message, onChoose, scrollRef }: ResultListProps) {
   const lines = useMemo(
     () =>
@@ -42,6 +62,7 @@ export function ResultList({ sections, message, onChoose, scrollRef }: ResultLis
     getItemKey: (index) => lines[index]?.key ?? index,
     overscan: 8,
     initialRect: INITIAL_RECT,
+    observeElementRect: observeBox,
   });
 
   if (message !== undefined) {
@@ -71,6 +92,7 @@ export function ResultList({ sections, message, onChoose, scrollRef }: ResultLis
             key={item.key}
             role="listitem"
             data-index={item.index}
+            data-section-label={line.kind === 'label' ? line.key : undefined}
             ref={virtualizer.measureElement}
             style={{
               position: 'absolute',
@@ -86,7 +108,6 @@ export function ResultList({ sections, message, onChoose, scrollRef }: ResultLis
                 textStyle="caption2"
                 bold
                 color="secondary"
-                data-section-label={line.key}
                 style={{ padding: '16px 16px 8px', margin: 0 }}
               >
                 {line.label}

@@ -1,6 +1,7 @@
 import { QueryClientProvider } from '@tanstack/react-query';
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { AuthRuntimeProvider, type AuthRuntime } from '../../auth';
 import { AUTH_SESSION_QUERY_KEY } from '../../auth/session';
 import { ThemeProvider } from '../../kit';
 import { PlatformSourcesProvider } from '../../platform/queries';
@@ -69,20 +70,23 @@ function renderSidebar(
   const navigate = vi.fn();
   render(
     <ThemeProvider preference="light">
-      <QueryClientProvider client={queryClient}>
-        <PlatformSourcesProvider services={platform.services}>
-          <ShellWindowProvider value={fake.win}>
-            <AppSidebar
-              expanded
-              selectedId={options.selectedId ?? '/'}
-              settingsSelected={false}
-              navigate={navigate}
-              onOpenSearch={() => {}}
-              onCollapse={() => {}}
-            />
-          </ShellWindowProvider>
-        </PlatformSourcesProvider>
-      </QueryClientProvider>
+      {/* The session is in the cache already: the runtime is never asked. */}
+      <AuthRuntimeProvider runtime={{} as AuthRuntime}>
+        <QueryClientProvider client={queryClient}>
+          <PlatformSourcesProvider services={platform.services}>
+            <ShellWindowProvider value={fake.win}>
+              <AppSidebar
+                expanded
+                selectedId={options.selectedId ?? '/'}
+                settingsSelected={false}
+                navigate={navigate}
+                onOpenSearch={() => {}}
+                onCollapse={() => {}}
+              />
+            </ShellWindowProvider>
+          </PlatformSourcesProvider>
+        </QueryClientProvider>
+      </AuthRuntimeProvider>
     </ThemeProvider>,
   );
   return { ...platform, ...fake, navigate };
