@@ -129,6 +129,27 @@ TEST(LaunchOptions, TestSwitchesCountOnlyUnderAutomation) {
   EXPECT_TRUE(parse_launch_options({"z", "--automation", "--single-instance"}).single_instance);
 }
 
+TEST(LaunchOptions, DialogAnswerAndMinimumWidthOnlyUnderAutomation) {
+  LaunchOptions plain =
+      parse_launch_options({"z", "--message-dialog-answer=accept", "--main-window-min-width=600"});
+  EXPECT_FALSE(plain.message_dialog_answer.has_value());
+  EXPECT_FALSE(plain.main_window_min_width.has_value());
+
+  struct Case {
+    const char* arg;
+    std::optional<bool> answer;
+    std::optional<int> min_width;
+  };
+  for (const Case& c : {Case{"--message-dialog-answer=accept", true, std::nullopt},
+                        Case{"--message-dialog-answer=reject", false, std::nullopt},
+                        Case{"--message-dialog-answer=yes", std::nullopt, std::nullopt},
+                        Case{"--main-window-min-width=600", std::nullopt, 600},
+                        Case{"--main-window-min-width=0", std::nullopt, std::nullopt},
+                        Case{"--main-window-min-width=6x", std::nullopt, std::nullopt}}) {
+    LaunchOptions options = parse_launch_options({"z", "--automation", c.arg});
+    EXPECT_EQ(options.message_dialog_answer, c.answer) << c.arg;
+    EXPECT_EQ(options.main_window_min_width, c.min_width) << c.arg;
+
 TEST(LaunchOptions, VersionOnlyWhenItIsTheOnlyArgument) {
   struct Case {
     std::vector<std::string> argv;

@@ -5,8 +5,8 @@
 import { Outlet, type RouteObject } from 'react-router';
 import { LoginPage, OAuthReturnPage } from '../auth';
 import { AgentPage, CatalogScreen } from '../catalog';
-import { DecorationScreen, SettingsLayout, SettingsScreen } from '../settings';
-import { MainLayout } from './MainLayout';
+import { DecorationScreen, SettingsScreen } from '../settings';
+import { MainLayout, ShellSettingsLayout } from './MainLayout';
 import { NotFound } from './NotFound';
 import { RootLayout } from './RootLayout';
 import { ScreenPlaceholder } from './ScreenPlaceholder';
@@ -65,7 +65,7 @@ export function createRoutes(): RouteObject[] {
               children: [{ path: '/local-chat', element: <ScreenPlaceholder name="local-chat" /> }],
             },
             {
-              element: <SettingsLayout />,
+              element: <ShellSettingsLayout />,
               children: [
                 { path: '/settings', element: <SettingsScreen /> },
                 { path: '/settings/decoration', element: <DecorationScreen /> },

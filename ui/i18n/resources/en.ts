@@ -30,12 +30,23 @@ export const en: TextTable = {
     },
   },
   sidebar: {
+    agents: {
+      untitled: 'Untitled agent',
+    },
     chats: {
       label: 'Your chats',
       menu: {
         delete: 'Delete',
         rename: 'Rename',
       },
+      nameField: 'Chat name',
+      untitled: 'Untitled chat',
+    },
+    errors: {
+      deleteAgent: "Couldn't delete the agent: {{reason}}",
+      deleteChat: "Couldn't delete the chat: {{reason}}",
+      emptyName: "The name can't be empty",
+      rename: "Couldn't rename the chat: {{reason}}",
     },
     items: {
       catalog: 'Agents catalog',
@@ -47,7 +58,9 @@ export const en: TextTable = {
     },
     showLess: 'Hide',
     showMore: 'Show more',
+    moreActions: 'More actions',
     toggle: {
+      collapse: 'Hide sidebar',
       expand: 'Show sidebar',
     },
   },

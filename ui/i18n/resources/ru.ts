@@ -33,12 +33,23 @@ export const ru = {
     },
   },
   sidebar: {
+    agents: {
+      untitled: 'Агент без названия',
+    },
     chats: {
       label: 'Ваши чаты',
       menu: {
         delete: 'Удалить',
         rename: 'Переименовать',
       },
+      nameField: 'Название чата',
+      untitled: 'Чат без названия',
+    },
+    errors: {
+      deleteAgent: 'Не удалось удалить агента: {{reason}}',
+      deleteChat: 'Не удалось удалить чат: {{reason}}',
+      emptyName: 'Название не может быть пустым',
+      rename: 'Не удалось переименовать чат: {{reason}}',
     },
     items: {
       catalog: 'Каталог агентов',
@@ -50,7 +61,9 @@ export const ru = {
     },
     showLess: 'Скрыть',
     showMore: 'Показать больше',
+    moreActions: 'Другие действия',
     toggle: {
+      collapse: 'Скрыть боковую панель',
       expand: 'Показать боковую панель',
     },
   },

@@ -54,9 +54,11 @@ export function BaseItem({
   const moreFocusRing = useFocusRing();
   const reduced = useReducedMotion();
   const [hovered, setHovered] = useState(false);
+  const [focusedWithin, setFocusedWithin] = useState(false);
   const [menuOpen, setMenuOpen] = useState(false);
   const hasMenu = !loading && menuItems !== undefined && menuItems.length > 0;
-  const showMore = hasMenu && (hovered || menuOpen);
+  // Keyboard users reach the menu too: the button shows while focus is inside the row.
+  const showMore = hasMenu && (hovered || focusedWithin || menuOpen);
   const more = usePresence(showMore, SWAP_MS / 2, reduced);
   useMotionKeyframes();
 
@@ -91,6 +93,12 @@ export function BaseItem({
       }}
       onPointerEnter={() => setHovered(true)}
       onPointerLeave={() => setHovered(false)}
+      onFocus={() => setFocusedWithin(true)}
+      onBlur={(event) => {
+        if (!event.currentTarget.contains(event.relatedTarget as Node | null)) {
+          setFocusedWithin(false);
+        }
+      }}
       style={{
         display: 'flex',
         alignItems: 'center',
