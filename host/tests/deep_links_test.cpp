@@ -149,6 +149,8 @@ TEST(LaunchOptions, DialogAnswerAndMinimumWidthOnlyUnderAutomation) {
     LaunchOptions options = parse_launch_options({"z", "--automation", c.arg});
     EXPECT_EQ(options.message_dialog_answer, c.answer) << c.arg;
     EXPECT_EQ(options.main_window_min_width, c.min_width) << c.arg;
+  }
+}
 
 TEST(LaunchOptions, VersionOnlyWhenItIsTheOnlyArgument) {
   struct Case {
