@@ -56,7 +56,13 @@ export function createRoutes(): RouteObject[] {
             {
               // The agent page frame wraps the chat screen.
               element: <PassThrough />,
-              children: [{ path: '/chat', element: <ScreenPlaceholder name="chat" /> }],
+              children: [
+                {
+                  // Its own chunk: markdown, highlighting and the agent client load with a chat.
+                  path: '/chat',
+                  lazy: async () => ({ Component: (await import('./ChatScreen')).ChatScreen }),
+                },
+              ],
             },
             {
               // LocalAgentChatShell: passes its content through.
