@@ -1,5 +1,6 @@
 // libFuzzer target for what the loopback receiver does with bytes from the network: the UTF-8
-// check and the request-line decision, plus the redirect URI validation and the URL parser.
+// check and the request-line decision, plus the redirect URI validation and the URL parser (whose
+// output must read back unchanged and hold only what a host or port may hold).
 // The first input byte picks the expected path; the rest is the line.
 
 #include <cstddef>
@@ -55,8 +56,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(target.value().expected_path.empty() || target.value().expected_path.back() != '/');
   }
   auto parsed = url::parse(line);
-  if (parsed.ok() && url::is_special_scheme(parsed.value().scheme))
-    check(!parsed.value().path.empty() && parsed.value().path.front() == '/');
+  if (parsed.ok()) {
+    const url::Url& u = parsed.value();
+    if (url::is_special_scheme(u.scheme)) check(!u.path.empty() && u.path.front() == '/');
+    if (u.port) check(*u.port >= 0 && *u.port <= 65535);
+    // A host is ASCII without white space, "/", "@" or "\\"; what follows "[" is an IPv6 text.
+    for (char c : u.host) {
+      auto byte = static_cast<unsigned char>(c);
+      check(byte > 0x20 && byte < 0x7F && c != '/' && c != '@' && c != '\\' && c != '?' &&
+            c != '#');
+    }
+    check(u.host.empty() || u.host.front() != '[' || u.host.back() == ']');
+    // The serialized URL parses to the same URL.
+    std::string text = url::serialize(u);
+    auto again = url::parse(text);
+    check(again.ok());
+    check(again.value().scheme == u.scheme && again.value().host == u.host &&
+          again.value().port == u.port && again.value().path == u.path &&
+          again.value().query == u.query);
+  }
   (void)url::trim_unicode_whitespace(line);
   return 0;
 }

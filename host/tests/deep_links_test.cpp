@@ -37,10 +37,41 @@ TEST(DeepLinkRule, TakesExactlyOneUrlOfTheSchemeUnchanged) {
       {{"/usr/bin/zentrova", "zentrovax://oauth"}, std::nullopt},
       {{"/usr/bin/zentrova", "not a url"}, std::nullopt},
       {{"/usr/bin/zentrova", "/tmp/file.txt"}, std::nullopt},
+      // What a lenient parser would repair is refused: the UI gets exactly what was checked.
+      {{"/usr/bin/zentrova", "zentrova://a b"}, std::nullopt},
+      {{"/usr/bin/zentrova", "zentrova:%zz"}, std::nullopt},
+      {{"/usr/bin/zentrova", "zentrova://oauth?code=1%"}, std::nullopt},
+      {{"/usr/bin/zentrova", "zentrova://oauth?code=1\r\nX: y"}, std::nullopt},
+      {{"/usr/bin/zentrova", "zentrova://oauth?code=1\n"}, std::nullopt},
+      {{"/usr/bin/zentrova", "\tzentrova://oauth"}, std::nullopt},
+      {{"/usr/bin/zentrova", std::string("zentrova://oauth\0x", 17)}, std::nullopt},
+      {{"/usr/bin/zentrova", "zentrova://oauth?\x7f"}, std::nullopt},
+      {{"/usr/bin/zentrova", "zentrova://oauth?x=\xff"}, std::nullopt},
+      {{"/usr/bin/zentrova", "zentrova://oauth?q=%41%e9"}, "zentrova://oauth?q=%41%e9"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(deep_link_from_args(c.argv, schemes), c.expected)
         << (c.argv.size() > 1 ? c.argv[1] : "(none)");
+  }
+}
+
+TEST(DeepLinkRule, SaysWhyALinkWasDropped) {
+  const std::vector<std::string> schemes{"zentrova"};
+  struct Case {
+    std::vector<std::string> argv;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"z", "a", "b"}, "must be the only argument, and there are 2"},
+      {{"z", "zentrova://a b"}, "space or a control character"},
+      {{"z", "zentrova:%zz"}, "percent escape"},
+      {{"z", "https://x/"}, "scheme https: is not one of the app's"},
+      {{"z", "zentrova://[::1"}, "is not a URL"},
+  };
+  for (const Case& c : cases) {
+    auto link = deep_link_from_command_line(c.argv, schemes);
+    ASSERT_FALSE(link.ok()) << c.argv.back();
+    EXPECT_NE(link.error().find(c.reason), std::string::npos) << link.error();
   }
 }
 

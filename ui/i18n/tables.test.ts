@@ -36,9 +36,9 @@ function keysUsedBy(source: string): string[] {
 }
 
 describe('text tables', () => {
-  it('hold the same 146 keys in both languages, none of them empty', () => {
+  it('hold the same 148 keys in both languages, none of them empty', () => {
     const ruKeys = listKeys(ru);
-    expect(ruKeys).toHaveLength(146);
+    expect(ruKeys).toHaveLength(148);
     expect(listKeys(en)).toEqual(ruKeys);
     const texts = (table: object) =>
       ruKeys.map((key) =>

@@ -6,6 +6,7 @@ import { useState } from 'react';
 import { ChatPanelServicesContext } from '../chat/panel/chatPanelServices';
 import { ChatRoute } from '../chat/route/ChatRoute';
 import { ChatScreenContext } from '../chat/route/chatScreenContext';
+import { AgentListTab } from './AgentListTab';
 import type { AppServices } from './app-services';
 import { useAppServices } from './AppServicesProvider';
 import { createChatServices, type ChatServices } from './chat-services';
@@ -25,8 +26,14 @@ function chatServicesOf(services: AppServices): ChatServices {
 export function ChatScreen() {
   const services = useAppServices();
   const [chat] = useState(() => chatServicesOf(services));
+  const [screen] = useState(() => ({
+    ...chat.screen,
+    renderListTab: (tab: 'chats' | 'tools', agent: Parameters<typeof AgentListTab>[0]['agent']) => (
+      <AgentListTab tab={tab} agent={agent} />
+    ),
+  }));
   return (
-    <ChatScreenContext.Provider value={chat.screen}>
+    <ChatScreenContext.Provider value={screen}>
       <ChatPanelServicesContext.Provider value={chat.panel}>
         <ChatRoute />
       </ChatPanelServicesContext.Provider>

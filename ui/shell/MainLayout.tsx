@@ -1,5 +1,6 @@
-import { Outlet } from 'react-router';
+import { Outlet, useNavigate } from 'react-router';
 import { AuthGate, useDeepLinkSignIn } from '../auth';
+import { useOpenChatFromNotifications } from '../settings';
 import { BrandScreen } from './BrandScreen';
 
 /**
@@ -10,6 +11,8 @@ import { BrandScreen } from './BrandScreen';
 function SignedInFrame() {
   // Completes sign-in returns that arrive through the URL scheme (inside the desktop host only).
   useDeepLinkSignIn();
+  // An activated desktop notification opens its chat here.
+  useOpenChatFromNotifications(useNavigate());
   return (
     <div
       data-testid="main-layout"

@@ -4,7 +4,8 @@
  */
 import { Outlet, type RouteObject } from 'react-router';
 import { LoginPage, OAuthReturnPage } from '../auth';
-import { SettingsLayout } from '../settings/SettingsLayout';
+import { CatalogScreen } from '../catalog';
+import { DecorationScreen, SettingsLayout, SettingsScreen } from '../settings';
 import { MainLayout } from './MainLayout';
 import { NotFound } from './NotFound';
 import { RootLayout } from './RootLayout';
@@ -52,7 +53,7 @@ export function createRoutes(): RouteObject[] {
         {
           element: <MainLayout />,
           children: [
-            { path: '/', element: <ScreenPlaceholder name="catalog" /> },
+            { path: '/', element: <CatalogScreen /> },
             {
               // The agent page frame wraps the chat screen.
               element: <PassThrough />,
@@ -72,8 +73,8 @@ export function createRoutes(): RouteObject[] {
             {
               element: <SettingsLayout />,
               children: [
-                { path: '/settings', element: <ScreenPlaceholder name="settings" /> },
-                { path: '/settings/decoration', element: <ScreenPlaceholder name="decoration" /> },
+                { path: '/settings', element: <SettingsScreen /> },
+                { path: '/settings/decoration', element: <DecorationScreen /> },
                 { path: '/settings/notifications', element: <>SettingsNotificationPage</> },
               ],
             },

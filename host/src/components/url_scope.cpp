@@ -7,19 +7,6 @@
 namespace zentrova::components {
 namespace {
 
-// The URL as the patterns see it: "scheme:" then "//host[:port]" when it has a host, the path
-// and "?query".
-std::string normalised(const url::Url& parsed) {
-  std::string text = parsed.scheme + ":";
-  if (!parsed.host.empty() || url::is_special_scheme(parsed.scheme)) {
-    text += "//" + parsed.host;
-    if (parsed.port) text += ":" + std::to_string(*parsed.port);
-  }
-  text += parsed.path;
-  if (parsed.query) text += "?" + *parsed.query;
-  return text;
-}
-
 bool matches(std::string_view pattern, std::string_view text) {
   if (pattern.ends_with("**")) return text.starts_with(pattern.substr(0, pattern.size() - 2));
   if (pattern.ends_with('*')) return text.starts_with(pattern.substr(0, pattern.size() - 1));
@@ -54,7 +41,7 @@ Result<void> check_url_scope(const std::vector<std::string>& patterns, std::stri
   auto parsed = url::parse(url);
   if (!parsed) return error("Invalid URL " + std::string(url) + ": " + parsed.error());
   // Normalised, without user info or fragment: "HTTP://User@Host:80/a/../b#x" is "http://host/b".
-  std::string text = normalised(parsed.value());
+  std::string text = url::serialize(parsed.value());
   for (const std::string& pattern : patterns)
     if (matches(pattern, text)) return {};
   auto schemes = pattern_schemes(patterns);

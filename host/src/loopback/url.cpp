@@ -1,8 +1,12 @@
 #include "loopback/url.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace zentrova::url {
@@ -157,58 +161,108 @@ Result<std::string> parse_ipv4(std::string_view host) {
          "." + std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
 }
 
-// Checks the shape of an IPv6 literal (groups of up to four hex digits, at most one "::", an
-// optional dotted IPv4 tail) and returns it lower-cased in brackets.
-Result<std::string> parse_ipv6(std::string_view text) {
-  std::string_view rest = text;
-  int groups = 0;
-  bool compressed = false;
-  if (rest.starts_with("::")) {
-    compressed = true;
-    rest.remove_prefix(2);
-  } else if (rest.starts_with(":")) {
-    return error(std::string(kInvalidIpv6));
+// Parses the text between the brackets of an IPv6 host (the WHATWG IPv6 parser: up to eight
+// pieces of at most four hex digits, one "::", an optional dotted IPv4 tail) and writes it in its
+// canonical form: lower case, no leading zeros, the longest run of two or more zero pieces as "::".
+Result<std::string> parse_ipv6(std::string_view input) {
+  const auto failure = [] { return Result<std::string>(error(std::string(kInvalidIpv6))); };
+  std::array<uint16_t, 8> address{};
+  size_t piece = 0;
+  std::optional<size_t> compress;
+  size_t p = 0;
+  const size_t size = input.size();
+  if (p < size && input[p] == ':') {
+    if (p + 1 >= size || input[p + 1] != ':') return failure();
+    p += 2;
+    compress = ++piece;
   }
-  while (!rest.empty()) {
+  while (p < size) {
+    if (piece == 8) return failure();
+    if (input[p] == ':') {
+      if (compress) return failure();
+      ++p;
+      compress = ++piece;
+      continue;
+    }
+    unsigned value = 0;
     size_t length = 0;
-    while (length < rest.size() && is_ascii_hex(rest[length])) ++length;
-    if (length < rest.size() && rest[length] == '.') {
-      if (groups > 6) return error(std::string(kInvalidIpv6));
-      std::string_view tail = rest;
-      auto parts = split(tail, '.');
-      if (parts.size() != 4) return error(std::string(kInvalidIpv6));
-      for (std::string_view part : parts) {
-        if (part.empty() || part.size() > 3) return error(std::string(kInvalidIpv6));
-        int value = 0;
-        for (char c : part) {
-          if (!is_ascii_digit(c)) return error(std::string(kInvalidIpv6));
-          value = value * 10 + (c - '0');
+    while (length < 4 && p < size && is_ascii_hex(input[p])) {
+      value = value * 16 + static_cast<unsigned>(hex_value(input[p]));
+      ++p;
+      ++length;
+    }
+    if (p < size && input[p] == '.') {
+      // The last 32 bits written as a dotted IPv4 address.
+      if (length == 0 || piece > 6) return failure();
+      p -= length;
+      int numbers_seen = 0;
+      while (p < size) {
+        if (numbers_seen > 0) {
+          if (input[p] != '.' || numbers_seen >= 4) return failure();
+          ++p;
         }
-        if (value > 255 || (part.size() > 1 && part[0] == '0'))
-          return error(std::string(kInvalidIpv6));
+        if (p >= size || !is_ascii_digit(input[p])) return failure();
+        std::optional<unsigned> number;
+        while (p < size && is_ascii_digit(input[p])) {
+          auto digit = static_cast<unsigned>(input[p] - '0');
+          if (number && *number == 0) return failure();  // no leading zero
+          number = number.value_or(0) * 10 + digit;
+          if (*number > 255) return failure();
+          ++p;
+        }
+        address[piece] = static_cast<uint16_t>(address[piece] * 0x100 + *number);
+        ++numbers_seen;
+        if (numbers_seen == 2 || numbers_seen == 4) ++piece;
       }
-      groups += 2;
-      rest = {};
+      if (numbers_seen != 4) return failure();
       break;
     }
-    if (length == 0 || length > 4) return error(std::string(kInvalidIpv6));
-    ++groups;
-    rest.remove_prefix(length);
-    if (rest.empty()) break;
-    if (rest[0] != ':') return error(std::string(kInvalidIpv6));
-    rest.remove_prefix(1);
-    if (!rest.empty() && rest[0] == ':') {
-      if (compressed) return error(std::string(kInvalidIpv6));
-      compressed = true;
-      rest.remove_prefix(1);
-    } else if (rest.empty()) {
-      return error(std::string(kInvalidIpv6));
+    if (p < size) {
+      if (input[p] != ':') return failure();
+      ++p;
+      if (p >= size) return failure();
     }
+    if (length == 0) return failure();
+    address[piece++] = static_cast<uint16_t>(value);
   }
-  if (groups > 8 || (!compressed && groups != 8) || (compressed && groups > 7))
-    return error(std::string(kInvalidIpv6));
+  if (compress) {
+    size_t swaps = piece - *compress;
+    for (size_t at = 7; at != 0 && swaps > 0; --at, --swaps)
+      std::swap(address[at], address[*compress + swaps - 1]);
+  } else if (piece != 8) {
+    return failure();
+  }
+
+  // The first longest run of at least two zero pieces is written as "::".
+  std::optional<size_t> run_start;
+  size_t run_length = 1;
+  for (size_t i = 0; i < 8;) {
+    size_t j = i;
+    while (j < 8 && address[j] == 0) ++j;
+    if (j - i > run_length) {
+      run_start = i;
+      run_length = j - i;
+    }
+    i = j == i ? i + 1 : j;
+  }
+  static constexpr std::string_view kHexDigits = "0123456789abcdef";
   std::string out = "[";
-  for (char c : text) out.push_back(to_lower(c));
+  for (size_t i = 0; i < 8; ++i) {
+    if (run_start && i == *run_start) {
+      out += i == 0 ? "::" : ":";
+      i += run_length - 1;
+      continue;
+    }
+    bool started = false;
+    for (int shift = 12; shift >= 0; shift -= 4) {
+      unsigned digit = (address[i] >> shift) & 0xFU;
+      if (digit != 0 || started || shift == 0) {
+        out.push_back(kHexDigits[digit]);
+        started = true;
+      }
+    }
+    if (i != 7) out.push_back(':');
+  }
   out.push_back(']');
   return out;
 }
@@ -233,7 +287,15 @@ Result<std::string> parse_host(std::string_view text, bool special) {
   }
   std::string domain = percent_decode(text);
   if (!is_valid_utf8(domain)) return error(std::string(kInvalidIdn));
-  // Full IDNA mapping is out of scope; ASCII is lower-cased as the domain-to-ASCII step does.
+  // Domain to ASCII: international labels are mapped (full-width forms, other dots, case) and
+  // written in Punycode by GLib's IDNA code; ASCII is only lower-cased. The checks below run on
+  // the mapped name, so a full-width digit or slash cannot slip past them.
+  if (domain.find('\0') != std::string::npos) return error(std::string(kInvalidDomainChar));
+  if (std::ranges::any_of(domain, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    std::unique_ptr<gchar, decltype(&g_free)> ascii(g_hostname_to_ascii(domain.c_str()), &g_free);
+    if (!ascii) return error(std::string(kInvalidIdn));
+    domain = ascii.get();
+  }
   for (char& c : domain) c = to_lower(c);
   if (domain.empty()) return error(std::string(kEmptyHost));
   for (unsigned char c : domain)
@@ -427,7 +489,8 @@ Result<Url> parse(std::string_view raw) {
       has_port = true;
     }
     if (host_text.empty()) {
-      if (special && url.scheme != "file") return error(std::string(kEmptyHost));
+      // A port needs a host, for every scheme ("zentrova://:8877/" is no URL).
+      if ((special && url.scheme != "file") || has_port) return error(std::string(kEmptyHost));
     } else {
       auto host = parse_host(host_text, special);
       if (!host) return error(host.error());
@@ -449,12 +512,14 @@ Result<Url> parse(std::string_view raw) {
   size_t path_end = 0;
   while (path_end < rest.size() && rest[path_end] != '?' && rest[path_end] != '#') ++path_end;
   std::string_view path = rest.substr(0, path_end);
-  if (special || has_authority) {
+  if (special || has_authority || path.starts_with('/')) {
     url.path = (special || !path.empty()) ? serialize_path(path, special) : "";
   } else {
-    // An opaque path ("mailto:a@b"): only controls and non-ASCII bytes are encoded.
-    for (unsigned char c : path) {
-      if (c < 0x20 || c > 0x7E) {
+    // An opaque path ("mailto:a@b"): only controls and non-ASCII bytes are encoded, and a space
+    // right before "?" or "#" (else it would be lost as trailing space once the rest is gone).
+    for (size_t i = 0; i < path.size(); ++i) {
+      auto c = static_cast<unsigned char>(path[i]);
+      if (c < 0x20 || c > 0x7E || (c == ' ' && i + 1 == path.size() && path_end < rest.size())) {
         percent_encode_byte(url.path, c);
       } else {
         url.path.push_back(static_cast<char>(c));
@@ -468,6 +533,20 @@ Result<Url> parse(std::string_view raw) {
         encode_query(rest.substr(1, hash == std::string_view::npos ? hash : hash - 1), special);
   }
   return url;
+}
+
+std::string serialize(const Url& url) {
+  std::string text = url.scheme + ":";
+  if (!url.host.empty() || is_special_scheme(url.scheme)) {
+    text += "//" + url.host;
+    if (url.port) text += ":" + std::to_string(*url.port);
+  } else if (url.path.starts_with("//")) {
+    // Without this, the path's first segment would read back as a host.
+    text += "/.";
+  }
+  text += url.path;
+  if (url.query) text += "?" + *url.query;
+  return text;
 }
 
 }  // namespace zentrova::url

@@ -1,9 +1,10 @@
 #pragma once
 
 // A small URL parser following the WHATWG URL rules for the parts the host needs: scheme, host
-// (lower-cased, IPv4 forms normalised, default ports dropped), port, path (dot segments resolved,
-// percent-encoded as a browser sends it) and query. Non-special schemes ("mailto:", "zentrova:")
-// parse to their scheme and the rest as an opaque path.
+// (lower-cased, every IPv4 form written as four decimals, IPv6 in its shortest form, international
+// names in Punycode), port (the scheme's default dropped), path (dot segments resolved,
+// percent-encoded as a browser sends it) and query. User info and fragment are dropped. A
+// non-special scheme without "/" after its ":" ("mailto:a@b") keeps the rest as an opaque path.
 
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ struct Url {
 /// "empty host", "invalid port number", "invalid IPv4 address", "invalid IPv6 address",
 /// "invalid domain character").
 Result<Url> parse(std::string_view raw);
+
+/// The URL as text: scheme, "//" host and port when it has a host (always for special schemes),
+/// path and "?" query. Parsing the text again gives the same Url.
+std::string serialize(const Url& url);
 
 /// True for the schemes with an authority and a default port: http, https, ws, wss, ftp, file.
 bool is_special_scheme(std::string_view scheme);

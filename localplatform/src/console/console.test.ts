@@ -135,7 +135,7 @@ describe('agents', () => {
 
   it.each([
     ['the smallest limit', 'limit=1', 1],
-    ['the largest limit', 'limit=1000', 15],
+    ['the largest limit', 'limit=1000', 16],
   ])('accepts %s', async (_name, params, count) => {
     const { status, body } = await api('GET', `${AGENTS}/agents?${params}`);
     expect(status).toBe(200);

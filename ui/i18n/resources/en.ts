@@ -110,6 +110,9 @@ export const en: TextTable = {
         third: 'Super',
       },
     },
+    errors: {
+      saveFailed: "Couldn't save the setting. Please try again.",
+    },
     integrations: {
       agents: {
         description:
@@ -144,6 +147,10 @@ export const en: TextTable = {
       reportProblem: 'Report a problem',
       spelling: 'Spelling',
       tactileFeedback: 'Tactile feedback',
+    },
+    logout: {
+      platformSessionOpen:
+        "You're signed out of Zentrova, but your Miravel ID session in the browser may still be open: the sign-out page could not be opened. Sign out on the Miravel site if needed.",
     },
     notifications: {
       errorsAndWarnings: 'Errors and warnings',

@@ -113,6 +113,9 @@ export const ru = {
         third: 'Супер',
       },
     },
+    errors: {
+      saveFailed: 'Не удалось сохранить настройку. Попробуйте ещё раз.',
+    },
     integrations: {
       agents: {
         description:
@@ -147,6 +150,10 @@ export const ru = {
       reportProblem: 'Сообщить о проблеме',
       spelling: 'Исправлять орфографию',
       tactileFeedback: 'Тактильный отклик',
+    },
+    logout: {
+      platformSessionOpen:
+        'Вы вышли из Zentrova, но сеанс Miravel ID в браузере может остаться открытым: страницу выхода открыть не удалось. Если нужно, выйдите на сайте Miravel.',
     },
     notifications: {
       errorsAndWarnings: 'Ошибки и предупреждения',
