@@ -24,8 +24,28 @@ const SCREENS: Array<[name: string, route: string]> = [
   ['run-tour-3-settings', '/settings'],
   ['run-tour-4-decoration', '/settings/decoration'],
   ['run-tour-5-catalog', '/'],
-  ['run-tour-6-chat', '/chat?agentId=assistant'],
+  ['run-tour-6-chat', '/chat?agentId=agent-assistant'],
 ];
+
+/** The demo agent that reasons, calls tools and grows its answer. */
+const CHAT_AGENT = 'agent-assistant';
+const CHAT_QUESTION = 'Как вернуть заказ?';
+
+/** Puts the question into the chat input as a user does (React sees the input event) and presses send. */
+const typeQuestion = `
+  const field = document.querySelector('textarea.chat-input-field');
+  if (!field) return false;
+  const setter = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
+  setter.call(field, ${JSON.stringify(CHAT_QUESTION)});
+  field.dispatchEvent(new Event('input', { bubbles: true }));
+  return true;`;
+const pressSend = `
+  const send = document.querySelector('button[aria-label="Отправить"]');
+  if (!send || send.disabled) return false;
+  send.click();
+  return true;`;
+const streaming = `return !!document.querySelector('button[aria-label="Остановить ответ"]');`;
+const answered = `return !document.querySelector('button[aria-label="Остановить ответ"]') && /chatId=[^&]+/.test(location.search);`;
 
 const onLoginPage = `return !!document.querySelector('[data-testid="login-button"]') && location.pathname.startsWith('/login');`;
 const onMainRoute = `return !!document.querySelector('[data-testid="main-layout"]') && !location.pathname.startsWith('/login');`;
@@ -66,6 +86,23 @@ async function tour(host: HostSession, browserLog: () => string): Promise<void> 
     await visit(host, route);
     await saved(name);
   }
+  await chat(host, saved);
+}
+
+/** Opens a new chat with the demo assistant, asks a question and shows the reply as it streams. */
+async function chat(host: HostSession, saved: (name: string) => Promise<void>): Promise<void> {
+  await visit(host, `/chat?agentId=${CHAT_AGENT}&chatId=`);
+  await host.waitFor(`return !!document.querySelector('textarea.chat-input-field');`, WAIT_MS);
+  await host.waitFor(typeQuestion, WAIT_MS);
+  await host.waitFor(pressSend, WAIT_MS);
+  try {
+    await host.waitFor(streaming, WAIT_MS);
+    await saved('run-tour-7-chat-streaming');
+  } catch {
+    // A fast reply may end before the first look; the finished one is shown below.
+  }
+  await host.waitFor(answered, 3 * WAIT_MS);
+  await saved('run-tour-8-chat-answered');
 }
 
 async function main(): Promise<void> {

@@ -53,12 +53,16 @@ export interface ConversationEngine {
   createTransport(options: ChatTransportOptions): AgentChatTransport;
   /** A chat session (chat-state engine) for one open chat. */
   createChatSession(options: ChatSessionOptions): ChatSession;
+  /** A task of the agent at `publicUrl`, with its history. */
+  fetchTask(publicUrl: string, taskId: string): Promise<unknown>;
+  /** Asks the agent at `publicUrl` to cancel a task; rejects with the agent's reason. */
+  cancelTask(publicUrl: string, taskId: string): Promise<void>;
 }
 
 export function createConversationEngine(deps: ConversationEngineDeps): ConversationEngine {
   const sessions = createA2aSessionTable();
   const attachments = deps.attachmentHost ? createAttachments(deps.attachmentHost) : undefined;
-  return {
+  const engine: ConversationEngine = {
     sessions,
     attachments,
     createTransport(options) {
@@ -78,5 +82,8 @@ export function createConversationEngine(deps: ConversationEngineDeps): Conversa
       });
     },
     createChatSession: (options) => new ChatSession(options),
+    fetchTask: (publicUrl, taskId) => engine.createTransport({ publicUrl }).getTask(taskId),
+    cancelTask: (publicUrl, taskId) => engine.createTransport({ publicUrl }).cancelTask(taskId),
   };
+  return engine;
 }

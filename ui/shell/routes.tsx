@@ -4,7 +4,7 @@
  */
 import { Outlet, type RouteObject } from 'react-router';
 import { LoginPage, OAuthReturnPage } from '../auth';
-import { AgentPage, CatalogScreen } from '../catalog';
+import { CatalogScreen } from '../catalog';
 import { DecorationScreen, SettingsScreen } from '../settings';
 import { MainLayout, ShellSettingsLayout } from './MainLayout';
 import { NotFound } from './NotFound';
@@ -57,7 +57,13 @@ export function createRoutes(): RouteObject[] {
             {
               // The agent page frame wraps the chat screen.
               element: <PassThrough />,
-              children: [{ path: '/chat', element: <AgentPage /> }],
+              children: [
+                {
+                  // Its own chunk: markdown, highlighting and the agent client load with a chat.
+                  path: '/chat',
+                  lazy: async () => ({ Component: (await import('./ChatScreen')).ChatScreen }),
+                },
+              ],
             },
             {
               // LocalAgentChatShell: passes its content through.

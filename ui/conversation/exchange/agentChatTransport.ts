@@ -137,6 +137,18 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
     return { client, streaming: queried.capabilities?.streaming === true };
   }
 
+  /** The agent's task with its history ("tasks/get"), for a chat's stored anchors. */
+  async getTask(taskId: string, signal?: AbortSignal): Promise<Task> {
+    const { client } = await this.connect(this.fetch);
+    return client.getTask({ tenant: '', id: taskId, historyLength: undefined }, { signal });
+  }
+
+  /** Asks the agent to cancel a task ("tasks/cancel"); rejects with the agent's reason. */
+  async cancelTask(taskId: string): Promise<void> {
+    const { client } = await this.connect(this.fetch);
+    await client.cancelTask({ tenant: '', id: taskId, metadata: undefined });
+  }
+
   private discoverer(chatId: string): (taskId: string) => void {
     let reported = false;
     return (taskId) => {

@@ -1,0 +1,131 @@
+/**
+ * The chat screens' part of the composition root: the conversation engine built from the app
+ * services, adapted to what the chat panel and the chat route ask for. Imported only by the lazily
+ * loaded chat screen, so the A2A client, markdown and highlighting stay out of the start-up code.
+ */
+import {
+  createChatDraftStore,
+  createListRefresher,
+  createSessionChatSource,
+  DEFAULT_WORKSPACE_CONFIG,
+  type AgentChatWorkspace,
+} from '../chat';
+import type { ChatPanelServices } from '../chat/panel/chatPanelServices';
+import type { ChatScreenDeps } from '../chat/route/chatScreenContext';
+import { noAttachmentAccess } from '../chat/view/chatViewContext';
+import { BUILD_PROFILE } from '../config/profile';
+import { createConversationEngine, type ConversationEngine } from '../conversation';
+import { openFiles } from '../host/dialog';
+import { readFileBase64 } from '../host/files';
+import { openPath } from '../host/opener';
+import { fetchProjectId, queryKeys, useAgent, useSessions } from '../platform/queries';
+import { useAppSettings } from '../settings';
+import type { AppServices } from './app-services';
+
+export interface ChatServices {
+  engine: ConversationEngine;
+  panel: ChatPanelServices;
+  screen: ChatScreenDeps;
+}
+
+function buildEngine(services: AppServices): ConversationEngine {
+  const page =
+    typeof window === 'undefined'
+      ? undefined
+      : {
+          origin: window.location.origin,
+          hostname: window.location.hostname,
+          protocol: window.location.protocol,
+        };
+  return createConversationEngine({
+    getAccessToken: services.auth.getBearerToken,
+    attachmentHost: services.inDesktopHost
+      ? { pickFiles: () => openFiles(), readFileBase64, openPath }
+      : undefined,
+    consoleBaseUrl: BUILD_PROFILE.consoleBaseUrl,
+    platformDomain: BUILD_PROFILE.platformDomain,
+    page,
+    userAgent: typeof navigator === 'undefined' ? undefined : navigator.userAgent,
+  });
+}
+
+export function createChatServices(services: AppServices): ChatServices {
+  const engine = buildEngine(services);
+  const { platform, queryClient } = services;
+  const getProjectId = () => fetchProjectId(queryClient, platform);
+  const refreshSessionLists = (agentId: string) => {
+    void queryClient.invalidateQueries({ queryKey: queryKeys.sessions(agentId) });
+    void queryClient.invalidateQueries({ queryKey: queryKeys.desktopChats(agentId) });
+  };
+  const refresher = createListRefresher(refreshSessionLists);
+  const sessionSource = createSessionChatSource({
+    getProjectId,
+    getSession: (projectId, id) => platform.getSession(projectId, id),
+    createSession: (projectId, body) => platform.createSession(projectId, body),
+  });
+  const workspace: AgentChatWorkspace = {
+    dataSource: {
+      useAgentQuery: (agentId) => useAgent(agentId),
+      useChatsQuery: (agentId) => useSessions(agentId),
+      ...sessionSource,
+      getAccessToken: services.auth.getBearerToken,
+    },
+    config: DEFAULT_WORKSPACE_CONFIG,
+  };
+  const attachments = engine.attachments;
+
+  const panel: ChatPanelServices = {
+    openSession(options) {
+      const transport = engine.createTransport({
+        publicUrl: options.publicUrl,
+        initialA2aContextId: options.chatKey.startsWith('draft-') ? undefined : options.chatKey,
+        onA2aTaskIdDiscovered: (_chatId, taskId) => options.onTaskId(taskId),
+        getResumeA2aTaskId: () => options.getResumeTaskId(),
+      });
+      return engine.createChatSession({
+        id: options.chatKey,
+        messages: options.messages,
+        transport,
+        onFinish: ({ messages, isAbort, isError }) =>
+          options.onFinish({ messages, isAbort, isError }),
+        onError: options.onError,
+      });
+    },
+    cancelTask: (publicUrl, taskId) => engine.cancelTask(publicUrl, taskId),
+    localChats: services.chatStore,
+    drafts: createChatDraftStore(services.chatStoreBacking),
+    reporter: {
+      getProjectId,
+      addSessionTask: (projectId, sessionId, taskId) =>
+        platform.addSessionTask(projectId, sessionId, taskId),
+      regenerateSessionTask: (projectId, sessionId, taskId) =>
+        platform.regenerateSessionTask(projectId, sessionId, taskId),
+    },
+    scheduleListRefresh: (agentId) => refresher.schedule(agentId),
+    pickAttachments: async () => (attachments ? attachments.pickAttachments() : []),
+    releasePreview: (url) => attachments?.releasePreviewUrl(url),
+    toInputAttachments: (list) => (attachments ? attachments.toInputAttachments(list) : []),
+    attachmentAccess: attachments
+      ? {
+          readPreview: attachments.readLocalFileAsObjectUrl,
+          releasePreview: attachments.releasePreviewUrl,
+          open: (path) => void attachments.openLocalFile(path),
+        }
+      : noAttachmentAccess,
+    useInputSettings: () => {
+      const { tactileFeedback, spellCheck } = useAppSettings();
+      return { tactileFeedback, spellCheck };
+    },
+    hapticFeedback: async () => undefined,
+  };
+
+  return {
+    engine,
+    panel,
+    screen: {
+      workspace,
+      fetchTask: (publicUrl, taskId) => engine.fetchTask(publicUrl, taskId),
+      refreshSessionLists,
+    },
+  };
+}
