@@ -22,8 +22,8 @@ export function SearchTrigger({ onOpen }: { onOpen: () => void }) {
           data-testid="sidebar-search-trigger"
           className="shell-focus-ring"
           // Opening twice (the field's own press and this one) changes nothing.
-        onClick={onOpen}
-        onPointerEnter={() => setHovered(true)}
+          onClick={onOpen}
+          onPointerEnter={() => setHovered(true)}
           onPointerLeave={() => setHovered(false)}
           onKeyDown={(event) => {
             if (event.key === 'Enter' || event.key === ' ') {
