@@ -71,6 +71,7 @@ function setup(stored: StoredRecord | null = null, deps: Partial<AuthDeps> = {})
   };
   const service = new AuthService(CONFIG, fullDeps, {
     createOidcClient: () => oidc as unknown as OidcClientLike,
+    signInChecks: { provider: async () => {}, idToken: async () => {} },
   });
   return { service, oidc, tokenPersistence, deps: fullDeps };
 }
