@@ -19,6 +19,8 @@ export function returnDuplicateKey(params: URLSearchParams): string | null {
   return RETURN_KEY_PREFIX + (state ?? code.slice(0, 32));
 }
 
+export const SESSION_ENDED_TEXT = 'Сеанс завершён. Войдите снова.';
+
 export const loginErrorRoute = (message: string) => `/login?error=${encodeURIComponent(message)}`;
 
 function errorMessage(error: unknown): string {
@@ -110,8 +112,19 @@ export function AuthGate({ children, fallback }: AuthGateProps) {
       });
     };
     document.addEventListener('visibilitychange', onVisibilityChange);
+    // A grant the provider refused for good ends the session at once, not at the next look.
+    let unsubscribe: (() => void) | undefined;
+    void runtime.getService().then((service) => {
+      if (!alive) return;
+      unsubscribe = service.onSessionEnded(() => {
+        if (!alive) return;
+        void queryClient.invalidateQueries({ queryKey: AUTH_SESSION_QUERY_KEY });
+        void navigate(loginErrorRoute(SESSION_ENDED_TEXT), { replace: true });
+      });
+    });
     return () => {
       alive = false;
+      unsubscribe?.();
       document.removeEventListener('visibilitychange', onVisibilityChange);
     };
   }, [ready, navigate, queryClient, runtime]);

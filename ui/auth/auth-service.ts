@@ -204,6 +204,7 @@ export class AuthService {
   private generation = 0;
   private readonly createOidcClient: (settings: OidcClientSettings) => OidcClientLike;
   private readonly signInChecks: SignInChecks;
+  private readonly sessionEndedListeners = new Set<() => void>();
 
   constructor(
     readonly config: AuthConfig,
@@ -235,6 +236,12 @@ export class AuthService {
       });
     }
     return this.oidcClient;
+  }
+
+  /** Called when the provider refuses the grant for good and the tokens are dropped. */
+  onSessionEnded(listener: () => void): () => void {
+    this.sessionEndedListeners.add(listener);
+    return () => this.sessionEndedListeners.delete(listener);
   }
 
   // ---- Sign-in -----------------------------------------------------------------------------
@@ -462,6 +469,7 @@ export class AuthService {
         this.cancelTimers();
         this.tokenData = null;
         await this.persistTokenData();
+        for (const listener of [...this.sessionEndedListeners]) listener();
       } else {
         this.scheduleDeferredRefreshRetry();
       }

@@ -19,6 +19,11 @@ const service = {
   getTokenData: vi.fn(() => null),
   completeLogin: vi.fn(async (_url: string) => ({ accessToken: 'at' })),
   prepareLogin: vi.fn(async () => ({ authorizationUrl: 'http://idp/auth' })),
+  sessionEnded: new Set<() => void>(),
+  onSessionEnded(listener: () => void) {
+    this.sessionEnded.add(listener);
+    return () => this.sessionEnded.delete(listener);
+  },
 };
 
 const runtime = fakeAuthRuntime(service);
@@ -128,6 +133,22 @@ describe('AuthGate', () => {
     service.ensureValidAccessToken.mockResolvedValue(true);
     renderAt('/', gated);
     expect(await screen.findByTestId('app')).toBeTruthy();
+  });
+
+  it('should leave the layout for the login page with a notice as soon as the grant is refused', async () => {
+    service.ensureValidAccessToken.mockResolvedValue(true);
+    const { router } = renderAt('/', gated);
+    await screen.findByTestId('app');
+    await vi.waitFor(() => expect(service.sessionEnded.size).toBe(1));
+    await act(async () => {
+      for (const listener of service.sessionEnded) listener();
+    });
+    await vi.waitFor(() => expect(router.state.location.pathname).toBe('/login'));
+    expect(screen.queryByTestId('app')).toBeNull();
+    expect(await screen.findByTestId('login-error')).toHaveProperty(
+      'textContent',
+      'Сеанс завершён. Войдите снова.',
+    );
   });
 
   it('should re-check the session when the window becomes visible again', async () => {
