@@ -8,6 +8,7 @@ import { useNavigate } from 'react-router';
 import { FullWindowLoading } from './FullWindowLoading';
 import { useAuthRuntime } from './AuthRuntimeContext';
 import { AUTH_SESSION_QUERY_KEY } from './session';
+import { sessionEndedText, signInFailureText } from './sign-in-failure';
 
 export const RETURN_KEY_PREFIX = 'agent-oauth:';
 
@@ -19,12 +20,10 @@ export function returnDuplicateKey(params: URLSearchParams): string | null {
   return RETURN_KEY_PREFIX + (state ?? code.slice(0, 32));
 }
 
-export const SESSION_ENDED_TEXT = 'Сеанс завершён. Войдите снова.';
-
 export const loginErrorRoute = (message: string) => `/login?error=${encodeURIComponent(message)}`;
 
 function errorMessage(error: unknown): string {
-  return error instanceof Error && error.message ? error.message : 'Sign-in failed';
+  return signInFailureText(error);
 }
 
 function session(): Storage | undefined {
@@ -119,7 +118,7 @@ export function AuthGate({ children, fallback }: AuthGateProps) {
       unsubscribe = service.onSessionEnded(() => {
         if (!alive) return;
         void queryClient.invalidateQueries({ queryKey: AUTH_SESSION_QUERY_KEY });
-        void navigate(loginErrorRoute(SESSION_ENDED_TEXT), { replace: true });
+        void navigate(loginErrorRoute(sessionEndedText()), { replace: true });
       });
     });
     return () => {

@@ -12,6 +12,7 @@ import { isAuthConfigured } from './config';
 import { FullWindowLoading } from './FullWindowLoading';
 import type { AuthRuntime } from './service';
 import { useAuthSession, useLogin } from './session';
+import { signInFailureText } from './sign-in-failure';
 import { useDeepLinkSignIn } from './useDeepLinkSignIn';
 
 function openDocument(runtime: AuthRuntime, url: string): void {
@@ -41,7 +42,8 @@ export function LoginPage() {
   if (session.isPending) return <FullWindowLoading />;
   if (signedIn) return null;
 
-  const errorText = (login.isError ? login.error?.message : '') || params.get('error') || '';
+  const errorText =
+    (login.isError ? signInFailureText(login.error) : '') || params.get('error') || '';
   const linkStyle = {
     background: 'none',
     border: 'none',

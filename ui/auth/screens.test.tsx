@@ -113,7 +113,7 @@ describe('AuthGate', () => {
     const { router } = renderAt(`/?code=${code}`, gated);
     await vi.waitFor(() => expect(router.state.location.pathname).toBe('/login'));
     expect(router.state.location.search).toBe(
-      `?error=${encodeURIComponent('No matching state found in storage')}`,
+      `?error=${encodeURIComponent('Вход устарел или был начат в другом окне. Начните вход заново.')}`,
     );
     expect(sessionStorage.getItem(`agent-oauth:${'x'.repeat(32)}`)).toBeNull();
   });
@@ -225,7 +225,7 @@ describe('OAuthReturnPage', () => {
     renderAt('/oauth-return?code=c&state=zzz', <OAuthReturnPage />);
     expect(await screen.findByText('Что-то пошло не так')).toBeTruthy();
     expect(screen.getByTestId('oauth-return-text').textContent).toBe(
-      'No matching state found in storage',
+      'Вход устарел или был начат в другом окне. Начните вход заново.',
     );
     expect(screen.getByText('Закройте вкладку и попробуйте снова')).toBeTruthy();
   });

@@ -9,6 +9,7 @@ import { loginErrorRoute, returnDuplicateKey } from './AuthGate';
 import { useAuthRuntime } from './AuthRuntimeContext';
 import type { AuthRuntime } from './service';
 import { AUTH_SESSION_QUERY_KEY, reloadAt } from './session';
+import { signInFailureText } from './sign-in-failure';
 
 const HANDLED_LINK_PREFIX = 'zentrova.deep-link.handled:';
 
@@ -57,9 +58,7 @@ export async function handleDeepLinks(
     await queryClient.invalidateQueries({ queryKey: AUTH_SESSION_QUERY_KEY });
     target = '/';
   } catch (error) {
-    target = loginErrorRoute(
-      error instanceof Error && error.message ? error.message : 'Sign-in failed',
-    );
+    target = loginErrorRoute(signInFailureText(error));
   } finally {
     runtime.running.deepLink = false;
   }
