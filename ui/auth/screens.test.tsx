@@ -9,6 +9,8 @@ import { AuthGate } from './AuthGate';
 import { AuthRuntimeProvider } from './AuthRuntimeContext';
 import { LoginPage } from './LoginPage';
 import { OAuthReturnPage, countdownText } from './OAuthReturnPage';
+import { installFakeHost, removeFakeHost } from '../host/fake-host';
+import type { AuthRuntime } from './service';
 import { fakeAuthRuntime } from './testing/fake-auth-runtime';
 
 const service = {
@@ -47,7 +49,7 @@ function Where() {
   return <div data-testid="where">{location.pathname + location.search}</div>;
 }
 
-function renderAt(path: string, element: ReactNode) {
+function renderAt(path: string, element: ReactNode, withRuntime: AuthRuntime = runtime) {
   const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   // The gate reads the page's own address, as the host loads it.
   window.history.replaceState(null, '', path);
@@ -77,7 +79,7 @@ function renderAt(path: string, element: ReactNode) {
   );
   render(
     <QueryClientProvider client={queryClient}>
-      <AuthRuntimeProvider runtime={runtime}>
+      <AuthRuntimeProvider runtime={withRuntime}>
         <ThemeProvider>
           <RouterProvider router={router} />
         </ThemeProvider>
@@ -166,6 +168,32 @@ describe('AuthGate', () => {
 });
 
 describe('LoginPage', () => {
+  it('should say the app waits for the browser and let the user cancel the wait', async () => {
+    installFakeHost({ oauth_begin_loopback: () => null });
+    try {
+      const inHost = fakeAuthRuntime(service, { inDesktopHost: true });
+      renderAt('/login', <LoginPage />, inHost);
+      fireEvent.click(await screen.findByRole('button', { name: 'Вход по Miravel ID' }));
+      expect((await screen.findByTestId('login-waiting')).textContent).toBe(
+        'Завершите вход в открывшемся окне браузера.',
+      );
+      expect(screen.getByRole('button', { name: 'Вход по Miravel ID' })).toHaveProperty(
+        'disabled',
+        true,
+      );
+      await vi.waitFor(() => expect(inHost.running.loopback).toBe(true));
+      fireEvent.click(screen.getByRole('button', { name: 'Отмена' }));
+      await vi.waitFor(() => expect(screen.queryByTestId('login-waiting')).toBeNull());
+      expect(screen.getByRole('button', { name: 'Вход по Miravel ID' })).toHaveProperty(
+        'disabled',
+        false,
+      );
+      expect(screen.queryByTestId('login-error')).toBeNull();
+    } finally {
+      removeFakeHost();
+    }
+  });
+
   it('should show the texts, keep the error parameter until the sign-in fails with its own message', async () => {
     service.prepareLogin.mockRejectedValueOnce(new Error('Discovery failed'));
     renderAt('/login?error=Old%20problem', <LoginPage />);

@@ -29,6 +29,7 @@ function kindOf(error: unknown): FailureKind | null {
 }
 
 export function signInFailureText(error: unknown): string {
+  if (error instanceof Error && error.name === 'SignInCancelledError') return '';
   const kind = kindOf(error);
   const technical = error instanceof Error ? error.message : String(error);
   if (kind === null) return technical || translate('login.failures.unexpected');

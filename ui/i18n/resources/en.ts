@@ -15,6 +15,7 @@ export const en: TextTable = {
     description:
       'By continuing to sign in, you confirm your agreement with <termsLink>Terms of Use</termsLink> and <privacyLink>Privacy Policy</privacyLink>.',
     title: 'To continue working, authorize through Miravel ID.',
+    waiting: 'Finish signing in in the browser window that opened.',
   },
   labels: {
     cancel: 'Cancel',

@@ -18,6 +18,7 @@ export const ru = {
     description:
       'Продолжая вход, вы подтверждаете согласие с <termsLink>Условиями использования</termsLink> и <privacyLink>Политикой конфиденциальности</privacyLink>.',
     title: 'Для продолжения работы, авторизуйтесь через Miravel ID.',
+    waiting: 'Завершите вход в открывшемся окне браузера.',
   },
   labels: {
     cancel: 'Отмена',
