@@ -37,10 +37,41 @@ TEST(DeepLinkRule, TakesExactlyOneUrlOfTheSchemeUnchanged) {
       {{"/usr/bin/zentrova", "zentrovax://oauth"}, std::nullopt},
       {{"/usr/bin/zentrova", "not a url"}, std::nullopt},
       {{"/usr/bin/zentrova", "/tmp/file.txt"}, std::nullopt},
+      // What a lenient parser would repair is refused: the UI gets exactly what was checked.
+      {{"/usr/bin/zentrova", "zentrova://a b"}, std::nullopt},
+      {{"/usr/bin/zentrova", "zentrova:%zz"}, std::nullopt},
+      {{"/usr/bin/zentrova", "zentrova://oauth?code=1%"}, std::nullopt},
+      {{"/usr/bin/zentrova", "zentrova://oauth?code=1\r\nX: y"}, std::nullopt},
+      {{"/usr/bin/zentrova", "zentrova://oauth?code=1\n"}, std::nullopt},
+      {{"/usr/bin/zentrova", "\tzentrova://oauth"}, std::nullopt},
+      {{"/usr/bin/zentrova", std::string("zentrova://oauth\0x", 17)}, std::nullopt},
+      {{"/usr/bin/zentrova", "zentrova://oauth?\x7f"}, std::nullopt},
+      {{"/usr/bin/zentrova", "zentrova://oauth?x=\xff"}, std::nullopt},
+      {{"/usr/bin/zentrova", "zentrova://oauth?q=%41%e9"}, "zentrova://oauth?q=%41%e9"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(deep_link_from_args(c.argv, schemes), c.expected)
         << (c.argv.size() > 1 ? c.argv[1] : "(none)");
+  }
+}
+
+TEST(DeepLinkRule, SaysWhyALinkWasDropped) {
+  const std::vector<std::string> schemes{"zentrova"};
+  struct Case {
+    std::vector<std::string> argv;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"z", "a", "b"}, "must be the only argument, and there are 2"},
+      {{"z", "zentrova://a b"}, "space or a control character"},
+      {{"z", "zentrova:%zz"}, "percent escape"},
+      {{"z", "https://x/"}, "scheme https: is not one of the app's"},
+      {{"z", "zentrova://[::1"}, "is not a URL"},
+  };
+  for (const Case& c : cases) {
+    auto link = deep_link_from_command_line(c.argv, schemes);
+    ASSERT_FALSE(link.ok()) << c.argv.back();
+    EXPECT_NE(link.error().find(c.reason), std::string::npos) << link.error();
   }
 }
 
@@ -97,6 +128,27 @@ TEST(LaunchOptions, TestSwitchesCountOnlyUnderAutomation) {
   EXPECT_EQ(automated.argv, (std::vector<std::string>{"z", "zentrova://x"}));
   EXPECT_TRUE(parse_launch_options({"z", "--automation", "--single-instance"}).single_instance);
 }
+
+TEST(LaunchOptions, DialogAnswerAndMinimumWidthOnlyUnderAutomation) {
+  LaunchOptions plain =
+      parse_launch_options({"z", "--message-dialog-answer=accept", "--main-window-min-width=600"});
+  EXPECT_FALSE(plain.message_dialog_answer.has_value());
+  EXPECT_FALSE(plain.main_window_min_width.has_value());
+
+  struct Case {
+    const char* arg;
+    std::optional<bool> answer;
+    std::optional<int> min_width;
+  };
+  for (const Case& c : {Case{"--message-dialog-answer=accept", true, std::nullopt},
+                        Case{"--message-dialog-answer=reject", false, std::nullopt},
+                        Case{"--message-dialog-answer=yes", std::nullopt, std::nullopt},
+                        Case{"--main-window-min-width=600", std::nullopt, 600},
+                        Case{"--main-window-min-width=0", std::nullopt, std::nullopt},
+                        Case{"--main-window-min-width=6x", std::nullopt, std::nullopt}}) {
+    LaunchOptions options = parse_launch_options({"z", "--automation", c.arg});
+    EXPECT_EQ(options.message_dialog_answer, c.answer) << c.arg;
+    EXPECT_EQ(options.main_window_min_width, c.min_width) << c.arg;
 
 TEST(LaunchOptions, VersionOnlyWhenItIsTheOnlyArgument) {
   struct Case {

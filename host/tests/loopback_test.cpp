@@ -226,6 +226,11 @@ TEST(LoopbackReceivers, ANewAttemptOfAWindowReplacesItsEarlierReceiver) {
     auto started = receivers.begin("main", uri(last_port), emit, {.poll_interval = 10ms});
     ASSERT_TRUE(started.ok()) << i << ": " << started.error();
   }
+  auto settle = [&] {
+    for (int i = 0; i < 100 && running_receivers() > before + 2; ++i)
+      std::this_thread::sleep_for(20ms);
+  };
+  settle();
   EXPECT_EQ(running_receivers(), before + 2);
 
   // A client that connects and says nothing does not keep the receiver from being replaced, and
@@ -236,6 +241,7 @@ TEST(LoopbackReceivers, ANewAttemptOfAWindowReplacesItsEarlierReceiver) {
   auto again = receivers.begin("main", uri(last_port), emit);
   ASSERT_TRUE(again.ok()) << again.error();
   ::close(stalled);
+  settle();
   EXPECT_EQ(running_receivers(), before + 2);
   EXPECT_TRUE(events->events().empty()) << "replaced receivers end silently";
 

@@ -75,7 +75,7 @@ describe('desktop host', () => {
         value: 'YWI=',
       });
       // Files the user did not pick, special files, and local programs stay out of reach.
-      for (const [cmd, path] of [
+      const outOfReach: [string, string][] = [
         ['read_file_base64', join(folder, 'other.bin')],
         ['read_file_base64', '/etc/passwd'],
         ['read_file_base64', '/proc/self/environ'],
@@ -83,7 +83,8 @@ describe('desktop host', () => {
         ['opener.open_path', '/usr/bin/id'],
         ['opener.open_path', 'file:///usr/bin/id'],
         ['opener.reveal_item', '/etc/passwd'],
-      ]) {
+      ];
+      for (const [cmd, path] of outOfReach) {
         const refused = await host.invoke(cmd, { path });
         assert.equal(refused.ok, false, `${cmd} ${path}`);
         assert.match(refused.ok ? '' : refused.error, /not chosen in the file dialog/);
@@ -100,6 +101,24 @@ describe('desktop host', () => {
     } finally {
       rmSync(folder, { recursive: true, force: true });
     }
+    // Arguments the channel cannot carry reject at once instead of leaving the promise pending.
+    const uncloneable = await host.executeAsync<string[]>(`
+      const done = arguments[arguments.length - 1];
+      (async () => {
+        const results = [];
+        for (const args of [{ f: () => 1 }, { s: Symbol('x') }, { node: document.body }]) {
+          try {
+            await window.__ZENTROVA_HOST__.invoke('app.info', args);
+            results.push('resolved');
+          } catch (e) {
+            results.push(e.message);
+          }
+        }
+        return results;
+      })().then(done);`);
+    assert.equal(uncloneable.length, 3);
+    for (const text of uncloneable)
+      assert.match(text, /^The arguments of app.info cannot be sent to the host: /);
     assert.deepEqual(await host.invoke('haptic_feedback'), { ok: true, value: null });
     // The bridge object cannot be replaced by page code.
     assert.equal(
@@ -121,6 +140,24 @@ describe('desktop host', () => {
       error: 'Command app_ready not allowed by ACL',
     });
     await host.switchTo(windowed.main);
+    // Arguments the channel cannot carry reject at once instead of leaving the promise pending.
+    const uncloneable = await host.executeAsync<string[]>(`
+      const done = arguments[arguments.length - 1];
+      (async () => {
+        const results = [];
+        for (const args of [{ f: () => 1 }, { s: Symbol('x') }, { node: document.body }]) {
+          try {
+            await window.__ZENTROVA_HOST__.invoke('app.info', args);
+            results.push('resolved');
+          } catch (e) {
+            results.push(e.message);
+          }
+        }
+        return results;
+      })().then(done);`);
+    assert.equal(uncloneable.length, 3);
+    for (const text of uncloneable)
+      assert.match(text, /^The arguments of app.info cannot be sent to the host: /);
     assert.deepEqual(await host.invoke('haptic_feedback'), { ok: true, value: null });
     await host.stop();
     host = undefined;

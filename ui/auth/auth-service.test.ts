@@ -458,9 +458,31 @@ describe('logout', () => {
     const { service, oidc, tokenPersistence } = setup(validRecord(3600), { openExternalUrl });
     await service.loadTokenData();
     oidc.createSignoutRequest.mockRejectedValue(new Error('No end session endpoint'));
-    await service.logout();
+    expect(await service.logout()).toEqual({ platformSessionMayBeOpen: true });
     expect(tokenPersistence.current()).toBeNull();
     expect(openExternalUrl).not.toHaveBeenCalled();
+  });
+
+  it('should report a platform session that may be open when the browser cannot be started, and not before', async () => {
+    const openExternalUrl = vi.fn(async () => {
+      throw new Error('Could not open http://127.0.0.1:8800/oidc/session/end: no handler');
+    });
+    const { service, tokenPersistence } = setup(validRecord(3600), { openExternalUrl });
+    await service.loadTokenData();
+    expect(await service.logout()).toEqual({ platformSessionMayBeOpen: true });
+    expect(tokenPersistence.current()).toBeNull();
+    // Signed out already: no ID token, nothing to end on the platform, nothing to report.
+    expect(await service.logout()).toEqual({ platformSessionMayBeOpen: false });
+  });
+
+  it('should delete the stored record even when the sign-in state cannot be cleared', async () => {
+    const { service, tokenPersistence, deps } = setup(validRecord(3600));
+    await service.loadTokenData();
+    vi.spyOn(deps.signInStateStorage, 'clear').mockImplementation(() => {
+      throw new Error('storage gone');
+    });
+    await service.logout();
+    expect(tokenPersistence.current()).toBeNull();
   });
 
   it('should end with an abort error when cancelled during the pause', async () => {

@@ -32,6 +32,12 @@ export interface TokenData {
   profile?: Record<string, unknown>;
 }
 
+/** What a sign-out achieved beyond ending the local session. */
+export interface LogoutOutcome {
+  /** The end-session page could not be opened, so the platform session may still be open. */
+  platformSessionMayBeOpen: boolean;
+}
+
 export interface AuthDeps {
   tokenPersistence: TokenPersistence;
   signInStateStorage: SyncStorage;
@@ -533,7 +539,12 @@ export class AuthService {
     this.refreshRetryTimer = null;
   }
 
-  async logout(options: { signal?: AbortSignal } = {}): Promise<void> {
+  /**
+   * Ends the local session, then asks the identity provider to end the platform session through
+   * the system browser. Resolves with `platformSessionMayBeOpen` when that second step failed (the
+   * local sign-out stands either way); rejects when the stored record could not be deleted.
+   */
+  async logout(options: { signal?: AbortSignal } = {}): Promise<LogoutOutcome> {
     const { signal } = options;
     throwIfAborted(signal);
     this.cancelTimers();
@@ -541,12 +552,16 @@ export class AuthService {
     this.tokenData = null;
     this.refreshPromise = null;
     this.generation++;
-    this.deps.signInStateStorage.clear();
+    try {
+      this.deps.signInStateStorage.clear();
+    } catch {
+      // A sign-in state that cannot be cleared is useless without tokens; the record goes anyway.
+    }
     this.oidcClient = null;
     await this.persistTokenData();
 
     const open = this.deps.openExternalUrl;
-    if (!idToken || !open) return;
+    if (!idToken || !open) return { platformSessionMayBeOpen: false };
     let endSessionUrl: string;
     try {
       const request = await this.client().createSignoutRequest({
@@ -558,8 +573,8 @@ export class AuthService {
       await open(endSessionUrl);
     } catch {
       if (signal?.aborted) throw abortError();
-      // The local sign-out stands whatever the end-session step does.
-      return;
+      // The local sign-out stands; the caller tells the user the platform session may live on.
+      return { platformSessionMayBeOpen: true };
     }
     await new Promise<void>((resolve, reject) => {
       const timer = setTimeout(() => {
@@ -572,5 +587,6 @@ export class AuthService {
       };
       signal?.addEventListener('abort', onAbort, { once: true });
     });
+    return { platformSessionMayBeOpen: false };
   }
 }

@@ -17,7 +17,7 @@ export {
 } from './config';
 export type { AuthConfig } from './config';
 export { AuthService, normalizeLoadedAuth } from './auth-service';
-export type { AuthDeps, TokenData } from './auth-service';
+export type { AuthDeps, LogoutOutcome, TokenData } from './auth-service';
 export { bearerTokenFunction, createAuthDeps, createAuthRuntime } from './service';
 export type { AuthRuntime, AuthRuntimeOptions } from './service';
 export { AuthRuntimeProvider, useAuthRuntime } from './AuthRuntimeContext';
@@ -30,7 +30,7 @@ export {
   useLogin,
   useLogout,
 } from './session';
-export type { AuthSession } from './session';
+export type { AuthSession, LogoutOptions } from './session';
 export { AuthGate } from './AuthGate';
 export { useDeepLinkSignIn } from './useDeepLinkSignIn';
 export { LoginPage } from './LoginPage';

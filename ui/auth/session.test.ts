@@ -143,18 +143,30 @@ describe('loopback sign-in', () => {
 describe('sign-in outside the host', () => {
   it('should open the authorization page in a new tab, or in this page when none opens', async () => {
     removeFakeHost();
-    const tab = { opener: {} as unknown };
+    // The new tab: a blank page of this origin with a document of its own.
+    const tabDocument = document.implementation.createHTMLDocument('');
+    const followed: HTMLAnchorElement[] = [];
+    tabDocument.addEventListener('click', (event) => {
+      event.preventDefault();
+      followed.push(event.target as HTMLAnchorElement);
+    });
+    const tab = { opener: {} as unknown, document: tabDocument };
     const open = vi
       .spyOn(window, 'open')
-      .mockReturnValueOnce(tab as Window)
+      .mockReturnValueOnce(tab as unknown as Window)
       .mockReturnValueOnce(null);
     const assign = vi.fn();
     vi.spyOn(window, 'location', 'get').mockReturnValue({ ...window.location, assign } as Location);
 
     const inBrowser = { ...runtime, inDesktopHost: false };
     await expect(signIn(inBrowser)).resolves.toEqual({ external: true });
-    expect(open).toHaveBeenCalledWith('http://127.0.0.1:8800/oidc/auth?state=s1', '_blank');
+    expect(open).toHaveBeenCalledWith('about:blank', '_blank');
     expect(tab.opener).toBeNull();
+    // It goes on to the authorization page without opener and without referrer.
+    expect(followed).toHaveLength(1);
+    expect(followed[0]!.href).toBe('http://127.0.0.1:8800/oidc/auth?state=s1');
+    expect(followed[0]!.referrerPolicy).toBe('no-referrer');
+    expect(followed[0]!.rel).toBe('noreferrer');
     expect(assign).not.toHaveBeenCalled();
 
     await signIn(inBrowser);
@@ -185,6 +197,36 @@ describe('sign-out', () => {
     service.logout.mockRejectedValueOnce(new Error('aborted'));
     await act(() => result.current.mutateAsync().catch(() => {}));
     expect(assign).toHaveBeenCalledTimes(2);
+    vi.restoreAllMocks();
+  });
+
+  it('should let the screen warn before the reload when the sign-out did not finish cleanly', async () => {
+    const steps: string[] = [];
+    const assign = vi.fn(() => steps.push('reload'));
+    vi.spyOn(window, 'location', 'get').mockReturnValue({ ...window.location, assign } as Location);
+    const wrapper = ({ children }: { children: ReactNode }) =>
+      createElement(
+        QueryClientProvider,
+        { client: new QueryClient() },
+        createElement(AuthRuntimeProvider, { runtime, children }),
+      );
+    const onIncomplete = vi.fn(async (failure: unknown) => {
+      steps.push(failure ? 'warn-failure' : 'warn-open-session');
+    });
+    const { result } = renderHook(() => useLogout({ onIncomplete }), { wrapper });
+
+    const cases = [
+      { outcome: { platformSessionMayBeOpen: false }, expected: ['reload'] },
+      { outcome: { platformSessionMayBeOpen: true }, expected: ['warn-open-session', 'reload'] },
+      { outcome: new Error('store write failed'), expected: ['warn-failure', 'reload'] },
+    ];
+    for (const { outcome, expected } of cases) {
+      steps.length = 0;
+      if (outcome instanceof Error) service.logout.mockRejectedValueOnce(outcome);
+      else service.logout.mockResolvedValueOnce(outcome as never);
+      await act(() => result.current.mutateAsync().catch(() => {}));
+      expect(steps).toEqual(expected);
+    }
     vi.restoreAllMocks();
   });
 });

@@ -4,7 +4,7 @@
 import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
 import { listen } from '../host/bridge';
 import { beginLoopback } from '../host/loopback';
-import type { TokenData } from './auth-service';
+import type { LogoutOutcome, TokenData } from './auth-service';
 import { useAuthRuntime } from './AuthRuntimeContext';
 import { isLoopbackRedirectUri } from './config';
 import type { AuthRuntime } from './service';
@@ -113,6 +113,20 @@ function waitForLoopbackCallback(
   });
 }
 
+/**
+ * Sends a blank tab of this page's origin to `url` through a link of its own document with the
+ * "no-referrer" policy, so the authorization page never learns the address the sign-in began on.
+ */
+function navigateWithoutReferrer(tab: Window, url: string): void {
+  const page = tab.document;
+  const link = page.createElement('a');
+  link.href = url;
+  link.rel = 'noreferrer';
+  link.referrerPolicy = 'no-referrer';
+  page.body.appendChild(link);
+  link.click();
+}
+
 /** The sign-in: through the host's loopback receiver, or by opening the authorization page. */
 export async function signIn(runtime: AuthRuntime): Promise<{ external: true }> {
   const service = await runtime.getService();
@@ -146,11 +160,14 @@ export async function signIn(runtime: AuthRuntime): Promise<{ external: true }> 
   if (inHost) {
     await runtime.openInSystemBrowser(authorizationUrl);
   } else {
-    // "noopener" would make window.open return null even when the tab opened, so the opener link
-    // is cut by hand instead; null then really means no tab, and the page itself goes there.
-    const tab = window.open(authorizationUrl, '_blank');
-    if (tab) tab.opener = null;
-    else window.location.assign(authorizationUrl);
+    // "noopener" and "noreferrer" would make window.open return null even when the tab opened, so
+    // the tab opens blank, its opener link is cut by hand and it goes on by itself; null then
+    // really means no tab, and the page itself goes there.
+    const tab = window.open('about:blank', '_blank');
+    if (tab) {
+      tab.opener = null;
+      navigateWithoutReferrer(tab, authorizationUrl);
+    } else window.location.assign(authorizationUrl);
   }
   return { external: true };
 }
@@ -170,17 +187,32 @@ export function reloadAt(path: string): void {
   window.location.assign(path);
 }
 
-export function useLogout() {
+export interface LogoutOptions {
+  /**
+   * Runs before the reload when the sign-out did not finish cleanly (the end-session page did not
+   * open, or the sign-out failed), so the screen can tell the user; the reload waits for it.
+   */
+  onIncomplete?: (failure: unknown) => Promise<void> | void;
+}
+
+export function useLogout({ onIncomplete }: LogoutOptions = {}) {
   const queryClient = useQueryClient();
   const runtime = useAuthRuntime();
   return useMutation({
     mutationKey: LOGOUT_MUTATION_KEY,
-    mutationFn: async () => {
+    mutationFn: async (): Promise<LogoutOutcome> => {
       const service = await runtime.getService();
-      await service.logout();
+      return service.logout();
     },
-    onSettled: async () => {
+    onSettled: async (outcome, failure) => {
       await queryClient.invalidateQueries({ queryKey: AUTH_SESSION_QUERY_KEY });
+      if (failure || outcome?.platformSessionMayBeOpen) {
+        try {
+          await onIncomplete?.(failure);
+        } catch {
+          // Telling the user is best effort; the sign-in screen comes either way.
+        }
+      }
       reloadAt('/login');
     },
   });

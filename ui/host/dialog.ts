@@ -76,3 +76,28 @@ export async function confirm(text: string, options: MessageOptions = {}): Promi
   if (!isDesktopHost()) return false;
   return (await invoke<boolean>('dialog.confirm', { message: text, ...options })) === true;
 }
+
+export interface ConfirmationRequest {
+  title: string;
+  message: string;
+  okLabel: string;
+  cancelLabel: string;
+  /** A destructive action asks with the warning kind. */
+  destructive?: boolean;
+}
+
+/**
+ * Asks the user to confirm an action: inside the desktop host with its native message dialog,
+ * outside it with the browser's confirmation (title, a blank line, message); no when neither can
+ * ask.
+ */
+export async function askConfirmation(request: ConfirmationRequest): Promise<boolean> {
+  const { title, message: text, okLabel, cancelLabel, destructive = false } = request;
+  if (isDesktopHost()) {
+    return confirm(text, { title, okLabel, cancelLabel, kind: destructive ? 'warning' : 'info' });
+  }
+  if (typeof window !== 'undefined' && typeof window.confirm === 'function') {
+    return window.confirm(`${title}\n\n${text}`);
+  }
+  return false;
+}

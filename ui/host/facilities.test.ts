@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { getCurrentDeepLinks, onDeepLink } from './deep-link';
-import { ask, confirm, message, openFile, openFiles, saveFile } from './dialog';
+import { ask, askConfirmation, confirm, message, openFile, openFiles, saveFile } from './dialog';
 import { installFakeHost, removeFakeHost } from './fake-host';
 import { beginLoopback, onLoopbackCallback, onLoopbackError } from './loopback';
 import { openPath, openUrl, revealItem } from './opener';
@@ -163,5 +163,40 @@ describe('inside the desktop host', () => {
       'http://localhost:8877/callback?code=1',
       'Время ожидания входа истекло (10 мин)',
     ]);
+  });
+});
+
+describe('askConfirmation', () => {
+  const request = {
+    title: 'Delete chat?',
+    message: 'Cannot be undone.',
+    okLabel: 'Delete',
+    cancelLabel: 'Cancel',
+  };
+
+  it('asks the native dialog inside the host, with the warning kind for a destructive action', async () => {
+    const host = installFakeHost({ 'dialog.confirm': () => true });
+    expect(await askConfirmation({ ...request, destructive: true })).toBe(true);
+    expect(host.calls[0]).toEqual({
+      cmd: 'dialog.confirm',
+      args: {
+        message: 'Cannot be undone.',
+        title: 'Delete chat?',
+        okLabel: 'Delete',
+        cancelLabel: 'Cancel',
+        kind: 'warning',
+      },
+    });
+  });
+
+  it("asks with the browser's confirmation outside the host", async () => {
+    const browserConfirm = vi.fn(() => true);
+    vi.stubGlobal('confirm', browserConfirm);
+    try {
+      expect(await askConfirmation(request)).toBe(true);
+      expect(browserConfirm).toHaveBeenCalledWith('Delete chat?\n\nCannot be undone.');
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 });

@@ -23,6 +23,8 @@ export type WindowTheme = 'light' | 'dark';
 export const WINDOW_RESIZED_EVENT = 'window-resized';
 /** Elements with this attribute set to "true" move the window when dragged. */
 export const DRAG_REGION_ATTRIBUTE = 'data-desktop-drag-region';
+const INTERACTIVE_SELECTOR =
+  'button, a[href], input, textarea, select, [role="button"], [tabindex]:not([tabindex="-1"])';
 
 function pageRatio(): number {
   return typeof window === 'undefined' ? 1 : window.devicePixelRatio || 1;
@@ -102,7 +104,11 @@ export function installDragRegions(root: Document = document): () => void {
   const onMouseDown = (event: MouseEvent) => {
     if (event.button !== 0 || event.defaultPrevented) return;
     const target = event.target instanceof Element ? event.target : null;
-    if (!target?.closest(`[${DRAG_REGION_ATTRIBUTE}="true"]`)) return;
+    const region = target?.closest(`[${DRAG_REGION_ATTRIBUTE}="true"]`);
+    if (!target || !region) return;
+    // Controls inside a drag region stay controls: a press on them never drags the window.
+    const control = target.closest(INTERACTIVE_SELECTOR);
+    if (control && region.contains(control)) return;
     event.preventDefault();
     // A failed drag changes nothing the user could act on.
     void startDragging().catch(() => undefined);

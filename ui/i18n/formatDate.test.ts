@@ -41,6 +41,18 @@ describe('formatDate', () => {
   });
 
   it.each([
+    ['ru', '05 марта'],
+    ['RU-ru', '05 марта'],
+    ['ru-RU', '05 марта'],
+    ['en', '05 March'],
+    ['en-US', '05 March'],
+    ['de', '05 March'],
+    ['', '05 March'],
+  ])('picks the months of %j', (language, expected) => {
+    expect(formatDate(march5, 'DATE_MONTH', dateLocaleFor(language))).toBe(expected);
+  });
+
+  it.each([
     [''],
     ['   '],
     ['not a date'],

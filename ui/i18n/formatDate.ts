@@ -79,9 +79,12 @@ export const russianDateLocale: Locale = {
 
 export const englishDateLocale: Locale = enGB;
 
-/** The date locale for an interface language: British English for "en", Russian otherwise. */
+/**
+ * The date locale for an interface language: Russian (genitive months) when the language starts
+ * with "ru" in any case ("ru", "RU-ru", "ru-RU"), British English for every other language.
+ */
 export function dateLocaleFor(language: string): Locale {
-  return language === 'en' ? englishDateLocale : russianDateLocale;
+  return language.toLowerCase().startsWith('ru') ? russianDateLocale : englishDateLocale;
 }
 
 export type DateInput = string | number | Date;

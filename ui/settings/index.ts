@@ -32,3 +32,30 @@ export {
 export { SettingsLayoutProvider, useSettingsLayout } from './SettingsLayoutContext';
 export type { SettingsLayoutValue } from './SettingsLayoutContext';
 export { settingsTitleKey } from './settings-title';
+export { SettingsLayout } from './SettingsLayout';
+export type { SettingsLayoutProps, SettingsSidebarControl } from './SettingsLayout';
+export { SettingsScreen } from './SettingsScreen';
+export type { SettingsScreenProps } from './SettingsScreen';
+export { DecorationScreen } from './DecorationScreen';
+export { GroupedList, GroupedListEntry, EntryIcon } from './GroupedList';
+export type { GroupedListEntryProps } from './GroupedList';
+export { askConfirmation, tellUser } from './confirm';
+export type { ConfirmFn, Confirmation } from './confirm';
+export {
+  DEFAULT_NOTIFICATION_SETTINGS,
+  NOTIFICATION_SETTINGS_QUERY_KEY,
+  NOTIFICATION_SETTING_KEY,
+  loadNotificationSettings,
+  saveNewMessageNotifications,
+  useNotificationSettings,
+  useUpdateNotificationSettings,
+} from './notification-settings';
+export type { NotificationSettings } from './notification-settings';
+export {
+  isAppRoute,
+  notifyChatActivity,
+  useNotifyChatActivity,
+  useOpenChatFromNotifications,
+  windowIsFocused,
+} from './chat-notifications';
+export type { ChatActivity, NotifyOutcome } from './chat-notifications';

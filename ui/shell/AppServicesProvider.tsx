@@ -35,3 +35,8 @@ export function useAppServices(): AppServices {
   }
   return services;
 }
+
+/** The app services when a provider gives them, else undefined (screens drawn alone in tests). */
+export function useOptionalAppServices(): AppServices | undefined {
+  return useContext(AppServicesContext) ?? undefined;
+}

@@ -1,6 +1,17 @@
-import { Outlet } from 'react-router';
+import { useCallback, useState } from 'react';
+import { Outlet, useLocation, useNavigate } from 'react-router';
 import { AuthGate, useDeepLinkSignIn } from '../auth';
+import { useOpenChatFromNotifications } from '../settings';
+import { SettingsLayout } from '../settings/SettingsLayout';
 import { BrandScreen } from './BrandScreen';
+import { useShellWindow } from './chrome/shell-window';
+import { TopBlurBand, TopDragStrip } from './chrome/WindowChrome';
+import './layout.css';
+import { routeKey, useAppNavigation } from './navigation';
+import { ChatSearchDialog } from './search/ChatSearchDialog';
+import { newChatPath, useShortcuts } from './shortcuts';
+import { AppSidebar } from './sidebar/AppSidebar';
+import { useSidebarLayout } from './sidebar/SidebarLayout';
 
 /**
  * The signed-in frame: a full-height row holding the window chrome, the sidebar slot, the content
@@ -10,18 +21,57 @@ import { BrandScreen } from './BrandScreen';
 function SignedInFrame() {
   // Completes sign-in returns that arrive through the URL scheme (inside the desktop host only).
   useDeepLinkSignIn();
+  // An activated desktop notification opens its chat here.
+  useOpenChatFromNotifications(useNavigate());
+  const { pathname, search } = useLocation();
+  const key = routeKey(pathname, search);
+  const navigation = useAppNavigation();
+  const win = useShellWindow();
+  const { sidebarExpanded, setSidebarExpanded, toggleSidebar } = useSidebarLayout();
+  const [searchVisible, setSearchVisible] = useState(false);
+  const [searchText, setSearchText] = useState('');
+  const closeSearch = useCallback(() => setSearchVisible(false), []);
+  const push = navigation.push;
+
+  useShortcuts({
+    search: () => setSearchVisible(true),
+    toggleSidebar,
+    newChat: () => {
+      const draft = newChatPath(pathname, search);
+      if (draft !== undefined) push(draft);
+    },
+  });
+
   return (
-    <div
-      data-testid="main-layout"
-      style={{ display: 'flex', flexDirection: 'row', height: '100%' }}
-    >
-      <main style={{ display: 'flex', flex: 1, minWidth: 0, padding: '8px 8px 8px 0' }}>
-        <div
-          style={{ display: 'flex', flexDirection: 'column', flex: 1, minWidth: 0, minHeight: 0 }}
-        >
-          <Outlet />
+    <div data-testid="main-layout" className="shell-main">
+      <TopBlurBand />
+      <TopDragStrip />
+      <div className="shell-sidebar-slot" data-testid="sidebar-slot">
+        <AppSidebar
+          expanded={sidebarExpanded}
+          selectedId={key}
+          settingsSelected={pathname.startsWith('/settings')}
+          navigate={push}
+          onOpenSearch={() => setSearchVisible(true)}
+          onCollapse={() => setSidebarExpanded(false)}
+        />
+      </div>
+      <main className="shell-content">
+        <div className="shell-content-body">
+          <div className="shell-route">
+            <Outlet />
+          </div>
         </div>
       </main>
+      <ChatSearchDialog
+        routeKey={key}
+        visible={searchVisible}
+        onClose={closeSearch}
+        search={searchText}
+        onSearchChange={setSearchText}
+        inDesktopHost={win.inDesktopHost}
+        navigate={push}
+      />
     </div>
   );
 }
@@ -33,4 +83,10 @@ export function MainLayout() {
       <SignedInFrame />
     </AuthGate>
   );
+}
+
+/** The settings frame with the sidebar's expand control while the sidebar is collapsed. */
+export function ShellSettingsLayout() {
+  const { sidebarExpanded, toggleSidebar } = useSidebarLayout();
+  return <SettingsLayout sidebar={{ collapsed: !sidebarExpanded, toggleSidebar }} />;
 }

@@ -28,6 +28,7 @@ import type { AppServices } from './app-services';
 import { useAppServices } from './AppServicesProvider';
 import { applyDocumentTheme } from './document';
 import { runStartup } from './startup';
+import { SidebarLayoutProvider } from './sidebar/SidebarLayout';
 import { StartGate } from './StartGate';
 
 /** Light, "Large" and regular until the stored settings are loaded. */
@@ -92,8 +93,9 @@ export function RootProviders({ children }: { children?: ReactNode }) {
                 localAgents={services.localAgents}
                 localChats={services.localChats}
               >
-                {/* The sidebar layout context joins here, between the cache and the settings one. */}
-                <SettingsLayoutProvider>{children}</SettingsLayoutProvider>
+                <SidebarLayoutProvider>
+                  <SettingsLayoutProvider>{children}</SettingsLayoutProvider>
+                </SidebarLayoutProvider>
               </PlatformSourcesProvider>
             </QueryClientProvider>
           </StartGate>

@@ -4,8 +4,9 @@
  */
 import { Outlet, type RouteObject } from 'react-router';
 import { LoginPage, OAuthReturnPage } from '../auth';
-import { SettingsLayout } from '../settings/SettingsLayout';
-import { MainLayout } from './MainLayout';
+import { AgentPage, CatalogScreen } from '../catalog';
+import { DecorationScreen, SettingsScreen } from '../settings';
+import { MainLayout, ShellSettingsLayout } from './MainLayout';
 import { NotFound } from './NotFound';
 import { RootLayout } from './RootLayout';
 import { ScreenPlaceholder } from './ScreenPlaceholder';
@@ -52,11 +53,11 @@ export function createRoutes(): RouteObject[] {
         {
           element: <MainLayout />,
           children: [
-            { path: '/', element: <ScreenPlaceholder name="catalog" /> },
+            { path: '/', element: <CatalogScreen /> },
             {
               // The agent page frame wraps the chat screen.
               element: <PassThrough />,
-              children: [{ path: '/chat', element: <ScreenPlaceholder name="chat" /> }],
+              children: [{ path: '/chat', element: <AgentPage /> }],
             },
             {
               // LocalAgentChatShell: passes its content through.
@@ -64,10 +65,10 @@ export function createRoutes(): RouteObject[] {
               children: [{ path: '/local-chat', element: <ScreenPlaceholder name="local-chat" /> }],
             },
             {
-              element: <SettingsLayout />,
+              element: <ShellSettingsLayout />,
               children: [
-                { path: '/settings', element: <ScreenPlaceholder name="settings" /> },
-                { path: '/settings/decoration', element: <ScreenPlaceholder name="decoration" /> },
+                { path: '/settings', element: <SettingsScreen /> },
+                { path: '/settings/decoration', element: <DecorationScreen /> },
                 { path: '/settings/notifications', element: <>SettingsNotificationPage</> },
               ],
             },

@@ -74,6 +74,9 @@ WebKitWebView* AppWindows::create(const config::WindowConfig& row) {
   if (row.min_size) {
     GdkGeometry geometry{};
     geometry.min_width = row.min_size->width;
+    if (row.label == config::kMainWindow && options_.main_min_width_override) {
+      geometry.min_width = *options_.main_min_width_override;
+    }
     geometry.min_height = row.min_size->height;
     gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
   }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct WindowOptions {
   bool automation = false;
   /// Page of the main window when it differs from the table (automation only).
   std::string main_page_override;
+  /// Minimum width of the main window when it differs from the table (automation only).
+  std::optional<int> main_min_width_override;
   /// Runs once when the main window is gone; the process ends there.
   std::function<void()> on_main_closed;
 };

@@ -118,10 +118,12 @@ int run_application(int argc, char** argv) {
                             return first ? windows->web_view(config::kMainWindow)
                                          : windows->create_automation_window();
                           }});
-  windows = std::make_unique<AppWindows>(config, web_context.get(), page_bridge,
-                                         WindowOptions{.automation = options.automation,
-                                                       .main_page_override = options.main_page,
-                                                       .on_main_closed = [] { gtk_main_quit(); }});
+  windows = std::make_unique<AppWindows>(
+      config, web_context.get(), page_bridge,
+      WindowOptions{.automation = options.automation,
+                    .main_page_override = options.main_page,
+                    .main_min_width_override = options.main_window_min_width,
+                    .on_main_closed = [] { gtk_main_quit(); }});
 
   // Commands, in the facilities' order; the deep-link handler and the own commands follow.
   auto picked_files =
@@ -132,7 +134,8 @@ int run_application(int argc, char** argv) {
                         .data_dir = data_dir,
                         .automation = options.automation,
                         .picked_files = picked_files,
-                        .open_dialog_answer = options.open_dialog_answer};
+                        .open_dialog_answer = options.open_dialog_answer,
+                        .message_dialog_answer = options.message_dialog_answer};
   if (auto added = components::register_component_commands(registry, services); !added) {
     fatal("error while running the application: " + added.error());
   }

@@ -15,8 +15,13 @@ namespace zentrova::app {
 
 inline constexpr std::string_view kDeepLinkEvent = "deep-link://new-url";
 
-/// The deep link of a command line (program path first): present only when exactly one argument
-/// follows the program path and it parses as a URL of one of `schemes`. Returned unchanged.
+/// The deep link of a command line (program path first): only when exactly one argument follows
+/// the program path, it holds no space, control character or stray "%", and the host's URL parser
+/// reads it as a URL of one of `schemes`. Returned unchanged; otherwise the reason it was dropped.
+Result<std::string> deep_link_from_command_line(const std::vector<std::string>& argv,
+                                                const std::vector<std::string>& schemes);
+
+/// The same, without the reason.
 std::optional<std::string> deep_link_from_args(const std::vector<std::string>& argv,
                                                const std::vector<std::string>& schemes);
 

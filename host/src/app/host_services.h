@@ -3,6 +3,7 @@
 // What the application hands to the host facilities when they register their commands.
 
 #include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ struct HostServices {
   /// Test hook, set only under --automation: the open dialog answers with these paths at once
   /// instead of showing itself, as if the user had picked them.
   std::vector<std::string> open_dialog_answer;
+  /// Set only under automation: message dialogs are answered at once with this button.
+  std::optional<bool> message_dialog_answer;
 };
 
 }  // namespace zentrova::app

@@ -24,6 +24,15 @@ LaunchOptions parse_launch_options(const std::vector<std::string>& argv) {
       options.single_instance = true;
     } else if (arg.starts_with("--main-page=")) {
       options.main_page = arg.substr(12);
+    } else if (arg == "--message-dialog-answer=accept" || arg == "--message-dialog-answer=reject") {
+      options.message_dialog_answer = arg.ends_with("=accept");
+    } else if (arg.starts_with("--main-window-min-width=")) {
+      int value = 0;
+      const char* first = arg.data() + 24;
+      const char* last = arg.data() + arg.size();
+      if (std::from_chars(first, last, value).ptr == last && value > 0) {
+        options.main_window_min_width = value;
+      }
     } else if (arg.starts_with("--open-dialog-answer=")) {
       options.open_dialog_answer.push_back(arg.substr(21));
     } else if (arg.starts_with("--splash-fallback-ms=")) {

@@ -6,6 +6,7 @@
 // "--automation" (WebKitWebDriver drives the main web view; single instance is off), and only
 // together with it accept a few test switches.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ struct LaunchOptions {
   std::string main_page;
   /// Test switch "--splash-fallback-ms=<n>": delay of the fallback hand-over.
   unsigned fallback_ms = 5000;
+  /// Test switch "--message-dialog-answer=accept|reject": message dialogs are not shown but
+  /// answered at once with this button (a driver cannot press native dialog buttons).
+  std::optional<bool> message_dialog_answer;
+  /// Test switch "--main-window-min-width=<px>": a smaller minimum width of the main window, so
+  /// that the layout of a narrow window can be driven.
+  std::optional<int> main_window_min_width;
   /// Test switch "--open-dialog-answer=<path>" (repeatable): the open dialog picks these paths
   /// without showing itself.
   std::vector<std::string> open_dialog_answer;

@@ -69,7 +69,8 @@ Dispatcher::Dispatcher(const CommandRegistry& registry, const config::AppConfig&
 
 bool Dispatcher::allowed(const Command& command, const CommandContext& context) const {
   return config_.capability.applies_to(context.window_label) &&
-         config_.is_app_url(context.page_url) && config_.capability.grants(command.permission);
+         config_.is_app_url(context.page_url) &&
+         config_.capability.grants(command.permission, context.window_label);
 }
 
 void Dispatcher::dispatch(const Json& message, const CommandContext& context, Reply reply) const {

@@ -10,13 +10,30 @@ constexpr std::string_view kTemplate = R"JS((() => {
   const channel = handlers && handlers[@HANDLER@];
   if (!channel || window.__ZENTROVA_HOST__) return;
   const post = channel.postMessage.bind(channel);
+  const clone = window.structuredClone;
   const listeners = new Map();
 
-  const invoke = (cmd, args) =>
-    post({ cmd: String(cmd), args: args === undefined ? {} : args }).then((answer) => {
+  // Arguments the message channel cannot carry (a function, a symbol, a DOM node) would leave the
+  // promise pending for ever: they are refused here, at once, with the reason.
+  const invoke = (cmd, args) => {
+    let message;
+    try {
+      message = { cmd: String(cmd), args: clone(args === undefined ? {} : args) };
+    } catch (error) {
+      const reason = error && error.message ? error.message : String(error);
+      return Promise.reject(new TypeError('The arguments of ' + String(cmd) + ' cannot be sent to the host: ' + reason));
+    }
+    let sent;
+    try {
+      sent = post(message);
+    } catch (error) {
+      return Promise.reject(error instanceof Error ? error : new Error(String(error)));
+    }
+    return sent.then((answer) => {
       if (answer && answer.ok === true) return answer.value === undefined ? null : answer.value;
       throw new Error(answer && typeof answer.error === 'string' ? answer.error : 'host gave no answer');
     });
+  };
 
   const listen = (event, fn) => {
     if (typeof fn !== 'function') throw new TypeError('listen() needs a function');

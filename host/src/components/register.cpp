@@ -4,6 +4,7 @@
 #include "components/commands.h"
 #include "components/facilities.h"
 #include "components/files.h"
+#include "components/notifications.h"
 
 namespace zentrova::components {
 
@@ -40,6 +41,8 @@ Result<void> register_component_commands(bridge::CommandRegistry& registry,
            std::function<Result<void>()>([&] { return add_opener_commands(registry, services); }),
            std::function<Result<void>()>([&] { return add_window_commands(registry, services); }),
            std::function<Result<void>()>([&] { return add_info_commands(registry, services); }),
+           std::function<Result<void>()>(
+               [&] { return add_notification_commands(registry, services); }),
        }) {
     if (auto added = add(); !added) return added;
   }

@@ -7,11 +7,13 @@
 
 namespace zentrova::config {
 
+// App pages need no frames, and must have none: the bridge's sender check sees only the
+// top-level page, so a frame could reach the host in the page's name ("frame-src 'none'").
 const std::string_view kProductionCsp =
     "default-src 'self' ipc: http://ipc.localhost; script-src 'self' 'unsafe-inline' "
     "'unsafe-eval' blob:; style-src 'self' 'unsafe-inline'; connect-src 'self' https: wss: ipc: "
     "http://ipc.localhost; img-src 'self' data: blob: https:; media-src 'self' data: blob: https:; "
-    "font-src 'self' data:; worker-src 'self' blob:; object-src 'none'; frame-src 'self' https:; "
+    "font-src 'self' data:; worker-src 'self' blob:; object-src 'none'; frame-src 'none'; "
     "base-uri 'self'; form-action 'self'";
 
 namespace {
@@ -30,6 +32,13 @@ bool Capability::applies_to(std::string_view window_label) const {
 
 bool Capability::grants(std::string_view permission) const {
   return std::find(permissions.begin(), permissions.end(), permission) != permissions.end();
+}
+
+bool Capability::grants(std::string_view permission, std::string_view window_label) const {
+  if (!grants(permission)) return false;
+  auto limit = window_limits.find(permission);
+  return limit == window_limits.end() ||
+         std::find(limit->second.begin(), limit->second.end(), window_label) != limit->second.end();
 }
 
 const WindowConfig* AppConfig::window(std::string_view label) const {
@@ -92,11 +101,15 @@ Result<AppConfig> build_app_config() {
   config.csp = csp_for_profile(config.profile);
 
   config.capability.windows = {std::string(kMainWindow), std::string(kSplashWindow)};
-  for (std::string_view p : {permission::kDesktopCommands, permission::kWindow, permission::kApp,
-                             permission::kStore, permission::kHttp, permission::kDialog,
-                             permission::kOpener, permission::kOs, permission::kDeepLink}) {
+  for (std::string_view p :
+       {permission::kDesktopCommands, permission::kWindow, permission::kApp, permission::kStore,
+        permission::kHttp, permission::kDialog, permission::kOpener, permission::kOs,
+        permission::kDeepLink, permission::kNotification}) {
     config.capability.permissions.emplace_back(p);
   }
+  // The splash screen has no business showing notifications.
+  config.capability.window_limits.emplace(std::string(permission::kNotification),
+                                          std::vector<std::string>{std::string(kMainWindow)});
 
   config.http_scope = {"http://**", "https://**"};
   config.opener_scope = {"mailto:*", "tel:*", "http://*", "https://*"};

@@ -4,6 +4,8 @@
 // policy, the capability, the HTTP and opener scopes and the deep-link scheme. Built once at start
 // and immutable afterwards.
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,9 +52,13 @@ struct WindowConfig {
 struct Capability {
   std::vector<std::string> windows;
   std::vector<std::string> permissions;
+  /// Permissions held by some of the windows only: permission -> the windows that hold it.
+  std::map<std::string, std::vector<std::string>, std::less<>> window_limits;
 
   [[nodiscard]] bool applies_to(std::string_view window_label) const;
   [[nodiscard]] bool grants(std::string_view permission) const;
+  /// Whether the window of that label holds `permission` (listed, and not limited to others).
+  [[nodiscard]] bool grants(std::string_view permission, std::string_view window_label) const;
 };
 
 struct AppConfig {

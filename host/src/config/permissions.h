@@ -26,5 +26,7 @@ inline constexpr std::string_view kOpener = "opener:default";
 inline constexpr std::string_view kOs = "os:default";
 /// Deep links: get the current URLs (deep_link.*).
 inline constexpr std::string_view kDeepLink = "deep-link:default";
+/// Desktop notifications (notification.*); granted to the main window only.
+inline constexpr std::string_view kNotification = "notification:default";
 
 }  // namespace zentrova::config::permission

@@ -145,11 +145,15 @@ Result<void> LoopbackReceivers::begin(const std::string& owner, std::string_view
   std::lock_guard lock(mutex_);
   if (auto it = controls_.find(owner); it != controls_.end()) {
     it->second->stop();
-    // Usually within one poll interval; the new bind reports a port still taken if it is not.
-    (void)it->second->wait_until_ended(kReplaceWait);
+    // It ends within one poll interval. Only a new receiver on the same port has to wait for
+    // that (the new bind reports the port as taken if it does not happen in time).
+    auto target = validate_redirect_uri(redirect_uri);
+    if (target && target.value().port == it->second->port())
+      (void)it->second->wait_until_ended(kReplaceWait);
     controls_.erase(it);
   }
   auto control = std::make_shared<ReceiverControl>();
+  if (auto target = validate_redirect_uri(redirect_uri)) control->set_port(target.value().port);
   options.control = control;
   auto started = begin_loopback(redirect_uri, std::move(emit), std::move(options));
   if (started) controls_.emplace(owner, std::move(control));

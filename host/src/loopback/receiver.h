@@ -35,9 +35,13 @@ class ReceiverControl {
   bool wait_until_ended(std::chrono::milliseconds limit);
   /// Called by the receiver thread as its last step.
   void mark_ended();
+  /// The port the receiver listens on (0 before it is known).
+  [[nodiscard]] int port() const { return port_; }
+  void set_port(int port) { port_ = port; }
 
  private:
   std::atomic<bool> stop_{false};
+  std::atomic<int> port_{0};
   std::mutex mutex_;
   std::condition_variable ended_changed_;
   bool ended_ = false;
@@ -68,9 +72,9 @@ Result<void> begin_loopback(std::string_view redirect_uri, EmitFunction emit,
 /// How many receivers are running in this process.
 size_t running_receivers();
 
-/// The receivers started per window. A new sign-in attempt of a window ends the receivers that
-/// window started before (they end without an event and their ports are free again) before the
-/// new one binds, so repeated attempts never pile up listening threads: at most one per window.
+/// The receivers started per window. A new sign-in attempt of a window ends the receiver that
+/// window started before (it ends without an event within one poll interval, and before the new
+/// one binds when both use the same port), so repeated attempts never pile up listening threads.
 class LoopbackReceivers {
  public:
   /// How long a new attempt waits for the earlier receiver to let go of its port.

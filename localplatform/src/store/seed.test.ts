@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { categoryIdForName } from '../../../ui/kit/avatar/category-art';
+import { categoryIdForName } from '../../../ui/catalog/category/category-art';
 import { AGENT_SLUGS } from '../agents/catalog';
 import { loadSeed, resolveMoment } from './seed';
 import type { SeedMoment } from './seed-schema';
@@ -47,7 +47,7 @@ describe('seed file', () => {
     expect(days).toEqual(new Set(['today', 'yesterday', 'thisYear', 'lastYear', 'none']));
   });
 
-  it('names catalog agents with the keywords of the avatar categories', () => {
+  it('names catalog agents with the identifiers of the avatar categories', () => {
     const categories = seed.catalog.map((agent) => categoryIdForName(agent.name));
     expect(new Set(categories)).toEqual(
       new Set(['business', 'data', 'integrations', 'infrastructure', 'development', 'chat']),

@@ -15,6 +15,8 @@ import {
   mkdtempSync,
   readdirSync,
   readFileSync,
+  readlinkSync,
+  realpathSync,
   rmSync,
   writeFileSync,
 } from 'node:fs';
@@ -63,6 +65,8 @@ export interface HostSession {
   newWindow(url: string): Promise<{ main: string; handle: string }>;
   /** Makes the window of `handle` the one that scripts run in. */
   switchTo(handle: string): Promise<void>;
+  /** Resident memory (KiB) and thread count of the host process itself, read from /proc. */
+  processStatus(): { residentKiB: number; threads: number };
   /** Saves a PNG of the main web view as build/screenshots/<name>.png; returns the path. */
   screenshot(name: string): Promise<string>;
   stop(): Promise<void>;
@@ -205,6 +209,8 @@ export async function startHost(options: StartHostOptions = {}): Promise<HostSes
       },
     })) as { sessionId: string };
     sessionId = created.sessionId;
+    // Scripts that wait on the host get two minutes on a loaded machine (the default is 30 s).
+    await request(base, 'POST', `/session/${sessionId}/timeouts`, { script: 120_000 });
   } catch (error) {
     await cleanup();
     throw new Error(`The host did not start under WebKitWebDriver: ${String(error)}\n${driverLog}`);
@@ -220,6 +226,23 @@ export async function startHost(options: StartHostOptions = {}): Promise<HostSes
     env,
     execute,
     executeAsync,
+    processStatus() {
+      const pids = driver.pid === undefined ? [] : descendants(driver.pid);
+      for (const pid of pids) {
+        let exe = '';
+        try {
+          exe = readlinkSync(`/proc/${pid}/exe`);
+        } catch {
+          continue;
+        }
+        if (exe !== realpathSync(HOST_BINARY)) continue;
+        const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+        const field = (name: string) =>
+          Number(new RegExp(`^${name}:\\s+(\\d+)`, 'm').exec(status)?.[1]);
+        return { residentKiB: field('VmRSS'), threads: field('Threads') };
+      }
+      throw new Error('The host process was not found below the driver');
+    },
     invoke: (cmd, args = {}) =>
       executeAsync<InvokeOutcome>(
         `const [cmd, args, done] = arguments;

@@ -485,7 +485,7 @@ export function ChatLayout(props: ChatLayoutProps) {
                 cursor: home ? 'default' : 'pointer',
               }}
             >
-              {home && <AgentAvatar name={agent.name} imageUrl={agent.iconUrl} size="xxxs" />}
+              {home && <AgentAvatar imageUrl={agent.iconUrl} size="xxxs" />}
               <Text textStyle="subheadline" bold lineLimit={1}>
                 {agent.name}
               </Text>

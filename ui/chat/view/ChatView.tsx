@@ -46,12 +46,7 @@ function Greeting({ name, icon }: { name: string; icon?: string }) {
         textAlign: 'center',
       }}
     >
-      <AgentAvatar
-        name={name}
-        imageUrl={icon}
-        size="xl"
-        style={{ boxShadow: tokens.boxShadow.level2 }}
-      />
+      <AgentAvatar imageUrl={icon} size="xl" style={{ boxShadow: tokens.boxShadow.level2 }} />
       <Text textStyle="title1" bold as="h2" style={{ margin: '8px 0 0' }}>
         {t('chat.empty.greeting', { name })}
       </Text>

@@ -38,12 +38,23 @@ export const en: TextTable = {
     },
   },
   sidebar: {
+    agents: {
+      untitled: 'Untitled agent',
+    },
     chats: {
       label: 'Your chats',
       menu: {
         delete: 'Delete',
         rename: 'Rename',
       },
+      nameField: 'Chat name',
+      untitled: 'Untitled chat',
+    },
+    errors: {
+      deleteAgent: "Couldn't delete the agent: {{reason}}",
+      deleteChat: "Couldn't delete the chat: {{reason}}",
+      emptyName: "The name can't be empty",
+      rename: "Couldn't rename the chat: {{reason}}",
     },
     items: {
       catalog: 'Agents catalog',
@@ -55,7 +66,9 @@ export const en: TextTable = {
     },
     showLess: 'Hide',
     showMore: 'Show more',
+    moreActions: 'More actions',
     toggle: {
+      collapse: 'Hide sidebar',
       expand: 'Show sidebar',
     },
   },
@@ -118,6 +131,9 @@ export const en: TextTable = {
         third: 'Super',
       },
     },
+    errors: {
+      saveFailed: "Couldn't save the setting. Please try again.",
+    },
     integrations: {
       agents: {
         description:
@@ -152,6 +168,10 @@ export const en: TextTable = {
       reportProblem: 'Report a problem',
       spelling: 'Spelling',
       tactileFeedback: 'Tactile feedback',
+    },
+    logout: {
+      platformSessionOpen:
+        "You're signed out of Zentrova, but your Miravel ID session in the browser may still be open: the sign-out page could not be opened. Sign out on the Miravel site if needed.",
     },
     notifications: {
       errorsAndWarnings: 'Errors and warnings',

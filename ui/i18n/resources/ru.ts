@@ -41,12 +41,23 @@ export const ru = {
     },
   },
   sidebar: {
+    agents: {
+      untitled: 'Агент без названия',
+    },
     chats: {
       label: 'Ваши чаты',
       menu: {
         delete: 'Удалить',
         rename: 'Переименовать',
       },
+      nameField: 'Название чата',
+      untitled: 'Чат без названия',
+    },
+    errors: {
+      deleteAgent: 'Не удалось удалить агента: {{reason}}',
+      deleteChat: 'Не удалось удалить чат: {{reason}}',
+      emptyName: 'Название не может быть пустым',
+      rename: 'Не удалось переименовать чат: {{reason}}',
     },
     items: {
       catalog: 'Каталог агентов',
@@ -58,7 +69,9 @@ export const ru = {
     },
     showLess: 'Скрыть',
     showMore: 'Показать больше',
+    moreActions: 'Другие действия',
     toggle: {
+      collapse: 'Скрыть боковую панель',
       expand: 'Показать боковую панель',
     },
   },
@@ -121,6 +134,9 @@ export const ru = {
         third: 'Супер',
       },
     },
+    errors: {
+      saveFailed: 'Не удалось сохранить настройку. Попробуйте ещё раз.',
+    },
     integrations: {
       agents: {
         description:
@@ -155,6 +171,10 @@ export const ru = {
       reportProblem: 'Сообщить о проблеме',
       spelling: 'Исправлять орфографию',
       tactileFeedback: 'Тактильный отклик',
+    },
+    logout: {
+      platformSessionOpen:
+        'Вы вышли из Zentrova, но сеанс Miravel ID в браузере может остаться открытым: страницу выхода открыть не удалось. Если нужно, выйдите на сайте Miravel.',
     },
     notifications: {
       errorsAndWarnings: 'Ошибки и предупреждения',

@@ -2,7 +2,6 @@ import { useState, type HTMLAttributes, type ReactNode } from 'react';
 import { elevationShadow } from '../theme/elevation';
 import { surfaceColors } from '../theme/surfaces';
 import { useKitTheme } from '../theme/ThemeProvider';
-import { categoryIdForName, categoryImageUrl } from './category-art';
 
 export type AvatarSize =
   'xxxs' | 'xxs' | 'xss' | 'xs' | 's' | 'm' | 'ml' | 'l' | 'xl' | 'xxl' | 'auto';
@@ -73,17 +72,15 @@ export function Avatar({
 }
 
 export interface AgentAvatarProps extends Omit<AvatarProps, 'children'> {
-  /** The agent's name; its keywords choose the category art. */
-  name?: string;
-  /** The agent's own image, used instead of the category art. */
+  /** The picture: the agent's own image or the art its screen chose for it. */
   imageUrl?: string;
-  /** Shown when there is no name and no own image. */
+  /** Shown when there is no image, or it cannot be loaded. */
   children?: ReactNode;
 }
 
-/** An agent's avatar: its own image or its category's art over a dark gradient. */
-export function AgentAvatar({ name, imageUrl, background, children, ...props }: AgentAvatarProps) {
-  const source = imageUrl || (name ? categoryImageUrl(categoryIdForName(name)) : undefined);
+/** An agent's avatar: its picture over a dark gradient, at a fixed size whether it loads or not. */
+export function AgentAvatar({ imageUrl, background, children, ...props }: AgentAvatarProps) {
+  const source = imageUrl || undefined;
   // An image that cannot be loaded leaves the bare backdrop rather than a broken-image glyph.
   const [failedSource, setFailedSource] = useState<string | undefined>(undefined);
   const showImage = source !== undefined && source !== failedSource;

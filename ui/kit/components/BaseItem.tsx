@@ -2,6 +2,7 @@ import { useState, type HTMLAttributes, type ReactNode } from 'react';
 import { Icon } from '../icons/Icon';
 import { cssTransition, useReducedMotion } from '../motion/motion';
 import { keyframeAnimation, useMotionKeyframes, usePresence } from '../motion/presence';
+import { useFocusRing } from '../theme/focus-ring';
 import { useKitTheme } from '../theme/ThemeProvider';
 import { Menu } from './Menu';
 import { Skeleton } from './Skeleton';
@@ -45,20 +46,31 @@ export function BaseItem({
   moreLabel = 'More',
   onPress,
   style,
+  className,
   ...props
 }: BaseItemProps) {
   const { tokens } = useKitTheme();
+  const focusRing = useFocusRing(className);
+  const moreFocusRing = useFocusRing();
   const reduced = useReducedMotion();
   const [hovered, setHovered] = useState(false);
+  const [focusedWithin, setFocusedWithin] = useState(false);
   const [menuOpen, setMenuOpen] = useState(false);
   const hasMenu = !loading && menuItems !== undefined && menuItems.length > 0;
-  const showMore = hasMenu && (hovered || menuOpen);
+  // Keyboard users reach the menu too: the button shows while focus is inside the row.
+  const showMore = hasMenu && (hovered || focusedWithin || menuOpen);
   const more = usePresence(showMore, SWAP_MS / 2, reduced);
   useMotionKeyframes();
 
   if (loading) {
     return (
-      <div data-slot="base-item" data-state="loading" style={{ padding: 8, ...style }} {...props}>
+      <div
+        data-slot="base-item"
+        data-state="loading"
+        className={className}
+        style={{ padding: 8, ...style }}
+        {...props}
+      >
         <Skeleton height={16} />
       </div>
     );
@@ -68,6 +80,7 @@ export function BaseItem({
     <div
       role="button"
       tabIndex={0}
+      className={focusRing.className}
       data-slot="base-item"
       data-state={selected ? 'selected' : 'idle'}
       aria-current={selected || undefined}
@@ -80,6 +93,12 @@ export function BaseItem({
       }}
       onPointerEnter={() => setHovered(true)}
       onPointerLeave={() => setHovered(false)}
+      onFocus={() => setFocusedWithin(true)}
+      onBlur={(event) => {
+        if (!event.currentTarget.contains(event.relatedTarget as Node | null)) {
+          setFocusedWithin(false);
+        }
+      }}
       style={{
         display: 'flex',
         alignItems: 'center',
@@ -88,6 +107,7 @@ export function BaseItem({
         borderRadius: 12,
         cursor: 'pointer',
         outline: 'none',
+        ...focusRing.style,
         background: selected ? tokens.fillsOpaque.tertiary : tokens.transparent,
         transition: cssTransition(reduced, ['background-color'], 250),
         // Rows off screen skip layout and painting.
@@ -131,6 +151,7 @@ export function BaseItem({
                 aria-haspopup="menu"
                 aria-expanded={menuOpen}
                 data-slot="base-item-more"
+                className={moreFocusRing.className}
                 onClick={() => setMenuOpen((open) => !open)}
                 style={{
                   width: MENU_AREA,
@@ -143,6 +164,7 @@ export function BaseItem({
                   alignItems: 'center',
                   justifyContent: 'center',
                   cursor: 'pointer',
+                  ...moreFocusRing.style,
                   // The button grows and fades in during the second half of the swap.
                   animation: more.leaving
                     ? keyframeAnimation(reduced, 'shrink-out', SWAP_MS / 2)

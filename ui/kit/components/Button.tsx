@@ -9,6 +9,7 @@ import {
 } from 'react';
 import { Icon, type IconName } from '../icons/Icon';
 import { cssTransition, useReducedMotion } from '../motion/motion';
+import { useFocusRing } from '../theme/focus-ring';
 import { useKitTheme } from '../theme/ThemeProvider';
 import { buttonColors, type ButtonState, type ButtonVariant } from './button-colors';
 import { SunLoader } from './SunLoader';
@@ -61,9 +62,11 @@ export function Button({
   onPointerLeave,
   onPointerDown,
   onPointerUp,
+  className,
   ...props
 }: ButtonProps) {
   const { tokens } = useKitTheme();
+  const focusRing = useFocusRing(className);
   const reduced = useReducedMotion();
   const [hovered, setHovered] = useState(false);
   const [pressed, setPressed] = useState(false);
@@ -93,6 +96,7 @@ export function Button({
 
   return (
     <button
+      className={focusRing.className}
       type="button"
       data-slot="button"
       data-variant={variant}
@@ -154,6 +158,7 @@ export function Button({
         whiteSpace: 'nowrap',
         cursor: inactive ? 'default' : 'pointer',
         outline: 'none',
+        ...focusRing.style,
         transition: cssTransition(
           reduced,
           ['background-color', 'color', 'box-shadow'],

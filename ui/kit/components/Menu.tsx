@@ -1,11 +1,9 @@
-import { useEffect, useRef, type ReactNode } from 'react';
-import { createPortal } from 'react-dom';
+import type { KeyboardEvent, ReactNode } from 'react';
 import { Icon, type IconName } from '../icons/Icon';
-import { useReducedMotion } from '../motion/motion';
-import { keyframeAnimation, useMotionKeyframes, usePresence } from '../motion/presence';
+import { useFocusRing } from '../theme/focus-ring';
 import { useKitTheme } from '../theme/ThemeProvider';
-import { GlassPanel } from './Glass';
-import { usePopoverPosition, type Alignment, type Placement } from './popover-position';
+import type { Alignment, Placement } from './popover-position';
+import { Popover } from './Popover';
 import { ScrollArea } from './ScrollArea';
 import { Text } from './Text';
 
@@ -34,11 +32,38 @@ export interface MenuProps {
   children: ReactNode;
 }
 
-const GAP = 8;
-const ENTER_MS = 150;
-const EXIT_MS = 100;
+const ITEM_SELECTOR = '[role="menuitem"]';
 
-/** A popover list of actions on a glass panel, anchored to its children. */
+/** Moves the focus between the items with the arrow keys, Home and End. */
+function moveFocus(event: KeyboardEvent<HTMLDivElement>): void {
+  const items = Array.from(event.currentTarget.querySelectorAll<HTMLElement>(ITEM_SELECTOR));
+  if (items.length === 0) return;
+  const current = items.indexOf(document.activeElement as HTMLElement);
+  let next: number;
+  switch (event.key) {
+    case 'ArrowDown':
+      next = (current + 1) % items.length;
+      break;
+    case 'ArrowUp':
+      next = (current - 1 + items.length) % items.length;
+      break;
+    case 'Home':
+      next = 0;
+      break;
+    case 'End':
+      next = items.length - 1;
+      break;
+    default:
+      return;
+  }
+  event.preventDefault();
+  items[next]?.focus();
+}
+
+/**
+ * A popover list of actions on a glass panel, anchored to its children. The focus moves to the
+ * first item on open and back to the anchor on close; Escape and a press outside dismiss it.
+ */
 export function Menu({
   open,
   items,
@@ -50,35 +75,6 @@ export function Menu({
   children,
 }: MenuProps) {
   const { tokens } = useKitTheme();
-  const reduced = useReducedMotion();
-  const anchorRef = useRef<HTMLSpanElement>(null);
-  const menuRef = useRef<HTMLDivElement>(null);
-  const position = usePopoverPosition(anchorRef, open, placement, align, GAP);
-  const { mounted, leaving } = usePresence(open, EXIT_MS, reduced);
-  useMotionKeyframes();
-
-  useEffect(() => {
-    if (!open) {
-      return;
-    }
-    const onPointerDown = (event: PointerEvent) => {
-      const target = event.target as Node;
-      if (!menuRef.current?.contains(target) && !anchorRef.current?.contains(target)) {
-        onDismiss?.();
-      }
-    };
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') {
-        onDismiss?.();
-      }
-    };
-    document.addEventListener('pointerdown', onPointerDown, true);
-    document.addEventListener('keydown', onKeyDown);
-    return () => {
-      document.removeEventListener('pointerdown', onPointerDown, true);
-      document.removeEventListener('keydown', onKeyDown);
-    };
-  }, [open, onDismiss]);
 
   const choose = (item: MenuItem) => {
     item.onSelect?.();
@@ -88,44 +84,35 @@ export function Menu({
     }
   };
 
-  const popover = mounted ? (
-    <div
-      ref={menuRef}
-      role="menu"
-      data-slot="menu"
-      data-state={leaving ? 'closed' : 'open'}
-      style={{
-        ...position,
-        zIndex: 1000,
-        minWidth: 180,
-        pointerEvents: leaving ? 'none' : undefined,
-        animation: leaving
-          ? keyframeAnimation(reduced, 'fade-out', EXIT_MS)
-          : keyframeAnimation(reduced, placement === 'below' ? 'drop-in' : 'fade-in', ENTER_MS),
-      }}
-    >
-      <GlassPanel cornerRadius={12}>
-        <ScrollArea style={{ maxHeight: 250, padding: 4, boxSizing: 'border-box' }}>
-          {items.map((item) => (
-            <MenuRow
-              key={item.id}
-              item={item}
-              onChoose={() => choose(item)}
-              dividerColor={tokens.labels.quinary}
-            />
-          ))}
-        </ScrollArea>
-      </GlassPanel>
-    </div>
-  ) : null;
-
   return (
-    <>
-      <span ref={anchorRef} data-slot="menu-anchor" style={{ display: 'inline-flex' }}>
-        {children}
-      </span>
-      {typeof document !== 'undefined' ? createPortal(popover, document.body) : null}
-    </>
+    <Popover
+      open={open}
+      onOpenChange={(next) => {
+        if (!next) onDismiss?.();
+      }}
+      anchor={children}
+      role="menu"
+      slot="menu"
+      side={placement === 'below' ? 'bottom' : 'top'}
+      align={align}
+      onOpenFocus={(content) => {
+        const first = content.querySelector<HTMLElement>(ITEM_SELECTOR);
+        first?.focus();
+        return first !== null;
+      }}
+      onKeyDown={moveFocus}
+    >
+      <ScrollArea style={{ maxHeight: 250, padding: 4, boxSizing: 'border-box' }}>
+        {items.map((item) => (
+          <MenuRow
+            key={item.id}
+            item={item}
+            onChoose={() => choose(item)}
+            dividerColor={tokens.labels.quinary}
+          />
+        ))}
+      </ScrollArea>
+    </Popover>
   );
 }
 
@@ -139,6 +126,7 @@ function MenuRow({
   dividerColor: string;
 }) {
   const { tokens } = useKitTheme();
+  const focusRing = useFocusRing();
   const color = item.destructive ? tokens.accents.red : tokens.labels.primary;
   return (
     <div style={{ borderTop: item.divider ? `1px solid ${dividerColor}` : undefined }}>
@@ -146,6 +134,7 @@ function MenuRow({
         role="menuitem"
         tabIndex={-1}
         data-slot="menu-item"
+        className={focusRing.className}
         onClick={onChoose}
         onKeyDown={(event) => {
           if (event.key === 'Enter' || event.key === ' ') {
@@ -167,6 +156,7 @@ function MenuRow({
           borderRadius: 8,
           cursor: 'pointer',
           color,
+          ...focusRing.style,
         }}
       >
         {typeof item.icon === 'string' ? (

@@ -12,6 +12,7 @@ import { controlSpring, useReducedMotion } from '../motion/motion';
 import { springTransition } from '../motion/spring';
 import { withAlpha } from '../theme/color';
 import { ensureStyleElement } from '../theme/shared-style';
+import { useFocusRing } from '../theme/focus-ring';
 import { useKitTheme } from '../theme/ThemeProvider';
 import { lightTokens } from '../theme/tokens';
 import { GlassSurface } from './Glass';
@@ -80,6 +81,7 @@ export function Search({
   const { tokens } = useKitTheme();
   const reduced = useReducedMotion();
   const [text, setText] = useControllable(value, defaultValue, onValueChange);
+  const clearFocusRing = useFocusRing();
   const [focused, setFocused] = useState(false);
   const [expanded, setExpanded] = useState(!expandOnClick);
   const inputRef = useRef<HTMLInputElement>(null);
@@ -188,6 +190,7 @@ export function Search({
           type="button"
           aria-label={clearLabel}
           data-slot="search-clear"
+          className={clearFocusRing.className}
           // Keeps the focus in the input so that the field does not collapse under the press.
           onPointerDown={(event) => event.preventDefault()}
           onClick={(event) => {
@@ -203,6 +206,7 @@ export function Search({
             background: 'transparent',
             cursor: 'pointer',
             flexShrink: 0,
+            ...clearFocusRing.style,
           }}
         >
           <Icon name="X" size={14} color={tokens.labels.tertiary} />

@@ -2,6 +2,7 @@ import { FONT_FAMILY } from '../typography/type-scale';
 import type { HTMLAttributes } from 'react';
 import { controlSpring, cssTransition, useReducedMotion } from '../motion/motion';
 import { springTransition } from '../motion/spring';
+import { useFocusRing } from '../theme/focus-ring';
 import { useKitTheme } from '../theme/ThemeProvider';
 import { GlassSurface } from './Glass';
 import { useControllable } from './use-controllable';
@@ -42,6 +43,7 @@ export function SegmentedControl({
   ...props
 }: SegmentedControlProps) {
   const { tokens } = useKitTheme();
+  const focusRing = useFocusRing();
   const reduced = useReducedMotion();
   const [selected, setSelected] = useControllable(selectedIndex, defaultSelectedIndex, onSelect);
   const height = CONTROL_HEIGHTS[size];
@@ -104,11 +106,13 @@ export function SegmentedControl({
             key={`${index}-${title}`}
             type="button"
             role="radio"
+            className={focusRing.className}
             aria-checked={isSelected}
             data-state={isSelected ? 'on' : 'off'}
             disabled={disabled}
             onClick={() => !isSelected && setSelected(index)}
             style={{
+              ...focusRing.style,
               position: 'relative',
               flex: 1,
               minWidth: 0,

@@ -1,5 +1,6 @@
 import { FONT_FAMILY } from '../typography/type-scale';
-import { useState, type ReactNode } from 'react';
+import { useVirtualizer } from '@tanstack/react-virtual';
+import { createContext, useContext, useRef, useState, type ReactNode, type RefObject } from 'react';
 import { Icon } from '../icons/Icon';
 import { cssTransition, useReducedMotion } from '../motion/motion';
 import { keyframeAnimation, useMotionKeyframes, usePresence } from '../motion/presence';
@@ -14,6 +15,15 @@ const ROW_ENTER_MS = 200;
 const ROW_STAGGER_MS = 50;
 const ROW_LEAVE_MS = 100;
 const PANEL_SPRING = { damping: 28, stiffness: 320, mass: 0.85 } as const;
+/**
+ * Lists longer than this draw only the rows near the visible part of the item area: skipping the
+ * layout of off-screen rows is not enough once there are thousands of them to create.
+ */
+export const SIDEBAR_VIRTUAL_FROM = 100;
+const ROW_ESTIMATE_PX = 36;
+
+/** The sidebar's scrolling item area, for lists that draw only their visible rows. */
+const ScrollParentContext = createContext<RefObject<HTMLDivElement | null> | null>(null);
 
 export interface SidebarRow {
   kind: 'item';
@@ -26,6 +36,10 @@ export interface SidebarRow {
   onClick?: () => void;
   menuItems?: readonly RowMenuItem[];
   loading?: boolean;
+  /** Shown in place of the label while set (an inline editor of the label, for example). */
+  editor?: ReactNode;
+  /** Dims the row while an action on it runs. */
+  busy?: boolean;
 }
 
 export interface SidebarSection {
@@ -72,6 +86,7 @@ export function Sidebar({
 }: SidebarProps) {
   const { tokens } = useKitTheme();
   const reduced = useReducedMotion();
+  const itemArea = useRef<HTMLDivElement>(null);
   // Content may overflow the panel (menus, shadows) only once it is fully open: from the end of
   // the width transition, or at once when nothing animates.
   const [settledExpanded, setSettledExpanded] = useState(expanded);
@@ -85,7 +100,10 @@ export function Sidebar({
   const renderRow = (row: SidebarRow) => (
     <BaseItem
       key={row.id}
-      label={row.label}
+      data-row-id={row.id}
+      // An isolated label: a right-to-left name does not reorder the row around it.
+      label={row.editor ?? <bdi>{row.label}</bdi>}
+      aria-busy={row.busy || undefined}
       description={row.description}
       before={row.before}
       after={row.after}
@@ -93,6 +111,7 @@ export function Sidebar({
       menuItems={row.menuItems}
       moreLabel={moreLabel}
       selected={Boolean(row.selectable) && row.id === selectedId}
+      style={row.busy ? { opacity: 0.5 } : undefined}
       onPress={() => {
         row.onClick?.();
         if (row.selectable) {
@@ -134,37 +153,42 @@ export function Sidebar({
         }}
       >
         {header}
-        <ScrollArea style={{ flex: 1, display: 'flex', flexDirection: 'column', gap: 2 }}>
-          {items.map((entry) => {
-            switch (entry.kind) {
-              case 'item':
-                return renderRow(entry);
-              case 'section':
-                return (
-                  <div
-                    key={entry.id}
-                    data-slot="sidebar-section"
-                    style={{ display: 'flex', flexDirection: 'column', gap: 2 }}
-                  >
-                    {entry.items.map(renderRow)}
-                  </div>
-                );
-              case 'list':
-                return (
-                  <ListItem
-                    key={entry.id}
-                    label={entry.label}
-                    defaultUnfolded={defaultUnfoldedIds.includes(entry.id)}
-                  >
-                    {entry.items.map(renderRow)}
-                  </ListItem>
-                );
-              default:
-                entry satisfies never;
-                return null;
-            }
-          })}
-        </ScrollArea>
+        <ScrollParentContext.Provider value={itemArea}>
+          <ScrollArea
+            ref={itemArea}
+            style={{ flex: 1, display: 'flex', flexDirection: 'column', gap: 2 }}
+          >
+            {items.map((entry) => {
+              switch (entry.kind) {
+                case 'item':
+                  return renderRow(entry);
+                case 'section':
+                  return (
+                    <div
+                      key={entry.id}
+                      data-slot="sidebar-section"
+                      style={{ display: 'flex', flexDirection: 'column', gap: 2 }}
+                    >
+                      {entry.items.map(renderRow)}
+                    </div>
+                  );
+                case 'list':
+                  return (
+                    <ListItem
+                      key={entry.id}
+                      label={entry.label}
+                      defaultUnfolded={defaultUnfoldedIds.includes(entry.id)}
+                    >
+                      {entry.items.map(renderRow)}
+                    </ListItem>
+                  );
+                default:
+                  entry satisfies never;
+                  return null;
+              }
+            })}
+          </ScrollArea>
+        </ScrollParentContext.Provider>
         {footer}
       </div>
     </aside>
@@ -224,7 +248,11 @@ export function ListItem({ label, defaultUnfolded = false, children }: ListItemP
           <Icon name="ChevronDown" size={14} color={tokens.labels.secondary} />
         </span>
       </button>
+      {rows.mounted && children.length >= SIDEBAR_VIRTUAL_FROM && !rows.leaving && (
+        <VirtualRows>{children}</VirtualRows>
+      )}
       {rows.mounted &&
+        children.length < SIDEBAR_VIRTUAL_FROM &&
         children.map((child, index) => (
           <div
             key={(child as { key?: string } | null)?.key ?? index}
@@ -240,5 +268,59 @@ export function ListItem({ label, defaultUnfolded = false, children }: ListItemP
           </div>
         ))}
     </div>
+  );
+}
+
+/** The rows of a long list, of which only those near the visible area are drawn. */
+function VirtualRows({ children }: { children: ReactNode[] }) {
+  const scrollParent = useContext(ScrollParentContext);
+  const list = useRef<HTMLDivElement>(null);
+  const virtualizer = useVirtualizer({
+    count: children.length,
+    getScrollElement: () => scrollParent?.current ?? null,
+    estimateSize: () => ROW_ESTIMATE_PX,
+    overscan: 10,
+    // Where the list starts inside the item area (the rows above it scroll too).
+    scrollMargin: offsetInside(list.current, scrollParent?.current ?? null),
+    getItemKey: (index) => (children[index] as { key?: string } | null)?.key ?? index,
+  });
+  const margin = virtualizer.options.scrollMargin;
+  return (
+    <div
+      ref={list}
+      data-slot="sidebar-virtual-rows"
+      style={{
+        position: 'relative',
+        width: '100%',
+        height: virtualizer.getTotalSize(),
+        flexShrink: 0,
+      }}
+    >
+      {virtualizer.getVirtualItems().map((item) => (
+        <div
+          key={item.key}
+          data-index={item.index}
+          ref={virtualizer.measureElement}
+          style={{
+            position: 'absolute',
+            top: 0,
+            left: 0,
+            width: '100%',
+            paddingBottom: 2,
+            transform: `translateY(${item.start - margin}px)`,
+          }}
+        >
+          {children[item.index]}
+        </div>
+      ))}
+    </div>
+  );
+}
+
+/** The distance from the top of the scrolled content of `scroller` to `element`. */
+function offsetInside(element: HTMLElement | null, scroller: HTMLElement | null): number {
+  if (!element || !scroller) return 0;
+  return (
+    element.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop
   );
 }

@@ -3,6 +3,7 @@ import { useRef, type HTMLAttributes, type KeyboardEvent, type PointerEvent } fr
 import { controlSpring, cssTransition, useReducedMotion } from '../motion/motion';
 import { springTransition } from '../motion/spring';
 import { elevationShadow } from '../theme/elevation';
+import { useFocusRing } from '../theme/focus-ring';
 import { useKitTheme } from '../theme/ThemeProvider';
 import { useControllable } from './use-controllable';
 
@@ -54,9 +55,13 @@ export function Slider({
   onValueChange,
   disabled = false,
   style,
+  // The name and the spoken value belong to the element with the slider role.
+  'aria-label': ariaLabel,
+  'aria-valuetext': ariaValueText,
   ...props
 }: SliderProps) {
   const { mode, tokens } = useKitTheme();
+  const focusRing = useFocusRing();
   const reduced = useReducedMotion();
   const [current, setCurrent] = useControllable(value, defaultValue ?? min, onValueChange);
   const trackRef = useRef<HTMLDivElement>(null);
@@ -124,6 +129,9 @@ export function Slider({
       <div
         ref={trackRef}
         role="slider"
+        className={focusRing.className}
+        aria-label={ariaLabel}
+        aria-valuetext={ariaValueText}
         tabIndex={disabled ? -1 : 0}
         aria-valuemin={min}
         aria-valuemax={max}
@@ -152,6 +160,7 @@ export function Slider({
           cursor: disabled ? 'default' : 'pointer',
           touchAction: 'none',
           outline: 'none',
+          ...focusRing.style,
         }}
       >
         <div

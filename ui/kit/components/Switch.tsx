@@ -1,6 +1,7 @@
 import type { ButtonHTMLAttributes } from 'react';
 import { controlSpring, cssTransition, useReducedMotion } from '../motion/motion';
 import { springTransition } from '../motion/spring';
+import { useFocusRing } from '../theme/focus-ring';
 import { useKitTheme } from '../theme/ThemeProvider';
 import { useControllable } from './use-controllable';
 
@@ -34,9 +35,11 @@ export function Switch({
   disabled = false,
   style,
   onClick,
+  className,
   ...props
 }: SwitchProps) {
   const { tokens } = useKitTheme();
+  const focusRing = useFocusRing(className);
   const reduced = useReducedMotion();
   const [checked, setChecked] = useControllable(value, defaultValue, onValueChange);
   const metrics = SIZES[size];
@@ -46,6 +49,7 @@ export function Switch({
     <button
       type="button"
       role="switch"
+      className={focusRing.className}
       aria-checked={checked}
       data-slot="switch"
       data-state={checked ? 'checked' : 'unchecked'}
@@ -69,6 +73,7 @@ export function Switch({
         opacity: disabled ? 0.6 : 1,
         cursor: disabled ? 'default' : 'pointer',
         outline: 'none',
+        ...focusRing.style,
         transition: cssTransition(reduced, ['background-color'], 200),
         ...style,
       }}

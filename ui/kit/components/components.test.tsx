@@ -244,24 +244,24 @@ describe('useReducedMotion', () => {
 });
 
 describe('AgentAvatar', () => {
-  it('should prefer the agent own image and otherwise show its category art', () => {
+  it('should show its picture lazily, and its own content after the picture fails', () => {
     const { container } = render(
-      <>
-        <AgentAvatar name="devops-agent" imageUrl="https://cdn.example/own.png" />
-        <AgentAvatar name="Night DevOps-Agent" />
-        <AgentAvatar name="assistant" />
-      </>,
+      <AgentAvatar imageUrl="https://cdn.example/own.png" size="l">
+        AB
+      </AgentAvatar>,
     );
-    const sources = [...container.querySelectorAll('img')].map((image) =>
-      image.getAttribute('src'),
-    );
-    expect(sources[0]).toBe('https://cdn.example/own.png');
-    expect(sources[1]).toMatch(/\/zentrova-media\/infrastructure\.png$/);
-    expect(sources[2]).toMatch(/\/zentrova-media\/chat\.png$/);
-    expect(container.querySelector('img')?.getAttribute('loading')).toBe('lazy');
+    const image = container.querySelector('img');
+    expect(image?.getAttribute('src')).toBe('https://cdn.example/own.png');
+    expect(image?.getAttribute('loading')).toBe('lazy');
+    // The slot keeps its size whether or not the picture has loaded.
+    const slot = container.querySelector<HTMLElement>('[data-slot="agent-avatar"]');
+    expect(slot?.style.width).toBe('52px');
+    fireEvent.error(image as HTMLImageElement);
+    expect(container.querySelector('img')).toBeNull();
+    expect(screen.getByText('AB')).toBeTruthy();
   });
 
-  it('should show its own content when it has no name', () => {
+  it('should show its own content when it has no picture', () => {
     render(<AgentAvatar>AB</AgentAvatar>);
     expect(screen.getByText('AB')).toBeTruthy();
   });
@@ -314,7 +314,11 @@ describe('AlertDialog', () => {
     const row = screen.getByRole('button', { name: 'A' }).parentElement;
     expect(row?.style.flexDirection).toBe('column');
     expect(row?.style.gap).toBe('6px');
-    fireEvent.click(document.querySelector('[data-slot="alert-dialog-overlay"]') as Element);
+    // The outside-press listener is installed one task after the dialog opens.
+    await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    const overlay = document.querySelector('[data-slot="alert-dialog-overlay"]') as Element;
+    fireEvent.pointerDown(overlay);
+    fireEvent.click(overlay);
     await vi.waitFor(() => expect(screen.queryByRole('alertdialog')).toBeNull());
   });
 });

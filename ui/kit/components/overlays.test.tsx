@@ -1,4 +1,4 @@
-import { fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen } from '@testing-library/react';
 import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { Menu, type MenuItem } from './Menu';
@@ -42,9 +42,14 @@ describe('Menu', () => {
 
   it('should dismiss on a press outside, but not on its anchor', async () => {
     render(<MenuHarness items={[{ id: 'a', label: 'A' }]} />);
+    // The outside-press listener is installed one task after the menu opens.
+    await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
     fireEvent.pointerDown(screen.getByText('anchor'));
+    fireEvent.click(screen.getByText('anchor'));
+    await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
     expect(screen.queryByRole('menu')).not.toBeNull();
     fireEvent.pointerDown(screen.getByTestId('outside'));
+    fireEvent.click(screen.getByTestId('outside'));
     await vi.waitFor(() => expect(screen.queryByRole('menu')).toBeNull());
   });
 

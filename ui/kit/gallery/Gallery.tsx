@@ -1,4 +1,5 @@
 import { useState, type ReactNode } from 'react';
+import { BUILD_PROFILE } from '../../config/profile';
 import { AgentAvatar, AVATAR_SIZES, Avatar, type AvatarSize } from '../avatar/Avatar';
 import { AlertDialog } from '../components/AlertDialog';
 import { BaseItem } from '../components/BaseItem';
@@ -35,6 +36,11 @@ import {
   TypographySettingsProvider,
   useTypographySettings,
 } from '../typography/TypographySettingsProvider';
+
+/** Sample agent art from the media location, for looking at avatars. */
+function sampleArt(name: string): string {
+  return `${BUILD_PROFILE.mediaBaseUrl}/zentrova-media/${name}.png`;
+}
 
 /**
  * Every kit component in both modes side by side, for looking at during development. Shown only
@@ -148,7 +154,7 @@ function GalleryColumn({ mode }: { mode: ThemeMode }) {
           id: 'a1',
           label: 'sales-agent',
           selectable: true,
-          before: <AgentAvatar name="sales-agent" size="xxs" />,
+          before: <AgentAvatar imageUrl={sampleArt('business')} size="xxs" />,
           menuItems: [{ id: 'delete', label: 'Delete', onSelect: () => {} }],
         },
         {
@@ -156,7 +162,7 @@ function GalleryColumn({ mode }: { mode: ThemeMode }) {
           id: 'a2',
           label: 'sql-agent',
           selectable: true,
-          before: <AgentAvatar name="sql-agent" size="xxs" />,
+          before: <AgentAvatar imageUrl={sampleArt('data')} size="xxs" />,
         },
         { kind: 'item', id: 'loading-1', label: '', loading: true },
       ],
@@ -377,16 +383,11 @@ function GalleryColumn({ mode }: { mode: ThemeMode }) {
           ))}
         </Row>
         <Row>
-          {[
-            'sales-agent',
-            'jira-agent',
-            'devops-agent',
-            'sql-agent',
-            'code-review',
-            'assistant',
-          ].map((name) => (
-            <AgentAvatar key={name} name={name} size="ml" shape="square" shadow />
-          ))}
+          {['business', 'integrations', 'infrastructure', 'data', 'development', 'chat'].map(
+            (name) => (
+              <AgentAvatar key={name} imageUrl={sampleArt(name)} size="ml" shape="square" shadow />
+            ),
+          )}
           <AgentAvatar size="m">
             <Icon name="CloudAgent" color={tokens.labels.white} />
           </AgentAvatar>

@@ -1,13 +1,13 @@
 import { z } from 'zod';
 import type { AgentStatus, McpServerStatus } from './enums';
-import { list, optional, total } from './payload';
+import { list, optional, tolerantList, total } from './payload';
 
 // Statuses are kept as text: a status added on the platform later must not fail the whole
 // answer; screens treat a status they do not know as unavailable.
 const agentStatus = z.string() as z.ZodType<AgentStatus>;
 const mcpServerStatus = z.string() as z.ZodType<McpServerStatus>;
 
-/** One of the user's agents in the agent list. Items without an id are dropped by the screens. */
+/** One of the user's agents in the agent list. */
 export const agentListItemSchema = z.looseObject({
   id: optional(z.string()),
   name: optional(z.string()),
@@ -18,7 +18,8 @@ export const agentListItemSchema = z.looseObject({
 export type AgentListItem = z.output<typeof agentListItemSchema>;
 
 export const agentPageSchema = z.looseObject({
-  data: list(agentListItemSchema),
+  // An item without an id cannot be opened or deleted: it is dropped with a log line.
+  data: tolerantList('agent', agentListItemSchema.extend({ id: z.string() })),
   total,
 });
 export type AgentPage = z.output<typeof agentPageSchema>;

@@ -1,5 +1,5 @@
 import { z } from 'zod';
-import { list, map, optional, total } from './payload';
+import { list, map, optional, tolerantList, total } from './payload';
 
 /** One variable of a catalog entry. */
 export const environmentVariableSpecSchema = z.looseObject({
@@ -29,7 +29,8 @@ export const catalogListItemSchema = z.looseObject({
 export type CatalogListItem = z.output<typeof catalogListItemSchema>;
 
 export const catalogPageSchema = z.looseObject({
-  data: list(catalogListItemSchema),
+  // An entry without an id cannot be opened or launched: it is dropped with a log line.
+  data: tolerantList('catalog agent', catalogListItemSchema.extend({ id: z.string() })),
   total,
 });
 export type CatalogPage = z.output<typeof catalogPageSchema>;

@@ -52,6 +52,37 @@ export function list<T extends z.ZodType>(item: T) {
     .transform((value) => value ?? []);
 }
 
+/** Where a dropped item is reported; tests replace it. */
+export const droppedItemLog = {
+  warn: (line: string) => console.warn(line),
+};
+
+/**
+ * An optional list whose items are checked one by one: an item that does not fit is dropped with
+ * one log line naming what it is and why, and the others are kept, so one bad record never turns
+ * a whole page into an error. A value that is not a list at all still fails the answer.
+ */
+export function tolerantList<T extends z.ZodType>(what: string, item: T) {
+  return z
+    .array(z.unknown())
+    .nullish()
+    .transform((entries) => {
+      const kept: z.output<T>[] = [];
+      (entries ?? []).forEach((entry, index) => {
+        const parsed = item.safeParse(entry);
+        if (parsed.success) kept.push(parsed.data);
+        else
+          droppedItemLog.warn(
+            `Dropped ${what} ${index} of the platform's answer: ${parsed.error.issues
+              .slice(0, 3)
+              .map(describeIssue)
+              .join('; ')}`,
+          );
+      });
+      return kept;
+    });
+}
+
 /** An optional map from names to values: absent or null reads as empty. */
 export function map<T extends z.ZodType>(value: T) {
   return z

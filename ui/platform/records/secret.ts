@@ -1,5 +1,5 @@
 import { z } from 'zod';
-import { list, optional } from './payload';
+import { optional, tolerantList } from './payload';
 
 export const secretSchema = z.looseObject({
   id: z.string(),
@@ -10,5 +10,5 @@ export const secretSchema = z.looseObject({
 export type Secret = z.output<typeof secretSchema>;
 
 export const secretsAnswerSchema = z.looseObject({
-  secrets: list(secretSchema),
+  secrets: tolerantList('secret', secretSchema),
 });

@@ -1,5 +1,5 @@
 import { z } from 'zod';
-import { list, optional, total } from './payload';
+import { optional, tolerantList, total } from './payload';
 
 /**
  * One task of a session's history: its id (text or number), or an object naming the task and the
@@ -7,6 +7,51 @@ import { list, optional, total } from './payload';
  */
 export const messageAnchorSchema = z.union([z.string(), z.number(), z.looseObject({})]);
 export type MessageAnchor = z.output<typeof messageAnchorSchema>;
+
+const TASK_ID_KEYS = [
+  'taskId',
+  'task_id',
+  'taskID',
+  'a2aTaskId',
+  'a2a_task_id',
+  'messageTaskId',
+  'message_task_id',
+] as const;
+const NESTED_TASK_ID_KEYS = ['id', 'taskId', 'task_id'] as const;
+
+const isTaskIdText = (value: unknown) => typeof value === 'string' && value.trim() !== '';
+
+/** The first present key of `keys` in `record`, when it holds a non-blank text. */
+function firstPresentIsTaskId(record: Record<string, unknown>, keys: readonly string[]): boolean {
+  const key = keys.find((name) => record[name] !== undefined && record[name] !== null);
+  return key !== undefined && isTaskIdText(record[key]);
+}
+
+/**
+ * Whether an anchor names a task: a non-blank text, a finite number, or an object with a task id
+ * under one of its accepted keys, in a nested `task` object, or as its own `id`.
+ */
+export function anchorHasTaskId(anchor: MessageAnchor): boolean {
+  if (typeof anchor === 'string') return anchor.trim() !== '';
+  if (typeof anchor === 'number') return Number.isFinite(anchor);
+  const record = anchor as Record<string, unknown>;
+  if (firstPresentIsTaskId(record, TASK_ID_KEYS)) return true;
+  const task = record.task;
+  if (
+    task !== null &&
+    typeof task === 'object' &&
+    firstPresentIsTaskId(task as Record<string, unknown>, NESTED_TASK_ID_KEYS)
+  )
+    return true;
+  return isTaskIdText(record.id);
+}
+
+/** A session's anchors: entries that are not anchors, or name no task, are dropped. */
+const anchorList = optional(
+  tolerantList('session anchor', messageAnchorSchema).transform((anchors) =>
+    anchors.filter(anchorHasTaskId),
+  ),
+);
 
 export const sessionSchema = z.looseObject({
   id: z.string(),
@@ -17,15 +62,15 @@ export const sessionSchema = z.looseObject({
   isArchived: optional(z.boolean()),
   createdAt: optional(z.string()),
   updatedAt: optional(z.string()),
-  messageAnchors: optional(z.array(messageAnchorSchema)),
-  message_anchors: optional(z.array(messageAnchorSchema)),
+  messageAnchors: anchorList,
+  message_anchors: anchorList,
   lastTaskId: optional(z.string()),
   last_task_id: optional(z.string()),
 });
 export type Session = z.output<typeof sessionSchema>;
 
 export const sessionPageSchema = z.looseObject({
-  items: list(sessionSchema),
+  items: tolerantList('session', sessionSchema),
   total,
 });
 export type SessionPage = z.output<typeof sessionPageSchema>;

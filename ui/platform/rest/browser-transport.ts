@@ -29,16 +29,16 @@ export function createFetchTransport(
         signal: request.signal,
       });
     } catch (error) {
-      throw networkError(error, request.signal);
+      throw networkError(error, request.signal, request);
     }
     try {
       const headers = headersToMap(response.headers);
       const data = await readBody(response, request.responseType);
       const result = { data, status: response.status, statusText: response.statusText, headers };
-      if (response.status < 200 || response.status > 299) throw statusError(result);
+      if (response.status < 200 || response.status > 299) throw statusError(result, request);
       return { ...result, config: request };
     } catch (error) {
-      throw networkError(error, request.signal);
+      throw networkError(error, request.signal, request);
     }
   };
 }

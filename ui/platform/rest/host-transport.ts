@@ -76,7 +76,7 @@ export function createHostTransport(hostFetch: HostFetch): Adapter {
         maxRedirections: HOST_MAX_REDIRECTIONS,
       });
     } catch (error) {
-      throw networkError(error, request.signal);
+      throw networkError(error, request.signal, request);
     }
     try {
       const responseHeaders = headersToMap(response.headers);
@@ -87,10 +87,10 @@ export function createHostTransport(hostFetch: HostFetch): Adapter {
         statusText: response.statusText,
         headers: responseHeaders,
       };
-      if (response.status < 200 || response.status > 299) throw statusError(result);
+      if (response.status < 200 || response.status > 299) throw statusError(result, request);
       return { ...result, config: request };
     } catch (error) {
-      throw networkError(error, request.signal);
+      throw networkError(error, request.signal, request);
     }
   };
 }

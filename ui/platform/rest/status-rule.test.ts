@@ -23,13 +23,21 @@ const transports: [string, (status: number) => Adapter][] = [
   ['browser', (status) => createFetchTransport((async () => answer(status)) as typeof fetch)],
 ];
 
+/** The transport named `name` over a connection that fails before any answer. */
+function networkFailure(name: string): Adapter {
+  const refuse = async () => {
+    throw new TypeError('Failed to fetch');
+  };
+  return name === 'host' ? createHostTransport(refuse) : createFetchTransport(refuse);
+}
+
 function clientOver(adapter: Adapter) {
   const factory = new RestClientFactory();
   factory.setCustomConfig({ adapter });
   return factory.createInstance({ baseURL: 'https://console.example.test/u-api' });
 }
 
-describe.each(transports)('the %s transport', (_name, transportFor) => {
+describe.each(transports)('the %s transport', (name, transportFor) => {
   // Only 2xx is success: an informational, redirect or not-modified answer is an error.
   it.each([199, 300, 304, 400, 500])('should fail with status %i', async (status) => {
     const client = clientOver(transportFor(status));
@@ -41,6 +49,14 @@ describe.each(transports)('the %s transport', (_name, transportFor) => {
       message: `Request failed with status ${status}`,
       response: { status, data: { a: 1 } },
     });
+    // The request that failed travels with the error, for whoever reports it.
+    expect(error.request).toMatchObject({ method: 'get', url: 'x' });
+  });
+
+  it('should name the request in a network failure', async () => {
+    const client = clientOver(networkFailure(name));
+    const error = (await client.get({ url: 'y' }).catch((e: unknown) => e)) as RestClientError;
+    expect(error).toMatchObject({ code: 'ERR_NETWORK', request: { method: 'get', url: 'y' } });
   });
 
   it.each([200, 201, 204, 299])('should succeed with status %i', async (status) => {

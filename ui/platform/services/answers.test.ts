@@ -1,7 +1,8 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { buildAgentCreationBody } from '../records/agentCreation';
 import { AgentStatus, McpServerStatus } from '../records/enums';
-import { PlatformPayloadError } from '../records/payload';
+import { PlatformPayloadError, droppedItemLog } from '../records/payload';
+import type { PlatformServices } from '.';
 import { createFakePlatform } from '../testing/fakePlatform';
 import { camelizeKeys } from './homePage';
 import { localAgentAsAgentAnswer } from './localAgents';
@@ -31,17 +32,92 @@ describe('answers of the platform', () => {
 
   it.each([
     { name: 'a list that is not a list', answer: { data: 'nope' }, issue: 'data:' },
-    {
-      name: 'an item name of the wrong type',
-      answer: { data: [{ id: 'a', name: 42 }] },
-      issue: 'data.0.name:',
-    },
+    { name: 'an answer that is not an object', answer: '<!doctype html>', issue: 'object' },
   ])('should report $name as a clear answer error naming the field', async ({ answer, issue }) => {
     const { services } = createFakePlatform(() => answer);
     const error = await services.getAgents('p', {}).catch((failure: unknown) => failure);
     expect(error).toBeInstanceOf(PlatformPayloadError);
     expect((error as Error).message).toMatch(/^getAgents: unexpected answer from the platform \(/);
     expect((error as Error).message).toContain(issue);
+  });
+
+  it.each([
+    {
+      kind: 'sessions',
+      answer: { items: [{ id: 's1' }, { name: 'no id' }, { id: 's3' }], total: 3 },
+      read: (services: PlatformServices) =>
+        services.searchSessions('p', {}).then((page) => page.items.map((item) => item.id)),
+      kept: ['s1', 's3'],
+      logged: /^Dropped session 1 of the platform's answer: id: /,
+    },
+    {
+      kind: 'agents',
+      answer: { data: [{ id: 'a1' }, { id: 'a2', name: 42 }, { id: 'a3' }], total: 3 },
+      read: (services: PlatformServices) =>
+        services.getAgents('p', {}).then((page) => page.data.map((item) => item.id)),
+      kept: ['a1', 'a3'],
+      logged: /^Dropped agent 1 of the platform's answer: name: /,
+    },
+    {
+      kind: 'catalog',
+      answer: { data: [{ name: 'no id' }, { id: 'c2' }, { id: 'c3' }], total: 3 },
+      read: (services: PlatformServices) =>
+        services.getCatalogAgents('p', {}).then((page) => page.data.map((item) => item.id)),
+      kept: ['c2', 'c3'],
+      logged: /^Dropped catalog agent 0 of the platform's answer: id: /,
+    },
+    {
+      kind: 'secrets',
+      answer: { secrets: [{ id: 'k1' }, { id: 'k2' }, 'not a secret'] },
+      read: (services: PlatformServices) =>
+        services.getSecrets('p').then((secrets) => secrets.map((item) => item.id)),
+      kept: ['k1', 'k2'],
+      logged: /^Dropped secret 2 of the platform's answer: /,
+    },
+  ])('should drop one bad item of $kind with one log line and keep the others', async (row) => {
+    const lines: string[] = [];
+    const warn = vi.spyOn(droppedItemLog, 'warn').mockImplementation((line) => lines.push(line));
+    try {
+      const { services } = createFakePlatform(() => row.answer);
+      await expect(row.read(services)).resolves.toEqual(row.kept);
+      expect(lines).toHaveLength(1);
+      expect(lines[0]).toMatch(row.logged);
+    } finally {
+      warn.mockRestore();
+    }
+  });
+
+  it('should drop anchors that name no task and keep the session', async () => {
+    const warn = vi.spyOn(droppedItemLog, 'warn').mockImplementation(() => {});
+    try {
+      const anchors = [
+        't1',
+        '  ',
+        7,
+        Number.NaN,
+        true,
+        { taskId: 't2', regeneratedTasksId: ['r1'] },
+        { task_id: '   ', id: 'own-id' },
+        { task: { id: 't3' } },
+        { id: 't4' },
+        { regeneratedTasksId: ['r9'] },
+      ];
+      const { services } = createFakePlatform(() => ({
+        items: [{ id: 's1', message_anchors: anchors }],
+      }));
+      const page = await services.searchSessions('p', {});
+      expect(page.items[0]?.message_anchors).toEqual([
+        't1',
+        7,
+        { taskId: 't2', regeneratedTasksId: ['r1'] },
+        // A blank task id falls back to the anchor's own id.
+        { task_id: '   ', id: 'own-id' },
+        { task: { id: 't3' } },
+        { id: 't4' },
+      ]);
+    } finally {
+      warn.mockRestore();
+    }
   });
 
   it('should resolve deletions and task registrations with nothing whatever the platform answers', async () => {

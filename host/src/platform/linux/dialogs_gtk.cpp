@@ -112,6 +112,16 @@ void on_message_response(GtkDialog* dialog, gint response, gpointer data) {
 
 void show_message_dialog(const app::HostServices& services, const CommandContext& context,
                          const MessageDialogOptions& options, bool ask, Reply reply) {
+  if (services.message_dialog_answer) {
+    // End-to-end tests (--automation only): the driver cannot press a native button, so the
+    // dialog is answered as if the chosen button had been pressed, and said so in the log.
+    const bool accepted = *services.message_dialog_answer;
+    g_message("automation: message dialog \"%s\" answered %s",
+              options.title ? options.title->c_str() : options.message.c_str(),
+              accepted ? "accept" : "reject");
+    reply(ask ? Json(accepted) : Json(nullptr));
+    return;
+  }
   GtkWindow* parent = services.windows.window(context.window_label);
   GtkMessageType type = options.kind == MessageKind::kWarning ? GTK_MESSAGE_WARNING
                         : options.kind == MessageKind::kError ? GTK_MESSAGE_ERROR

@@ -1,0 +1,273 @@
+/**
+ * The settings screens in the real desktop host against the local platform: appearance choices
+ * are applied at once and kept across a restart; a desktop notification reaches the session bus
+ * (a stand-in notification service on the private bus of scripts/test-session) and its activation
+ * opens its route; signing out behind the native confirmation lands on the login page, removes the
+ * token record and stays signed out after a restart. Screenshots of both screens in both themes at
+ * the smallest and largest text sizes go to build/screenshots.
+ */
+import assert from 'node:assert/strict';
+import { spawn, spawnSync, type ChildProcessWithoutNullStreams } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { createInterface } from 'node:readline';
+import { after, before, describe, it } from 'node:test';
+import { headlessBrowserUser } from './lib/browser-user';
+import { REPO_ROOT, startHost, type HostSession } from './lib/host';
+import { startPlatform, type PlatformProcess } from './lib/platform';
+
+const STORE_FILE = ['com.miravel.zentrova', 'zentrova.app.json'];
+const TOKENS_KEY = 'zentrova.auth.tokens';
+const NOTIFICATION_SERVER = join(REPO_ROOT, 'build/host/tests/notification_test_server');
+
+let platform: PlatformProcess | undefined;
+let host: HostSession | undefined;
+let root = '';
+const userEnv: Record<string, string> = {};
+
+const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
+
+function readStore(): Record<string, unknown> {
+  try {
+    return JSON.parse(readFileSync(join(userEnv.XDG_DATA_HOME!, ...STORE_FILE), 'utf8')) as Record<
+      string,
+      unknown
+    >;
+  } catch {
+    return {};
+  }
+}
+
+/** The store once `accepts` holds for it (the host saves shortly after a change). */
+async function storeWhen(
+  accepts: (store: Record<string, unknown>) => boolean,
+): Promise<Record<string, unknown>> {
+  let store = readStore();
+  for (let i = 0; i < 100 && !accepts(store); i++) {
+    await sleep(100);
+    store = readStore();
+  }
+  return store;
+}
+
+function browserLog(): string {
+  try {
+    return readFileSync(userEnv.ZENTROVA_BROWSER_LOG!, 'utf8');
+  } catch {
+    return '';
+  }
+}
+
+async function start(): Promise<HostSession> {
+  host = await startHost({ env: userEnv });
+  return host;
+}
+
+async function stop(): Promise<void> {
+  await host?.stop();
+  host = undefined;
+}
+
+const onMainRoute = `return !!document.querySelector('[data-testid="main-layout"]') && !location.pathname.startsWith('/login');`;
+const onLoginPage = `return !!document.querySelector('[data-testid="login-button"]') && location.pathname.startsWith('/login');`;
+
+/** Loads `path` as a new page and waits for the element of `testId`. */
+async function open(session: HostSession, path: string, testId: string): Promise<void> {
+  await session.execute(`location.assign(arguments[0]);`, path);
+  await session.waitFor(
+    `return location.pathname === ${JSON.stringify(path)} && !!document.querySelector('[data-testid="${testId}"]');`,
+    60_000,
+  );
+}
+
+const click = (session: HostSession, selector: string) =>
+  session.execute(`document.querySelector(arguments[0]).click();`, selector);
+
+const pressOnSlider = (session: HostSession, key: string) =>
+  session.execute(
+    `document.querySelector('[role="slider"]').dispatchEvent(
+       new KeyboardEvent('keydown', { key: arguments[0], bubbles: true }));`,
+    key,
+  );
+
+/** Theme, slider position and bold switch as the decoration screen shows them. */
+const decorationState = (session: HostSession) =>
+  session.execute<{ theme: string | null; position: string | null; bold: string | null }>(
+    `return {
+       theme: document.body.getAttribute('data-theme'),
+       position: document.querySelector('[role="slider"]')?.getAttribute('aria-valuenow') ?? null,
+       bold: document.querySelector('button[name="bold-font"]')?.getAttribute('aria-checked') ?? null,
+     };`,
+  );
+
+before(async () => {
+  root = mkdtempSync(join(tmpdir(), 'zentrova-settings-e2e-'));
+  Object.assign(userEnv, headlessBrowserUser(root));
+  platform = await startPlatform();
+});
+
+after(async () => {
+  await stop();
+  await platform?.stop();
+  if (root) rmSync(root, { recursive: true, force: true });
+});
+
+describe('settings in the desktop host', () => {
+  it('keeps the theme, the text size and bold across a restart', async () => {
+    const session = await start();
+    await session.waitFor(onLoginPage, 60_000);
+    await session.execute(`document.querySelector('[data-testid="login-button"]').click();`);
+    await session.waitFor(onMainRoute, 90_000);
+
+    await open(session, '/settings/decoration', 'decoration-screen');
+    // Fresh: following the system (light under Xvfb), "Large", regular.
+    assert.deepEqual(await decorationState(session), {
+      theme: 'light',
+      position: '3',
+      bold: 'false',
+    });
+    await click(session, 'button[name="theme-auto"]');
+    await click(session, 'button[name="theme-dark"]');
+    await pressOnSlider(session, 'End');
+    await click(session, 'button[name="bold-font"]');
+    // Applied at once...
+    await session.waitFor(
+      `return document.body.getAttribute('data-theme') === 'dark' &&
+         document.querySelector('[role="slider"]').getAttribute('aria-valuenow') === '6';`,
+    );
+    // ...and written to the app store file.
+    const stored = await storeWhen((store) => store['@zentrova/bold'] === 'true');
+    assert.equal(stored['@zentrova/theme-preference'], 'dark');
+    assert.equal(stored['@zentrova/text-size'], 'xxxLarge');
+    assert.equal(stored['@zentrova/bold'], 'true');
+    await session.screenshot('settings-decoration-dark-xxxlarge');
+
+    await stop();
+    const again = await start();
+    await again.waitFor(onMainRoute, 90_000);
+    await open(again, '/settings/decoration', 'decoration-screen');
+    assert.deepEqual(await decorationState(again), { theme: 'dark', position: '6', bold: 'true' });
+    await open(again, '/settings', 'settings-screen');
+    await again.screenshot('settings-screen-dark-xxxlarge');
+
+    // The other end of the scale in the other theme, for the screenshots.
+    await open(again, '/settings/decoration', 'decoration-screen');
+    await click(again, 'button[name="theme-light"]');
+    await pressOnSlider(again, 'Home');
+    await click(again, 'button[name="bold-font"]');
+    await again.waitFor(
+      `return document.body.getAttribute('data-theme') === 'light' &&
+         document.querySelector('[role="slider"]').getAttribute('aria-valuenow') === '0';`,
+    );
+    await again.screenshot('settings-decoration-light-xsmall');
+    await open(again, '/settings', 'settings-screen');
+    await again.screenshot('settings-screen-light-xsmall');
+    await storeWhen((store) => store['@zentrova/text-size'] === 'xSmall');
+  });
+
+  it('shows a notification on the session bus and opens its route when it is activated', async () => {
+    const session = host ?? (await start());
+    await session.waitFor(onMainRoute, 90_000);
+    const server: ChildProcessWithoutNullStreams = spawn(
+      NOTIFICATION_SERVER,
+      ['--activate', '--seconds', '120'],
+      { stdio: 'pipe' },
+    );
+    try {
+      const lines = createInterface({ input: server.stdout });
+      const received: string[] = [];
+      lines.on('line', (line) => received.push(line));
+      const waitForLine = async (accepts: (line: string) => boolean) => {
+        for (let i = 0; i < 300; i++) {
+          const line = received.find(accepts);
+          if (line) return line;
+          await sleep(100);
+        }
+        throw new Error(`no such line from the notification service: ${received.join('\n')}`);
+      };
+      await waitForLine((line) => line === 'ready');
+
+      const refused = await session.invoke('notification.show', {
+        title: 'Юрист',
+        body: 'Ответ готов',
+        path: '//evil.example/',
+      });
+      assert.equal(refused.ok, false);
+
+      const shown = await session.invoke('notification.show', {
+        title: 'Юрист',
+        body: 'Ответ готов',
+        path: '/settings/decoration',
+      });
+      assert.deepEqual(shown, { ok: true, value: null });
+      const notification = JSON.parse(await waitForLine((line) => line.startsWith('{'))) as {
+        summary: string;
+        body: string;
+        appIcon: string;
+        hints: Record<string, string>;
+      };
+      assert.equal(notification.summary, 'Юрист');
+      assert.equal(notification.body, 'Ответ готов');
+      assert.equal(notification.hints['desktop-entry'], 'com.miravel.zentrova');
+      assert.match(
+        notification.appIcon + (notification.hints['image-path'] ?? ''),
+        /com\.miravel\.zentrova/,
+      );
+      // The stand-in service clicks it: the main window opens the notification's route.
+      await session.waitFor(
+        `return location.pathname === '/settings/decoration' && !!document.querySelector('[data-testid="decoration-screen"]');`,
+        30_000,
+      );
+      assert.equal(received.filter((line) => line.startsWith('{')).length, 1);
+    } finally {
+      server.stdin.end();
+      server.kill('SIGTERM');
+    }
+  });
+
+  it('signs out behind the confirmation, removes the token record and stays signed out', async () => {
+    const session = host ?? (await start());
+    await session.waitFor(onMainRoute, 90_000);
+    await open(session, '/settings', 'settings-screen');
+    assert.equal(typeof (await storeWhen((store) => TOKENS_KEY in store))[TOKENS_KEY], 'string');
+    const browserRuns = (browserLog().match(/headless sign-in/g) ?? []).length;
+
+    await click(session, '[data-testid="settings-logout"]');
+    // The native confirmation: its default button is the sign-out.
+    const answered = spawnSync(
+      'xdotool',
+      [
+        'search',
+        '--sync',
+        '--name',
+        'Выйти из аккаунта',
+        'windowfocus',
+        '--sync',
+        'key',
+        '--clearmodifiers',
+        'Return',
+      ],
+      { timeout: 30_000, encoding: 'utf8' },
+    );
+    assert.equal(answered.status, 0, `xdotool: ${answered.stderr}`);
+
+    await session.waitFor(onLoginPage, 60_000);
+    await session.screenshot('settings-signed-out');
+    const store = await storeWhen((content) => !(TOKENS_KEY in content));
+    assert.ok(!(TOKENS_KEY in store), 'the token record is gone');
+    // The end-session page went to the system browser.
+    for (
+      let i = 0;
+      i < 100 && (browserLog().match(/headless sign-in/g) ?? []).length <= browserRuns;
+      i++
+    )
+      await sleep(100);
+    assert.ok((browserLog().match(/headless sign-in/g) ?? []).length > browserRuns, browserLog());
+
+    await stop();
+    const again = await start();
+    await again.waitFor(onLoginPage, 60_000);
+    assert.ok(!(TOKENS_KEY in readStore()));
+  });
+});

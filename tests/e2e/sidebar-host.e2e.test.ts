@@ -1,0 +1,194 @@
+/**
+ * The sidebar and the chat search in the real desktop host against the local platform: the 25
+ * seeded chats listed and grouped by day, a search that finds one, rename and delete from the row
+ * menus (the host's confirmation dialog answered by the automation switch), and the sidebar opened
+ * in a narrow window, which widens the window. A second start (the sign-in kept in the store)
+ * takes the same screenshots in the dark theme.
+ */
+import assert from 'node:assert/strict';
+import { readFileSync, rmSync, writeFileSync, mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { headlessBrowserUser } from './lib/browser-user';
+import { startHost, type HostSession } from './lib/host';
+import { startPlatform, type PlatformProcess } from './lib/platform';
+
+const HOST_ARGS = ['--message-dialog-answer=accept', '--main-window-min-width=600'];
+const CHAT_ROWS = `[...document.querySelectorAll('[data-row-id^="/chat?agentId="]')].filter((row) => row.getAttribute('data-row-id').includes('&chatId='))`;
+
+let platform: PlatformProcess | undefined;
+let host: HostSession | undefined;
+let root = '';
+let userEnv: Record<string, string> = {};
+
+before(async () => {
+  root = mkdtempSync(join(tmpdir(), 'zentrova-sidebar-e2e-'));
+  userEnv = headlessBrowserUser(root);
+  platform = await startPlatform();
+});
+
+after(async () => {
+  await host?.stop();
+  await platform?.stop();
+  if (root) rmSync(root, { recursive: true, force: true });
+});
+
+/** Starts the host and waits for the main layout, signing in when the login screen shows. */
+async function startSignedIn(): Promise<HostSession> {
+  host = await startHost({ env: userEnv, args: HOST_ARGS });
+  const where = await host.waitFor<string>(
+    `return document.querySelector('[data-testid="main-layout"]') ? 'main'
+       : document.querySelector('[data-testid="login-button"]') ? 'login' : '';`,
+    60_000,
+  );
+  if (where === 'login') {
+    await host.execute(`document.querySelector('[data-testid="login-button"]').click();`);
+    await host.waitFor(`return !!document.querySelector('[data-testid="main-layout"]');`, 90_000);
+  }
+  await host.waitFor(`return ${CHAT_ROWS}.length > 0;`, 60_000);
+  return host;
+}
+
+/** Opens the menu of the chat row named `name` and chooses `entry`. */
+async function chooseFromMenu(session: HostSession, name: string, entry: string): Promise<void> {
+  await session.execute(
+    `const row = ${CHAT_ROWS}.find((candidate) => candidate.textContent.includes(arguments[0]));
+     row.focus();`,
+    name,
+  );
+  await session.waitFor(
+    `return !!document.activeElement.querySelector('[data-slot="base-item-more"]');`,
+  );
+  await session.execute(
+    `document.activeElement.querySelector('[data-slot="base-item-more"]').click();`,
+  );
+  await session.waitFor(
+    `const item = [...document.querySelectorAll('[role="menuitem"]')]
+       .find((candidate) => candidate.textContent === arguments[0]);
+     if (item) item.click();
+     return !!item;`.replace('arguments[0]', JSON.stringify(entry)),
+  );
+}
+
+const rowNames = (session: HostSession) =>
+  session.execute<string[]>(`return ${CHAT_ROWS}.map((row) => row.textContent);`);
+
+describe('the sidebar in the desktop host', () => {
+  it('lists the seeded chats and finds them by day and by name', async () => {
+    const session = await startSignedIn();
+    await session.waitFor(`return ${CHAT_ROWS}.length === 25;`, 60_000);
+    await session.screenshot('sidebar-host-light');
+
+    await session.execute(
+      `document.querySelector('[data-testid="sidebar-search-trigger"]').click();`,
+    );
+    await session.waitFor(
+      `return document.querySelectorAll('[data-testid="chat-search-dialog"] [data-href]').length > 0;`,
+    );
+    const labels = await session.execute<string[]>(
+      `return [...document.querySelectorAll('[data-section-label]')].map((label) => label.textContent);`,
+    );
+    assert.equal(labels[0], 'Сегодня');
+    assert.equal(labels[1], 'Вчера');
+    assert.equal(labels.at(-1), 'Без даты');
+    assert.ok(
+      labels.some((label) => /^\d\d [а-я]+ \d{4}$/.test(label)),
+      labels.join(', '),
+    );
+    await session.screenshot('sidebar-host-search-light');
+
+    await session.execute(
+      `const input = document.querySelector('[data-testid="chat-search-input"]');
+       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, 'договора');
+       input.dispatchEvent(new Event('input', { bubbles: true }));`,
+    );
+    await session.waitFor(
+      `const rows = [...document.querySelectorAll('[data-testid="chat-search-dialog"] [data-href]')];
+       return rows.length === 1 && rows[0].textContent === 'Разбор договора поставки';`,
+      30_000,
+    );
+    await session.execute(
+      `document.querySelector('[data-testid="chat-search-dialog"] [data-href]').click();`,
+    );
+    await session.waitFor(
+      `return !document.querySelector('[data-testid="chat-search-dialog"]')
+         && location.search === '?agentId=agent-reasoner&chatId=session-today-2';`,
+    );
+  });
+
+  it('renames and deletes a chat from its row menu', async () => {
+    const session = host!;
+    await chooseFromMenu(session, 'Вопрос клиента №13', 'Переименовать');
+    await session.waitFor(
+      `return !!document.querySelector('[data-testid="sidebar-rename-field"]');`,
+    );
+    await session.execute(
+      `const input = document.querySelector('[data-testid="sidebar-rename-field"]');
+       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, 'Переименованный чат');
+       input.dispatchEvent(new Event('input', { bubbles: true }));
+       input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));`,
+    );
+    await session.waitFor(
+      `return ${CHAT_ROWS}.some((row) => row.textContent === 'Переименованный чат');`,
+      30_000,
+    );
+    assert.ok(!(await rowNames(session)).includes('Вопрос клиента №13'));
+
+    await chooseFromMenu(session, 'Переименованный чат', 'Удалить');
+    await session.waitFor(`return ${CHAT_ROWS}.length === 24;`, 30_000);
+    assert.ok(!(await rowNames(session)).includes('Переименованный чат'));
+  });
+
+  it('widens a narrow window to open the sidebar, and narrows it again on closing', async () => {
+    const session = host!;
+    // The settings header offers the expand control while the sidebar is closed.
+    await session.execute(`document.querySelector('[data-testid="profile-block"]').click();`);
+    await session.waitFor(`return location.pathname === '/settings';`);
+    await session.invoke('window.set_size', { width: 600, height: 640 });
+    await session.waitFor(`return window.innerWidth <= 610;`, 20_000);
+    await session.execute(`document.querySelector('[data-testid="sidebar-collapse"]').click();`);
+    await session.waitFor(
+      `return document.querySelector('[data-slot="sidebar"]').getAttribute('data-state') === 'collapsed';`,
+    );
+    const before = await session.execute<number>(`return window.innerWidth;`);
+    await session.screenshot('sidebar-host-narrow-before');
+
+    await session.execute(
+      `[...document.querySelectorAll('button')].find((b) => b.getAttribute('aria-label') === 'Показать боковую панель').click();`,
+    );
+    await session.waitFor(
+      `return document.querySelector('[data-slot="sidebar"]').getAttribute('data-state') === 'expanded';`,
+      20_000,
+    );
+    const widened = await session.execute<number>(`return window.innerWidth;`);
+    assert.ok(before <= 640, `narrow window: ${before}`);
+    assert.ok(widened - 280 > 360, `widened to ${widened}`);
+    await new Promise((done) => setTimeout(done, 600));
+    await session.screenshot('sidebar-host-narrow-after');
+
+    await session.execute(`document.querySelector('[data-testid="sidebar-collapse"]').click();`);
+    await session.waitFor(
+      `return window.innerWidth <= Math.max(640, ${widened} - 280) + 10;`,
+      20_000,
+    );
+  });
+
+  it('draws the same screens in the dark theme', async () => {
+    await host?.stop();
+    host = undefined;
+    const store = join(userEnv.XDG_DATA_HOME!, 'com.miravel.zentrova', 'zentrova.app.json');
+    const values = JSON.parse(readFileSync(store, 'utf8')) as Record<string, unknown>;
+    writeFileSync(store, JSON.stringify({ ...values, '@zentrova/theme-preference': 'dark' }));
+    const session = await startSignedIn();
+    await session.waitFor(`return document.body.getAttribute('data-theme') === 'dark';`);
+    await session.screenshot('sidebar-host-dark');
+    await session.execute(
+      `document.querySelector('[data-testid="sidebar-search-trigger"]').click();`,
+    );
+    await session.waitFor(
+      `return document.querySelectorAll('[data-testid="chat-search-dialog"] [data-href]').length > 0;`,
+    );
+    await session.screenshot('sidebar-host-search-dark');
+  });
+});

@@ -1,0 +1,72 @@
+import { useState } from 'react';
+import { translate } from '../../i18n';
+import { Button, StatusDot, Text, useTheme } from '../../kit';
+import type { Agent } from '../../platform/records/agent';
+import { mcpStatusDisplay } from './agent-status';
+import { McpDetailsDialog } from './McpDetailsDialog';
+import { McpIcon } from './McpIcon';
+
+export interface ToolsTabProps {
+  agent: Pick<Agent, 'mcpServers'> | undefined;
+}
+
+/** The agent's MCP servers with their status, each with its details. */
+export function ToolsTab({ agent }: ToolsTabProps) {
+  const { tokens } = useTheme();
+  const [detailsOf, setDetailsOf] = useState<string | null>(null);
+  return (
+    <>
+      <ul
+        data-testid="agent-tools"
+        style={{
+          listStyle: 'none',
+          margin: 0,
+          padding: 0,
+          display: 'flex',
+          flexDirection: 'column',
+        }}
+      >
+        {(agent?.mcpServers ?? []).map((server, index) => {
+          const status = mcpStatusDisplay(server.status);
+          const id = server.mcpServerId ?? '';
+          return (
+            <li
+              key={`${index}-${id}`}
+              data-testid="mcp-server-row"
+              style={{
+                display: 'flex',
+                alignItems: 'center',
+                gap: 12,
+                padding: 12,
+                borderRadius: 12,
+              }}
+            >
+              <McpIcon />
+              <div
+                style={{ flex: 1, minWidth: 0, display: 'flex', flexDirection: 'column', gap: 2 }}
+              >
+                <Text textStyle="subheadline" lineLimit={1}>
+                  {server.name ?? ''}
+                </Text>
+                <span style={{ display: 'inline-flex', alignItems: 'center', gap: 6 }}>
+                  <StatusDot accent={status.accent} data-accent={status.accent} />
+                  <Text textStyle="caption2" color="secondary">
+                    {status.label}
+                  </Text>
+                </span>
+              </div>
+              <Button
+                variant="borderless"
+                title={translate('labels.details')}
+                disabled={id === ''}
+                onPress={() => setDetailsOf(id)}
+                style={{ color: tokens.controls.tint }}
+              />
+            </li>
+          );
+        })}
+      </ul>
+      <McpDetailsDialog mcpServerId={detailsOf} onClose={() => setDetailsOf(null)} />
+    </>
+  );
+}

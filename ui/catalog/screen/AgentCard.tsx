@@ -1,0 +1,73 @@
+import { Button, Text, useTheme } from '../../kit';
+import { CategoryAvatar } from '../parts/CategoryAvatar';
+
+export interface AgentCardProps {
+  title: string;
+  description: string;
+  /** The name that picks the category art. */
+  artName: string;
+  logoUrl?: string;
+  actionLabel: string;
+  onAction: () => void;
+}
+
+/** Three lines of the description at the card's text size, reserved whether used or not. */
+const DESCRIPTION_LINES = 3;
+
+/**
+ * A card of the catalog grid. Every part has a fixed size (the 52 px avatar slot, one title line,
+ * three description lines), so nothing moves when a logo arrives or fails. Off screen the browser
+ * may skip laying it out and reserves its estimated 260 px.
+ */
+export function AgentCard({
+  title,
+  description,
+  artName,
+  logoUrl,
+  actionLabel,
+  onAction,
+}: AgentCardProps) {
+  const { tokens } = useTheme();
+  return (
+    <article
+      data-testid="catalog-card"
+      aria-label={title}
+      style={{
+        display: 'flex',
+        flexDirection: 'column',
+        gap: 12,
+        padding: 16,
+        borderRadius: 16,
+        background: tokens.backgrounds.level2,
+        boxShadow: tokens.boxShadow.level1,
+        contentVisibility: 'auto',
+        containIntrinsicSize: 'auto 260px',
+        minWidth: 0,
+      }}
+    >
+      <CategoryAvatar name={artName} ownImageUrl={logoUrl} size="l" />
+      <div style={{ display: 'flex', flexDirection: 'column', gap: 4, flex: 1, minWidth: 0 }}>
+        <Text textStyle="headline" bold lineLimit={1} as="h3" style={{ margin: 0 }}>
+          {title}
+        </Text>
+        <Text
+          textStyle="subheadline"
+          color="secondary"
+          lineLimit={DESCRIPTION_LINES}
+          as="p"
+          style={{ margin: 0, minHeight: `${DESCRIPTION_LINES * 1.35}em` }}
+        >
+          {description}
+        </Text>
+      </div>
+      <Button
+        variant="secondary"
+        size="l"
+        rounded
+        fullWidth
+        title={actionLabel}
+        onPress={onAction}
+      />
+    </article>
+  );
+}

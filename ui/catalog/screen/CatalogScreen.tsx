@@ -1,0 +1,96 @@
+import { useRef, useState } from 'react';
+import { translate } from '../../i18n';
+import { agentText } from '../parts/texts';
+import { ScrollArea, Search, SegmentedControl, Text, useTheme } from '../../kit';
+import type { CatalogListItem } from '../../platform/records/marketplace';
+import { ConnectionDialog } from '../connect/ConnectionDialog';
+import { CatalogAgentsTab, UserAgentsTab } from './AgentTabs';
+import { useDebouncedValue } from './useDebouncedValue';
+
+/** The list is asked for the search text once it has rested this long. */
+export const SEARCH_DEBOUNCE_MS = 500;
+
+const HEADER_ROOM_PX = 72;
+
+/**
+ * The home screen: the user's agents and the catalog of predefined agents, in two tabs with one
+ * shared search field, under a header that floats over the scrolling grid.
+ */
+export function CatalogScreen() {
+  const { tokens } = useTheme();
+  const [tab, setTab] = useState(0);
+  const [searchText, setSearchText] = useState('');
+  const search = useDebouncedValue(searchText, SEARCH_DEBOUNCE_MS);
+  const [launching, setLaunching] = useState<(CatalogListItem & { id: string }) | null>(null);
+  const scrollRoot = useRef<HTMLDivElement>(null);
+  const [searchFocused, setSearchFocused] = useState(false);
+
+  return (
+    <div
+      data-testid="catalog-screen"
+      style={{
+        position: 'relative',
+        display: 'flex',
+        flexDirection: 'column',
+        flex: 1,
+        minHeight: 0,
+      }}
+    >
+      {/* Positioned in the page area itself, so it keeps its left edge and width on any resize. */}
+      <header
+        style={{
+          position: 'absolute',
+          top: 0,
+          left: 0,
+          right: 0,
+          zIndex: 2,
+          display: 'grid',
+          gridTemplateColumns: 'auto 1fr auto',
+          alignItems: 'center',
+          gap: 16,
+          padding: '12px 16px',
+          background: tokens.material.thin,
+          backdropFilter: 'blur(20px)',
+          WebkitBackdropFilter: 'blur(20px)',
+          borderRadius: 16,
+        }}
+      >
+        <Text textStyle="title3" bold lineLimit={1} as="h1" style={{ margin: 0 }}>
+          {translate('catalog.title')}
+        </Text>
+        <div style={{ display: 'flex', justifyContent: 'center', minWidth: 0 }}>
+          <SegmentedControl
+            aria-label={translate('catalog.title')}
+            segments={[translate('catalog.tabs.user'), translate('catalog.tabs.catalog')]}
+            selectedIndex={tab}
+            onSelect={setTab}
+          />
+        </div>
+        <Search
+          shape="pill"
+          value={searchText}
+          onValueChange={setSearchText}
+          aria-label={agentText('search')}
+          placeholder={agentText('search')}
+          data-testid="catalog-search"
+          onFocus={() => setSearchFocused(true)}
+          onBlur={() => setSearchFocused(false)}
+          // Narrow at rest, 200 px while in use; reachable by Tab in either state.
+          style={{ width: searchFocused || searchText !== '' ? 200 : 140, maxWidth: 200 }}
+        />
+      </header>
+      <ScrollArea
+        ref={scrollRoot}
+        data-testid="catalog-scroll"
+        style={{ flex: 1, minHeight: 0, paddingTop: HEADER_ROOM_PX, paddingBottom: 16 }}
+      >
+        {tab === 0 ? (
+          <UserAgentsTab search={search} scrollRoot={scrollRoot} />
+        ) : (
+          <CatalogAgentsTab search={search} scrollRoot={scrollRoot} onLaunch={setLaunching} />
+        )}
+      </ScrollArea>
+      <ConnectionDialog item={launching} onClose={() => setLaunching(null)} />
+    </div>
+  );
+}

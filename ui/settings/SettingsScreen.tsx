@@ -1,0 +1,159 @@
+/**
+ * The settings screen ("/settings"): the profile block, the list with the decoration link, the
+ * tactile-feedback, spelling and new-message switches, and the sign-out entry behind a
+ * confirmation. A switch shows the value being saved while the write runs; when the write fails it
+ * returns to the stored value and the screen says so.
+ */
+import { useState, type ReactNode } from 'react';
+import { useNavigate } from 'react-router';
+import { useLogout } from '../auth';
+import { translate } from '../i18n';
+import { Icon, Switch, Text, useTheme } from '../kit';
+import { useAppSettings, useUpdateAppSettings } from './app-settings-query';
+import { askConfirmation, tellUser, type ConfirmFn } from './confirm';
+import { EntryIcon, GroupedList, GroupedListEntry, SettingsFocusStyle } from './GroupedList';
+import { useNotificationSettings, useUpdateNotificationSettings } from './notification-settings';
+import { hapticPulse } from './settings-store';
+
+export interface SettingsScreenProps {
+  /** The profile block (avatar size "l", selected, quaternary fill, no press action). */
+  profile?: ReactNode;
+  /** Asks before signing out; the host's dialog by default. */
+  confirm?: ConfirmFn;
+  /** Tells the user that the platform session may still be open after a sign-out. */
+  tell?: (text: string) => Promise<void>;
+}
+
+export function SettingsScreen({
+  profile,
+  confirm = askConfirmation,
+  tell = tellUser,
+}: SettingsScreenProps) {
+  const navigate = useNavigate();
+  const { tokens } = useTheme();
+  const settings = useAppSettings();
+  const updateSettings = useUpdateAppSettings();
+  const notifications = useNotificationSettings();
+  const updateNotifications = useUpdateNotificationSettings();
+  const [saveFailed, setSaveFailed] = useState(false);
+  const logout = useLogout({
+    onIncomplete: () => tell(translate('settings.logout.platformSessionOpen')),
+  });
+
+  // While a write runs the switch shows the value being written; afterwards the stored one.
+  const pending = updateSettings.isPending ? updateSettings.variables : undefined;
+  const tactileFeedback = pending?.tactileFeedback ?? settings.tactileFeedback;
+  const spellCheck = pending?.spellCheck ?? settings.spellCheck;
+  const newMessage = updateNotifications.isPending
+    ? (updateNotifications.variables?.newMessage ?? notifications.newMessage)
+    : notifications.newMessage;
+
+  const changeSetting = (
+    change: { tactileFeedback?: boolean; spellCheck?: boolean },
+    pulse: boolean,
+  ) => {
+    setSaveFailed(false);
+    updateSettings.mutate(change, {
+      onSuccess: () => {
+        if (pulse) void hapticPulse(true);
+      },
+      onError: () => setSaveFailed(true),
+    });
+  };
+
+  const askToSignOut = async () => {
+    const yes = await confirm({
+      title: translate('confirm.logout.title'),
+      message: translate('confirm.logout.message'),
+      okLabel: translate('settings.items.logout'),
+      cancelLabel: translate('labels.cancel'),
+      destructive: true,
+    });
+    if (yes) logout.mutate();
+  };
+
+  return (
+    <div
+      data-settings-screen
+      data-testid="settings-screen"
+      style={{ display: 'flex', flexDirection: 'column', gap: 12 }}
+    >
+      <SettingsFocusStyle />
+      {profile}
+      <GroupedList>
+        <GroupedListEntry
+          testId="settings-decoration"
+          label={translate('settings.items.decoration')}
+          before={<EntryIcon name="Settings" />}
+          after={<Icon name="ChevronRight" size={13} color={tokens.labels.tertiary} />}
+          onPress={() => void navigate('/settings/decoration')}
+        />
+        <GroupedListEntry
+          label={translate('settings.items.tactileFeedback')}
+          before={<EntryIcon name="Vibrate" />}
+          after={
+            <Switch
+              size="small"
+              name="tactile-feedback"
+              aria-label={translate('settings.items.tactileFeedback')}
+              value={tactileFeedback}
+              onValueChange={(value) => changeSetting({ tactileFeedback: value }, value)}
+            />
+          }
+        />
+        <GroupedListEntry
+          label={translate('settings.items.spelling')}
+          before={<EntryIcon name="Info" />}
+          after={
+            <Switch
+              size="small"
+              name="spell-check"
+              aria-label={translate('settings.items.spelling')}
+              value={spellCheck}
+              // The pulse follows the tactile setting as it was before this change.
+              onValueChange={(value) =>
+                changeSetting({ spellCheck: value }, settings.tactileFeedback)
+              }
+            />
+          }
+        />
+        <GroupedListEntry
+          label={translate('settings.notifications.newMessage')}
+          before={<EntryIcon name="Bell" />}
+          after={
+            <Switch
+              size="small"
+              name="new-message-notifications"
+              aria-label={translate('settings.notifications.newMessage')}
+              value={newMessage}
+              onValueChange={(value) => {
+                setSaveFailed(false);
+                updateNotifications.mutate(
+                  { newMessage: value },
+                  { onError: () => setSaveFailed(true) },
+                );
+              }}
+            />
+          }
+        />
+      </GroupedList>
+      {saveFailed && (
+        <Text
+          role="alert"
+          textStyle="footnote"
+          style={{ padding: '0 10px', color: tokens.accents.red }}
+        >
+          {translate('settings.errors.saveFailed')}
+        </Text>
+      )}
+      <GroupedList>
+        <GroupedListEntry
+          testId="settings-logout"
+          label={translate('settings.items.logout')}
+          before={<EntryIcon name="LogOut" />}
+          onPress={() => void askToSignOut()}
+        />
+      </GroupedList>
+    </div>
+  );
+}

@@ -1,0 +1,99 @@
+/**
+ * The signed-in user: avatar and name, pressed to open the settings. A shimmering bar stands in
+ * while the session loads; a picture that fails to load gives way to the "User" icon.
+ */
+import { useState } from 'react';
+import { useAuthSession } from '../../auth';
+import { translate } from '../../i18n';
+import {
+  Avatar,
+  Icon,
+  Skeleton,
+  Text,
+  cssTransition,
+  useReducedMotion,
+  useTheme,
+  type AvatarSize,
+} from '../../kit';
+
+export interface ProfileBlockProps {
+  id: string;
+  avatarSize: AvatarSize;
+  selected: boolean;
+  onPress?: () => void;
+  /** The background while selected; the secondary opaque fill when not given. */
+  fill?: string;
+}
+
+const field = (profile: Record<string, unknown> | null, key: string): string => {
+  const value = profile?.[key];
+  return typeof value === 'string' ? value.trim() : '';
+};
+
+/** "given family", or the e-mail when both names are empty, or nothing. */
+export function profileDisplayName(profile: Record<string, unknown> | null): string {
+  const name = [field(profile, 'given_name'), field(profile, 'family_name')]
+    .filter((part) => part !== '')
+    .join(' ');
+  return name !== '' ? name : field(profile, 'email');
+}
+
+export function ProfileBlock({ id, avatarSize, selected, onPress, fill }: ProfileBlockProps) {
+  const { tokens } = useTheme();
+  const reduced = useReducedMotion();
+  const session = useAuthSession();
+  const [pictureFailed, setPictureFailed] = useState(false);
+
+  if (session.isPending) {
+    return <Skeleton data-testid="profile-loading" height={46} radius={12} />;
+  }
+  const profile = session.data?.profile ?? null;
+  const picture = field(profile, 'picture');
+  const showPicture = picture !== '' && !pictureFailed;
+  return (
+    <div
+      role="button"
+      tabIndex={0}
+      data-testid="profile-block"
+      data-id={id}
+      aria-label={translate('settings.open')}
+      aria-current={selected || undefined}
+      onClick={onPress}
+      onKeyDown={(event) => {
+        if (event.key === 'Enter' || event.key === ' ') {
+          event.preventDefault();
+          onPress?.();
+        }
+      }}
+      className="shell-focus-ring"
+      style={{
+        display: 'flex',
+        alignItems: 'center',
+        gap: 6,
+        padding: 8,
+        borderRadius: 12,
+        cursor: 'pointer',
+        background: selected ? (fill ?? tokens.fillsOpaque.secondary) : 'transparent',
+        transition: cssTransition(reduced, ['background-color'], 250),
+      }}
+    >
+      <Avatar size={avatarSize}>
+        {showPicture ? (
+          <img
+            src={picture}
+            alt={field(profile, 'name')}
+            width={32}
+            height={32}
+            onError={() => setPictureFailed(true)}
+            style={{ width: 32, height: 32, objectFit: 'cover', display: 'block' }}
+          />
+        ) : (
+          <Icon name="User" size={20} />
+        )}
+      </Avatar>
+      <Text textStyle="subheadline" lineLimit={1}>
+        {profileDisplayName(profile)}
+      </Text>
+    </div>
+  );
+}
