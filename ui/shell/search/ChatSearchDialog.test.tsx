@@ -76,9 +76,7 @@ describe('the chat search dialog', () => {
     const dialog = await screen.findByRole('dialog', { name: 'Поиск по чатам' });
     await waitFor(() =>
       expect(
-        [...dialog.querySelectorAll('section')].map((section) =>
-          section.getAttribute('aria-label'),
-        ),
+        [...dialog.querySelectorAll('[data-section-label] h3')].map((label) => label.textContent),
       ).toEqual(['Сегодня', 'Без даты']),
     );
     fireEvent.change(within(dialog).getByTestId('chat-search-input'), {
