@@ -108,7 +108,7 @@ describe('the sign-in return page in a browser', () => {
       assert.equal(await page.locator('h1').textContent(), 'Что-то пошло не так');
       assert.equal(
         await page.getByTestId('oauth-return-text').textContent(),
-        'No matching state found in storage',
+        'Вход устарел или был начат в другом окне. Начните вход заново.',
       );
       await page.waitForTimeout(1200);
       await screenshot(page, 'signin-chromium-return-error');

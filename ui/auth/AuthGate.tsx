@@ -8,6 +8,7 @@ import { useNavigate } from 'react-router';
 import { FullWindowLoading } from './FullWindowLoading';
 import { useAuthRuntime } from './AuthRuntimeContext';
 import { AUTH_SESSION_QUERY_KEY } from './session';
+import { sessionEndedText, signInFailureText } from './sign-in-failure';
 
 export const RETURN_KEY_PREFIX = 'agent-oauth:';
 
@@ -22,7 +23,7 @@ export function returnDuplicateKey(params: URLSearchParams): string | null {
 export const loginErrorRoute = (message: string) => `/login?error=${encodeURIComponent(message)}`;
 
 function errorMessage(error: unknown): string {
-  return error instanceof Error && error.message ? error.message : 'Sign-in failed';
+  return signInFailureText(error);
 }
 
 function session(): Storage | undefined {
@@ -110,8 +111,19 @@ export function AuthGate({ children, fallback }: AuthGateProps) {
       });
     };
     document.addEventListener('visibilitychange', onVisibilityChange);
+    // A grant the provider refused for good ends the session at once, not at the next look.
+    let unsubscribe: (() => void) | undefined;
+    void runtime.getService().then((service) => {
+      if (!alive) return;
+      unsubscribe = service.onSessionEnded(() => {
+        if (!alive) return;
+        void queryClient.invalidateQueries({ queryKey: AUTH_SESSION_QUERY_KEY });
+        void navigate(loginErrorRoute(sessionEndedText()), { replace: true });
+      });
+    });
     return () => {
       alive = false;
+      unsubscribe?.();
       document.removeEventListener('visibilitychange', onVisibilityChange);
     };
   }, [ready, navigate, queryClient, runtime]);

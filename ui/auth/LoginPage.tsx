@@ -11,7 +11,8 @@ import { useAuthRuntime } from './AuthRuntimeContext';
 import { isAuthConfigured } from './config';
 import { FullWindowLoading } from './FullWindowLoading';
 import type { AuthRuntime } from './service';
-import { useAuthSession, useLogin } from './session';
+import { cancelSignIn, useAuthSession, useLogin } from './session';
+import { signInFailureText } from './sign-in-failure';
 import { useDeepLinkSignIn } from './useDeepLinkSignIn';
 
 function openDocument(runtime: AuthRuntime, url: string): void {
@@ -41,7 +42,8 @@ export function LoginPage() {
   if (session.isPending) return <FullWindowLoading />;
   if (signedIn) return null;
 
-  const errorText = (login.isError ? login.error?.message : '') || params.get('error') || '';
+  const errorText =
+    (login.isError ? signInFailureText(login.error) : '') || params.get('error') || '';
   const linkStyle = {
     background: 'none',
     border: 'none',
@@ -122,6 +124,21 @@ export function LoginPage() {
           disabled={login.isPending || !isAuthConfigured(runtime.config)}
           onPress={() => login.mutate()}
         />
+        {login.isPending ? (
+          <>
+            <Text data-testid="login-waiting" role="status" textStyle="footnote">
+              {translate('login.waiting')}
+            </Text>
+            <Button
+              data-testid="login-cancel"
+              variant="secondary"
+              size="l"
+              fullWidth
+              title={translate('labels.cancel')}
+              onPress={() => cancelSignIn(runtime)}
+            />
+          </>
+        ) : null}
         {errorText ? (
           <Text
             data-testid="login-error"

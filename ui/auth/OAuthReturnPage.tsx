@@ -8,6 +8,7 @@ import { useQueryClient } from '@tanstack/react-query';
 import { useEffect, useState } from 'react';
 import { useAuthRuntime } from './AuthRuntimeContext';
 import { AUTH_SESSION_QUERY_KEY } from './session';
+import { signInFailureText } from './sign-in-failure';
 
 export const RETURN_TEXTS = {
   pendingHeading: 'Завершаем вход…',
@@ -111,7 +112,11 @@ export function OAuthReturnPage() {
       await queryClient.invalidateQueries({ queryKey: AUTH_SESSION_QUERY_KEY });
       if (alive) setState({ kind: 'success' });
     })().catch((error: unknown) => {
-      if (alive) setState({ kind: 'error', message: error instanceof Error ? error.message : '' });
+      if (alive)
+        setState({
+          kind: 'error',
+          message: error instanceof Error ? signInFailureText(error) : '',
+        });
     });
     return () => {
       alive = false;

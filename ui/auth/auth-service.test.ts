@@ -71,6 +71,7 @@ function setup(stored: StoredRecord | null = null, deps: Partial<AuthDeps> = {})
   };
   const service = new AuthService(CONFIG, fullDeps, {
     createOidcClient: () => oidc as unknown as OidcClientLike,
+    signInChecks: { provider: async () => {}, idToken: async () => {} },
   });
   return { service, oidc, tokenPersistence, deps: fullDeps };
 }
@@ -223,11 +224,14 @@ describe('refresh failures', () => {
     const { service, oidc, tokenPersistence } = setup(validRecord(3600));
     sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
     await service.initialize();
+    const ended = vi.fn();
+    service.onSessionEnded(ended);
     oidc.useRefreshToken.mockRejectedValue(
       new ErrorResponse({ error: 'invalid_grant', error_description: 'grant request is invalid' }),
     );
 
     await expect(service.refreshTokens()).rejects.toMatchObject({ error: 'invalid_grant' });
+    expect(ended).toHaveBeenCalledTimes(1);
     expect(tokenPersistence.current()).toBeNull();
     expect(service.getAccessToken()).toBeNull();
     expect(await service.ensureValidAccessToken()).toBe(false);
@@ -243,7 +247,10 @@ describe('refresh failures', () => {
       .mockRejectedValueOnce(new TypeError('Failed to fetch'))
       .mockRejectedValueOnce(new Error('Bad Gateway (502)'));
 
+    const ended = vi.fn();
+    service.onSessionEnded(ended);
     await expect(service.refreshTokens()).rejects.toThrow('Failed to fetch');
+    expect(ended).not.toHaveBeenCalled();
     expect(tokenPersistence.current()).toMatchObject({ refreshToken: 'rt-1' });
     await vi.advanceTimersByTimeAsync(14_999);
     expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);

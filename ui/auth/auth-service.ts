@@ -7,14 +7,17 @@
  * The OpenID Connect protocol work (discovery, request building, code exchange, ID-token claims,
  * refresh grant, end-session URL) is oidc-client-ts's `OidcClient`; this class decides when.
  */
+import type { JWK } from 'jose';
 import {
   ErrorResponse,
+  type MetadataService,
   OidcClient,
   WebStorageStateStore,
   type OidcClientSettings,
   type UseRefreshTokenArgs,
 } from 'oidc-client-ts';
 import type { AuthConfig } from './config';
+import { checkDiscoveryIssuer, SignInCheckError, verifyIdToken } from './id-token-check';
 import type { StoredRecord, TokenPersistence } from './persistence';
 import { StoreBackedStorage, type SyncStorage } from '../storage/sync-storage';
 
@@ -47,7 +50,41 @@ export interface AuthDeps {
 export type OidcClientLike = Pick<
   OidcClient,
   'createSigninRequest' | 'processSigninResponse' | 'useRefreshToken' | 'createSignoutRequest'
->;
+> & { metadataService?: Pick<MetadataService, 'getIssuer' | 'getSigningKeys'> };
+
+/** The checks that a sign-in answer comes from the configured provider and is meant for this app. */
+export interface SignInChecks {
+  /** Before the browser opens and before a code is exchanged: the provider is the configured one. */
+  provider(client: OidcClientLike, config: AuthConfig): Promise<void>;
+  /** After the code exchange: the ID token is genuine, current and addressed to this client. */
+  idToken(idToken: string | undefined, client: OidcClientLike, config: AuthConfig): Promise<void>;
+}
+
+function metadataOf(client: OidcClientLike) {
+  if (!client.metadataService)
+    throw new SignInCheckError('Sign-in refused: the identity provider could not be checked.');
+  return client.metadataService;
+}
+
+export const PROVIDER_SIGN_IN_CHECKS: SignInChecks = {
+  async provider(client, config) {
+    checkDiscoveryIssuer(await metadataOf(client).getIssuer(), config.authority);
+  },
+  async idToken(idToken, client, config) {
+    const metadata = metadataOf(client);
+    const issuer = checkDiscoveryIssuer(await metadata.getIssuer(), config.authority);
+    const keys = ((await metadata.getSigningKeys()) ?? []) as unknown as JWK[];
+    await verifyIdToken(idToken, {
+      issuer,
+      clientId: config.clientId,
+      keys,
+      clockToleranceSeconds: config.clockToleranceSeconds,
+    });
+  },
+};
+
+/** Each request to the identity provider gives up after this long. */
+export const PROVIDER_REQUEST_TIMEOUT_SECONDS = 30;
 
 export const REFRESH_LEAD_SECONDS = 60;
 export const CALLER_MARGIN_SECONDS = 120;
@@ -155,6 +192,8 @@ export class SessionEndedError extends Error {
 export interface AuthServiceOptions {
   /** Builds the OpenID Connect client; replaced in tests. */
   createOidcClient?: (settings: OidcClientSettings) => OidcClientLike;
+  /** The provider and ID-token checks; replaced in tests that use a stand-in client. */
+  signInChecks?: SignInChecks;
 }
 
 export class AuthService {
@@ -170,6 +209,8 @@ export class AuthService {
    */
   private generation = 0;
   private readonly createOidcClient: (settings: OidcClientSettings) => OidcClientLike;
+  private readonly signInChecks: SignInChecks;
+  private readonly sessionEndedListeners = new Set<() => void>();
 
   constructor(
     readonly config: AuthConfig,
@@ -177,6 +218,7 @@ export class AuthService {
     options: AuthServiceOptions = {},
   ) {
     this.createOidcClient = options.createOidcClient ?? ((settings) => new OidcClient(settings));
+    this.signInChecks = options.signInChecks ?? PROVIDER_SIGN_IN_CHECKS;
   }
 
   private client(): OidcClientLike {
@@ -196,9 +238,16 @@ export class AuthService {
         // Drops nbf, jti, auth_time, nonce, acr, amr, azp and at_hash from the profile.
         filterProtocolClaims: true,
         loadUserInfo: false,
+        requestTimeoutInSeconds: PROVIDER_REQUEST_TIMEOUT_SECONDS,
       });
     }
     return this.oidcClient;
+  }
+
+  /** Called when the provider refuses the grant for good and the tokens are dropped. */
+  onSessionEnded(listener: () => void): () => void {
+    this.sessionEndedListeners.add(listener);
+    return () => this.sessionEndedListeners.delete(listener);
   }
 
   // ---- Sign-in -----------------------------------------------------------------------------
@@ -225,6 +274,7 @@ export class AuthService {
     await this.persistTokenData();
 
     const request = await this.client().createSigninRequest({});
+    await this.signInChecks.provider(this.client(), this.config);
     // The pending record must be in the app store file before the browser opens.
     if (this.deps.signInStateStorage instanceof StoreBackedStorage)
       await this.deps.signInStateStorage.flush();
@@ -249,7 +299,17 @@ export class AuthService {
       throw new Error(`OAuth error: ${url.searchParams.get('error_description') || error}`);
     }
 
-    const response = await this.client().processSigninResponse(url.href);
+    // The code goes only to the configured provider, and only a genuine ID token signs the user in.
+    const client = this.client();
+    await this.signInChecks.provider(client, this.config);
+    const response = await client.processSigninResponse(url.href);
+    try {
+      await this.signInChecks.idToken(response.id_token, client, this.config);
+    } catch (failure) {
+      this.deps.signInStateStorage.clear();
+      this.oidcClient = null;
+      throw failure;
+    }
     this.generation++;
     this.tokenData = {
       accessToken: response.access_token,
@@ -415,6 +475,7 @@ export class AuthService {
         this.cancelTimers();
         this.tokenData = null;
         await this.persistTokenData();
+        for (const listener of [...this.sessionEndedListeners]) listener();
       } else {
         this.scheduleDeferredRefreshRetry();
       }

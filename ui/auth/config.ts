@@ -9,6 +9,8 @@ export interface AuthConfig {
   clientId: string;
   redirectUri: string;
   scope: string;
+  /** How far the provider's clock may differ from ours when ID tokens are checked; 300 s if unset. */
+  clockToleranceSeconds?: number;
 }
 
 export const DEFAULT_SCOPE = 'openid profile';
@@ -76,5 +78,8 @@ export function resolveAuthConfig(config: AuthConfig, environment: ResolveEnviro
     clientId: (config.clientId ?? '').trim(),
     scope: (config.scope ?? '').trim() || DEFAULT_SCOPE,
     redirectUri,
+    ...(config.clockToleranceSeconds !== undefined
+      ? { clockToleranceSeconds: config.clockToleranceSeconds }
+      : {}),
   };
 }

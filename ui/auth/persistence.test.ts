@@ -69,16 +69,40 @@ describe('sign-in records in the app store', () => {
     expect(value('zentrova.auth.tokens')).toBeUndefined();
   });
 
-  it('should keep the sign-in state as JSON text and read broken text as empty', async () => {
+  it('should write the pending sign-in state protected, with no verifier in the file', async () => {
     const { files, value } = fakeAppStoreHost();
     const state = createSignInStatePersistence(appStore());
-    await state.save({ 'oidc.abc': '{"code_verifier":"v"}' });
-    expect(value('zentrova.oidc.signin-state')).toBe(
-      '{"oidc.abc":"{\\"code_verifier\\":\\"v\\"}"}',
-    );
-    expect(await state.load()).toEqual({ 'oidc.abc': '{"code_verifier":"v"}' });
+    const pending = { 'oidc.abc': '{"code_verifier":"secret-verifier"}' };
+    await state.save(pending);
+    const stored = value('zentrova.oidc.signin-state');
+    expect(stored).toMatch(/^P:/);
+    expect(stored).not.toContain('verifier');
+    expect(await state.load()).toEqual(pending);
 
-    files.get('zentrova.app.json')!.set('zentrova.oidc.signin-state', '{broken');
-    expect(await state.load()).toEqual({});
+    // Nothing pending: nothing kept.
+    await state.save({});
+    expect(value('zentrova.oidc.signin-state')).toBeUndefined();
+
+    // A map written in the clear by an earlier version is still read; broken text reads as empty.
+    const file = files.get('zentrova.app.json')!;
+    file.set('zentrova.oidc.signin-state', '{"oidc.old":"{}"}');
+    expect(await state.load()).toEqual({ 'oidc.old': '{}' });
+    for (const broken of ['{broken', `P:${btoa('garbage')}`]) {
+      file.set('zentrova.oidc.signin-state', broken);
+      expect(await state.load()).toEqual({});
+    }
+  });
+
+  it('should never write the pending sign-in state in the clear when protection fails', async () => {
+    const { host, value } = fakeAppStoreHost();
+    host.handle({
+      'protection.protect': () => {
+        throw new Error('No key for data protection');
+      },
+    });
+    await expect(
+      createSignInStatePersistence(appStore()).save({ 'oidc.abc': '{"code_verifier":"v"}' }),
+    ).rejects.toThrow('No key for data protection');
+    expect(value('zentrova.oidc.signin-state')).toBeUndefined();
   });
 });

@@ -1,7 +1,7 @@
 /**
- * The two records that the sign-in keeps in the app store file: the token record (written
- * protected by the operating system's per-user data protection) and the pending sign-in state
- * (a map of the OpenID Connect client's "oidc." records).
+ * The two records that the sign-in keeps in the app store file: the token record and the pending
+ * sign-in state (a map of the OpenID Connect client's "oidc." records, which hold the PKCE code
+ * verifier), both written protected by the operating system's per-user data protection.
  */
 import { protect, unprotect } from '../host/protection';
 import { readStoreValue, type StoreHandle } from '../storage/app-store';
@@ -85,7 +85,16 @@ export function createSignInStatePersistence(
   return {
     async load() {
       const stored = await readStoreValue(handle, key);
-      const parsed = stored === undefined ? null : parseObject(stored);
+      if (stored === undefined) return {};
+      // A map written before protection existed is plain JSON text, read as it is.
+      let parsed = parseObject(stored);
+      if (!parsed) {
+        try {
+          parsed = parseObject(await unprotect(stored));
+        } catch {
+          parsed = null;
+        }
+      }
       if (!parsed) return {};
       const state: Record<string, string> = {};
       for (const [name, value] of Object.entries(parsed)) {
@@ -95,7 +104,12 @@ export function createSignInStatePersistence(
     },
     async save(state) {
       const store = await handle.getStore();
-      await store.set(key, JSON.stringify(state));
+      if (Object.keys(state).length === 0) {
+        await store.delete(key);
+        return;
+      }
+      // Protection failing is an error: the code verifier is never written in the clear.
+      await store.set(key, await protect(JSON.stringify(state)));
     },
   };
 }

@@ -9,6 +9,8 @@ import { AuthGate } from './AuthGate';
 import { AuthRuntimeProvider } from './AuthRuntimeContext';
 import { LoginPage } from './LoginPage';
 import { OAuthReturnPage, countdownText } from './OAuthReturnPage';
+import { installFakeHost, removeFakeHost } from '../host/fake-host';
+import type { AuthRuntime } from './service';
 import { fakeAuthRuntime } from './testing/fake-auth-runtime';
 
 const service = {
@@ -19,6 +21,11 @@ const service = {
   getTokenData: vi.fn(() => null),
   completeLogin: vi.fn(async (_url: string) => ({ accessToken: 'at' })),
   prepareLogin: vi.fn(async () => ({ authorizationUrl: 'http://idp/auth' })),
+  sessionEnded: new Set<() => void>(),
+  onSessionEnded(listener: () => void) {
+    this.sessionEnded.add(listener);
+    return () => this.sessionEnded.delete(listener);
+  },
 };
 
 const runtime = fakeAuthRuntime(service);
@@ -42,7 +49,7 @@ function Where() {
   return <div data-testid="where">{location.pathname + location.search}</div>;
 }
 
-function renderAt(path: string, element: ReactNode) {
+function renderAt(path: string, element: ReactNode, withRuntime: AuthRuntime = runtime) {
   const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   // The gate reads the page's own address, as the host loads it.
   window.history.replaceState(null, '', path);
@@ -72,7 +79,7 @@ function renderAt(path: string, element: ReactNode) {
   );
   render(
     <QueryClientProvider client={queryClient}>
-      <AuthRuntimeProvider runtime={runtime}>
+      <AuthRuntimeProvider runtime={withRuntime}>
         <ThemeProvider>
           <RouterProvider router={router} />
         </ThemeProvider>
@@ -108,7 +115,7 @@ describe('AuthGate', () => {
     const { router } = renderAt(`/?code=${code}`, gated);
     await vi.waitFor(() => expect(router.state.location.pathname).toBe('/login'));
     expect(router.state.location.search).toBe(
-      `?error=${encodeURIComponent('No matching state found in storage')}`,
+      `?error=${encodeURIComponent('Вход устарел или был начат в другом окне. Начните вход заново.')}`,
     );
     expect(sessionStorage.getItem(`agent-oauth:${'x'.repeat(32)}`)).toBeNull();
   });
@@ -130,6 +137,22 @@ describe('AuthGate', () => {
     expect(await screen.findByTestId('app')).toBeTruthy();
   });
 
+  it('should leave the layout for the login page with a notice as soon as the grant is refused', async () => {
+    service.ensureValidAccessToken.mockResolvedValue(true);
+    const { router } = renderAt('/', gated);
+    await screen.findByTestId('app');
+    await vi.waitFor(() => expect(service.sessionEnded.size).toBe(1));
+    await act(async () => {
+      for (const listener of service.sessionEnded) listener();
+    });
+    await vi.waitFor(() => expect(router.state.location.pathname).toBe('/login'));
+    expect(screen.queryByTestId('app')).toBeNull();
+    expect(await screen.findByTestId('login-error')).toHaveProperty(
+      'textContent',
+      'Сеанс завершён. Войдите снова.',
+    );
+  });
+
   it('should re-check the session when the window becomes visible again', async () => {
     service.ensureValidAccessToken.mockResolvedValue(true);
     const { router } = renderAt('/', gated);
@@ -145,6 +168,32 @@ describe('AuthGate', () => {
 });
 
 describe('LoginPage', () => {
+  it('should say the app waits for the browser and let the user cancel the wait', async () => {
+    installFakeHost({ oauth_begin_loopback: () => null });
+    try {
+      const inHost = fakeAuthRuntime(service, { inDesktopHost: true });
+      renderAt('/login', <LoginPage />, inHost);
+      fireEvent.click(await screen.findByRole('button', { name: 'Вход по Miravel ID' }));
+      expect((await screen.findByTestId('login-waiting')).textContent).toBe(
+        'Завершите вход в открывшемся окне браузера.',
+      );
+      expect(screen.getByRole('button', { name: 'Вход по Miravel ID' })).toHaveProperty(
+        'disabled',
+        true,
+      );
+      await vi.waitFor(() => expect(inHost.running.loopback).toBe(true));
+      fireEvent.click(screen.getByRole('button', { name: 'Отмена' }));
+      await vi.waitFor(() => expect(screen.queryByTestId('login-waiting')).toBeNull());
+      expect(screen.getByRole('button', { name: 'Вход по Miravel ID' })).toHaveProperty(
+        'disabled',
+        false,
+      );
+      expect(screen.queryByTestId('login-error')).toBeNull();
+    } finally {
+      removeFakeHost();
+    }
+  });
+
   it('should show the texts, keep the error parameter until the sign-in fails with its own message', async () => {
     service.prepareLogin.mockRejectedValueOnce(new Error('Discovery failed'));
     renderAt('/login?error=Old%20problem', <LoginPage />);
@@ -204,7 +253,7 @@ describe('OAuthReturnPage', () => {
     renderAt('/oauth-return?code=c&state=zzz', <OAuthReturnPage />);
     expect(await screen.findByText('Что-то пошло не так')).toBeTruthy();
     expect(screen.getByTestId('oauth-return-text').textContent).toBe(
-      'No matching state found in storage',
+      'Вход устарел или был начат в другом окне. Начните вход заново.',
     );
     expect(screen.getByText('Закройте вкладку и попробуйте снова')).toBeTruthy();
   });

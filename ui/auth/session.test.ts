@@ -19,8 +19,14 @@ const runtime = fakeAuthRuntime(service, {
   openInSystemBrowser: (url: string) => openInSystemBrowser(url),
 });
 
-const { signIn, useLogout, LOOPBACK_ALREADY_RUNNING_TEXT, LOOPBACK_TIMEOUT_TEXT } =
-  await import('./session');
+const {
+  cancelSignIn,
+  signIn,
+  useLogout,
+  SignInCancelledError,
+  LOOPBACK_ALREADY_RUNNING_TEXT,
+  LOOPBACK_TIMEOUT_TEXT,
+} = await import('./session');
 
 let host: FakeHost;
 let order: string[];
@@ -90,6 +96,24 @@ describe('loopback sign-in', () => {
     host.emit('oauth-loopback-callback', 'http://localhost:8877/callback?code=late');
     await vi.advanceTimersByTimeAsync(10);
     expect(service.completeLogin).not.toHaveBeenCalled();
+  });
+
+  it('should end the wait at once on cancel, ignore a late callback and let a new attempt start', async () => {
+    const result = signIn(runtime).catch((e: unknown) => e);
+    await vi.waitFor(() => expect(order).toHaveLength(2));
+    cancelSignIn(runtime);
+    expect(await result).toBeInstanceOf(SignInCancelledError);
+    expect(host.listenerCount('oauth-loopback-callback')).toBe(0);
+    expect(runtime.running.loopback).toBe(false);
+    host.emit('oauth-loopback-callback', 'http://localhost:8877/callback?code=late');
+    expect(service.completeLogin).not.toHaveBeenCalled();
+
+    // Cancelling with nothing pending changes nothing; the next press starts a new receiver.
+    cancelSignIn(runtime);
+    const again = signIn(runtime);
+    await vi.waitFor(() => expect(order).toHaveLength(4));
+    host.emit('oauth-loopback-callback', 'http://localhost:8877/callback?code=c&state=s1');
+    await expect(again).resolves.toEqual({ external: true });
   });
 
   it.each([

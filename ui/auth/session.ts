@@ -20,6 +20,24 @@ export const LOOPBACK_WAIT_MS = 600_000;
 export const LOOPBACK_CALLBACK_EVENT = 'oauth-loopback-callback';
 export const LOOPBACK_ERROR_EVENT = 'oauth-loopback-error';
 
+/** Ends a sign-in the user gave up on; not a failure, so no text is shown for it. */
+export class SignInCancelledError extends Error {
+  override readonly name = 'SignInCancelledError';
+  constructor() {
+    super('The sign-in was cancelled.');
+  }
+}
+
+const pendingWaits = new WeakMap<AuthRuntime, () => void>();
+
+/**
+ * Ends the wait for the browser at once. The host's receiver is replaced by the next sign-in
+ * attempt (or ends with its own timer), and a callback reaching it meanwhile is ignored.
+ */
+export function cancelSignIn(runtime: AuthRuntime): void {
+  pendingWaits.get(runtime)?.();
+}
+
 export interface AuthSession {
   isAuthenticated: boolean;
   profile: Record<string, unknown> | null;
@@ -57,6 +75,7 @@ function waitForLoopbackCallback(
   runtime: AuthRuntime,
   authorizationUrl: string,
   redirectUri: string,
+  cancelled: Promise<never>,
 ): Promise<string> {
   return new Promise<string>((resolve, reject) => {
     let settled = false;
@@ -86,6 +105,7 @@ function waitForLoopbackCallback(
     timers.push(
       setTimeout(() => finish(() => reject(new Error(LOOPBACK_TIMEOUT_TEXT))), LOOPBACK_WAIT_MS),
     );
+    cancelled.catch((error: unknown) => finish(() => reject(asError(error))));
     (async () => {
       await beginLoopback(redirectUri);
       await runtime.openInSystemBrowser(authorizationUrl);
@@ -115,16 +135,23 @@ export async function signIn(runtime: AuthRuntime): Promise<{ external: true }> 
   if (inHost && isLoopbackRedirectUri(redirectUri)) {
     if (runtime.running.loopback) throw new Error(LOOPBACK_ALREADY_RUNNING_TEXT);
     runtime.running.loopback = true;
+    // Cancelling works from the press on: while the provider is asked and while the browser is.
+    const cancelled = new Promise<never>((_resolve, reject) =>
+      pendingWaits.set(runtime, () => reject(new SignInCancelledError())),
+    );
+    cancelled.catch(() => {});
     try {
-      const { authorizationUrl } = await service.prepareLogin();
+      const { authorizationUrl } = await Promise.race([service.prepareLogin(), cancelled]);
       const callbackUrl = await waitForLoopbackCallback(
         runtime,
         authorizationUrl,
         redirectUri.trim(),
+        cancelled,
       );
       await service.completeLogin(callbackUrl, { skipHydrateSignInStateBeforeSignin: true });
       return { external: true };
     } finally {
+      pendingWaits.delete(runtime);
       runtime.running.loopback = false;
     }
   }

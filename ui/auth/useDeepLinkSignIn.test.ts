@@ -49,4 +49,27 @@ describe('deep-link sign-in', () => {
       `/login?error=${encodeURIComponent('OAuth error: access_denied')}`,
     );
   });
+
+  it.each([
+    ['an error link', 'zentrova://oauth?error=access_denied&error_description=x'],
+    ['an error link with a state', 'zentrova://oauth?error=access_denied&state=s4'],
+    ['a code link that fails', 'zentrova://oauth?code=bad&state=s5'],
+  ])('should handle %s once per run, however often the page loads', async (_name, url) => {
+    service.completeLogin.mockRejectedValue(new Error('OAuth error: x'));
+    for (let load = 0; load < 3; load++) await handleDeepLinks([url], queryClient, runtime);
+    expect(service.completeLogin).toHaveBeenCalledTimes(1);
+    expect(reloadAt).toHaveBeenCalledTimes(1);
+    expect(reloadAt).toHaveBeenCalledWith(`/login?error=${encodeURIComponent('OAuth error: x')}`);
+    service.completeLogin.mockReset();
+  });
+
+  it('should still handle a new link forwarded after a handled start-up link', async () => {
+    const startup = 'zentrova://oauth?error=access_denied';
+    const fresh = 'zentrova://oauth?code=c9&state=s9';
+    service.completeLogin.mockRejectedValueOnce(new Error('OAuth error: access_denied'));
+    await handleDeepLinks([startup], queryClient, runtime);
+    await handleDeepLinks([startup, fresh], queryClient, runtime);
+    expect(service.completeLogin).toHaveBeenLastCalledWith(fresh);
+    expect(reloadAt).toHaveBeenLastCalledWith('/');
+  });
 });

@@ -9,6 +9,9 @@ import { loginErrorRoute, returnDuplicateKey } from './AuthGate';
 import { useAuthRuntime } from './AuthRuntimeContext';
 import type { AuthRuntime } from './service';
 import { AUTH_SESSION_QUERY_KEY, reloadAt } from './session';
+import { signInFailureText } from './sign-in-failure';
+
+const HANDLED_LINK_PREFIX = 'zentrova.deep-link.handled:';
 
 function duplicateKeyOf(url: string): string | null {
   try {
@@ -16,6 +19,20 @@ function duplicateKeyOf(url: string): string | null {
   } catch {
     return null;
   }
+}
+
+// Every sign-in link, whatever it holds, is handled at most once per run: the host hands the
+// start-up links to every page load, and an error link handled again would reload for ever.
+function alreadyHandled(url: string): boolean {
+  const key = duplicateKeyOf(url);
+  if (key && sessionStorage.getItem(key) !== null) return true;
+  return sessionStorage.getItem(HANDLED_LINK_PREFIX + url) !== null;
+}
+
+function markHandled(url: string): void {
+  const key = duplicateKeyOf(url);
+  if (key) sessionStorage.setItem(key, '1');
+  sessionStorage.setItem(HANDLED_LINK_PREFIX + url, '1');
 }
 
 export async function handleDeepLinks(
@@ -26,13 +43,13 @@ export async function handleDeepLinks(
   if (runtime.running.deepLink || !Array.isArray(urls)) return;
   const url = urls.find(
     (item): item is string =>
-      typeof item === 'string' && (item.includes('code=') || item.includes('error=')),
+      typeof item === 'string' &&
+      (item.includes('code=') || item.includes('error=')) &&
+      !alreadyHandled(item),
   );
   if (url === undefined) return;
-  // The host keeps the start-up URLs for the whole run, so every page load sees them again; a
-  // return already completed in this page session is not exchanged a second time.
-  const key = duplicateKeyOf(url);
-  if (key && sessionStorage.getItem(key) !== null) return;
+  // Marked before the attempt, so a reload at any point of it cannot bring the link back.
+  markHandled(url);
   runtime.running.deepLink = true;
   let target: string;
   try {
@@ -41,14 +58,9 @@ export async function handleDeepLinks(
     await queryClient.invalidateQueries({ queryKey: AUTH_SESSION_QUERY_KEY });
     target = '/';
   } catch (error) {
-    target = loginErrorRoute(
-      error instanceof Error && error.message ? error.message : 'Sign-in failed',
-    );
+    target = loginErrorRoute(signInFailureText(error));
   } finally {
     runtime.running.deepLink = false;
-    // Failed links are marked too: the login page's next sign-in reloads "/" in this same run,
-    // where the failing start-up link would otherwise be tried again and again.
-    if (key) sessionStorage.setItem(key, '1');
   }
   reloadAt(target);
 }

@@ -36,9 +36,9 @@ function keysUsedBy(source: string): string[] {
 }
 
 describe('text tables', () => {
-  it('hold the same 157 keys in both languages, none of them empty', () => {
+  it('hold the same 163 keys in both languages, none of them empty', () => {
     const ruKeys = listKeys(ru);
-    expect(ruKeys).toHaveLength(157);
+    expect(ruKeys).toHaveLength(163);
     expect(listKeys(en)).toEqual(ruKeys);
     const texts = (table: object) =>
       ruKeys.map((key) =>

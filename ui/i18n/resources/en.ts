@@ -5,9 +5,17 @@ export const en: TextTable = {
   developedBy: 'Developed by Miravel',
   login: {
     button: 'Sign in with Miravel ID',
+    failures: {
+      refused: "Sign-in refused: the sign-in server's answer failed the checks.",
+      sessionEnded: 'The session has ended. Please sign in again.',
+      stale: 'The sign-in expired or was started in another window. Start it again.',
+      unexpected: 'The sign-in server gave an unexpected answer. Try again later.',
+      unreachable: 'The sign-in server cannot be reached. Check the connection and try again.',
+    },
     description:
       'By continuing to sign in, you confirm your agreement with <termsLink>Terms of Use</termsLink> and <privacyLink>Privacy Policy</privacyLink>.',
     title: 'To continue working, authorize through Miravel ID.',
+    waiting: 'Finish signing in in the browser window that opened.',
   },
   labels: {
     cancel: 'Cancel',
