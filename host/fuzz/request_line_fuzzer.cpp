@@ -36,8 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(!target.empty());
       check(target.data() >= line.data() &&
             target.data() + target.size() <= line.data() + line.size());
-      check(target.find("code=") != std::string_view::npos ||
-            target.find("error=") != std::string_view::npos);
+      // A query parameter named "code" or "error" (with or without a value).
+      const size_t question = target.find('?');
+      check(question != std::string_view::npos);
+      check(target.find("code", question) != std::string_view::npos ||
+            target.find("error", question) != std::string_view::npos);
       if (!expected.empty()) {
         std::string_view path = target.substr(0, target.find('?'));
         check(path.starts_with(expected));
