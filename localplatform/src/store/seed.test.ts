@@ -9,11 +9,6 @@ describe('seed moments', () => {
   const now = new Date(2026, 2, 10, 0, 20); // 10 March, twenty past midnight, local time
   it.each<[string, SeedMoment, Date]>([
     ['today, minutes ago', { day: 'today', minutesAgo: 5 }, new Date(2026, 2, 10, 0, 15)],
-    [
-      'today, never before midnight',
-      { day: 'today', minutesAgo: 180 },
-      new Date(2026, 2, 10, 0, 0),
-    ],
     ['yesterday at an hour', { day: 'yesterday', hour: 16 }, new Date(2026, 2, 9, 16, 0)],
     ['earlier this year', { day: 'thisYear', daysAgo: 9 }, new Date(2026, 2, 1, 11, 0)],
     [
@@ -24,6 +19,15 @@ describe('seed moments', () => {
     ['last year', { day: 'lastYear', month: 11, date: 20 }, new Date(2025, 10, 20, 14, 30)],
   ])('%s', (_name, moment, expected) => {
     expect(resolveMoment(moment, now)).toEqual(expected);
+  });
+
+  it('keeps moments of today after midnight and in their order when they would fall before it', () => {
+    const times = [5, 20, 21, 95, 180].map((minutesAgo) =>
+      resolveMoment({ day: 'today', minutesAgo }, now).getTime(),
+    );
+    const midnight = new Date(2026, 2, 10).getTime();
+    for (const time of times) expect(time).toBeGreaterThan(midnight);
+    for (let i = 1; i < times.length; i++) expect(times[i]).toBeLessThan(times[i - 1]!);
   });
 });
 

@@ -38,8 +38,16 @@ const DAY = 24 * 60 * MINUTE;
 export function resolveMoment(moment: SeedMoment, now: Date): Date {
   const startOfToday = new Date(now.getFullYear(), now.getMonth(), now.getDate());
   switch (moment.day) {
-    case 'today':
-      return new Date(Math.max(now.getTime() - moment.minutesAgo * MINUTE, startOfToday.getTime()));
+    case 'today': {
+      const elapsed = now.getTime() - startOfToday.getTime();
+      const half = elapsed / 2;
+      const wanted = moment.minutesAgo * MINUTE;
+      if (wanted <= half) return new Date(now.getTime() - wanted);
+      // Moments further back than half of today so far are squeezed into its first half, keeping
+      // their order (the older, the nearer to midnight), so shortly after midnight they neither
+      // slip into yesterday nor pile up on one instant.
+      return new Date(now.getTime() - (elapsed - (half * half) / wanted));
+    }
     case 'yesterday':
       return new Date(startOfToday.getTime() - DAY + moment.hour * 60 * MINUTE);
     case 'thisYear': {
