@@ -162,7 +162,12 @@ describe('host under a hostile page', () => {
          return failures;
        })().then(done);`,
     );
-    const after = host.processStatus();
+    // An ended receiver's thread leaves at its next poll (every 100 ms); give them time to go.
+    let after = host.processStatus();
+    for (let i = 0; i < 100 && after.threads > before.threads + 8; i++) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      after = host.processStatus();
+    }
     console.log(
       `host threads: ${before.threads} before, ${after.threads} after 300 sign-in attempts`,
     );

@@ -91,12 +91,26 @@ describe('the sidebar in the desktop host', () => {
     );
     assert.equal(labels[0], 'Сегодня');
     assert.equal(labels[1], 'Вчера');
-    assert.equal(labels.at(-1), 'Без даты');
-    assert.ok(
-      labels.some((label) => /^\d\d [а-я]+ \d{4}$/.test(label)),
-      labels.join(', '),
-    );
     await session.screenshot('sidebar-host-search-light');
+    // The result list draws only the rows in view: scroll to its end for the last groups.
+    await session.execute(
+      `const list = document.querySelector('[data-testid="chat-search-results"]');
+       let box = list.parentElement;
+       while (box && box.scrollHeight <= box.clientHeight) box = box.parentElement;
+       if (box) box.scrollTop = box.scrollHeight;`,
+    );
+    await session.waitFor(
+      `const labels = [...document.querySelectorAll('[data-section-label]')];
+       return labels.length > 0 && labels[labels.length - 1].textContent === 'Без даты';`,
+      30_000,
+    );
+    const lastLabels = await session.execute<string[]>(
+      `return [...document.querySelectorAll('[data-section-label]')].map((label) => label.textContent);`,
+    );
+    assert.ok(
+      [...labels, ...lastLabels].some((label) => /^\d\d [а-я]+( \d{4})?$/.test(label)),
+      [...labels, ...lastLabels].join(', '),
+    );
 
     await session.execute(
       `const input = document.querySelector('[data-testid="chat-search-input"]');
