@@ -52,6 +52,7 @@ export function fakeAuthService(signedIn: boolean) {
     completeLogin: vi.fn(async (_url: string) => ({ accessToken: 'test-token' })),
     prepareLogin: vi.fn(async () => ({ authorizationUrl: 'http://127.0.0.1:8800/oidc/auth' })),
     logout: vi.fn(async () => {}),
+    onSessionEnded: vi.fn((_listener: () => void) => () => {}),
   };
 }
 
