@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "components/http_client.h"
-#include "loopback/url.h"
+#include "common/url.h"
 
 namespace zentrova::components {
 namespace {
