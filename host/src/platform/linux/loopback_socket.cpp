@@ -1,5 +1,7 @@
 // POSIX sockets for the loopback receiver.
 
+#include "platform/loopback_socket.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -11,14 +13,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/loopback_socket.h"
+#include "platform/linux/posix.h"
 
 namespace zentrova::loopback {
 namespace {
 
-std::string os_error(int code) {
-  return std::strerror(code);
-}
+using platform::os_error_text;
 
 int fd_of(intptr_t handle) {
   return static_cast<int>(handle);
@@ -70,7 +70,7 @@ Result<std::string> Connection::read_line(std::chrono::milliseconds limit, size_
     int ready = ::poll(&pfd, 1, static_cast<int>(wait));
     if (ready < 0) {
       if (errno == EINTR) continue;
-      return error(os_error(errno));
+      return error(os_error_text(errno));
     }
     if (ready == 0) continue;  // the deadline and the stop flag are checked above
     // Peek first so that nothing after the line feed is consumed; the rest of the request is
@@ -78,13 +78,13 @@ Result<std::string> Connection::read_line(std::chrono::milliseconds limit, size_
     ssize_t got = ::recv(fd_of(handle_), buffer, sizeof buffer, MSG_PEEK);
     if (got < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      return error(os_error(errno));
+      return error(os_error_text(errno));
     }
     if (got == 0) return line;  // end of stream: what was read is the line
     auto* newline = static_cast<char*>(std::memchr(buffer, '\n', static_cast<size_t>(got)));
     size_t take = newline ? static_cast<size_t>(newline - buffer) + 1 : static_cast<size_t>(got);
     ssize_t consumed = ::recv(fd_of(handle_), buffer, take, 0);
-    if (consumed <= 0) return error(consumed == 0 ? "connection closed" : os_error(errno));
+    if (consumed <= 0) return error(consumed == 0 ? "connection closed" : os_error_text(errno));
     line.append(buffer, static_cast<size_t>(consumed));
     if (newline && static_cast<size_t>(consumed) == take) return line;
     if (line.size() > max_bytes) return error("request line too long");
@@ -123,7 +123,7 @@ void Connection::finish(std::chrono::milliseconds limit) const {
 
 Result<std::unique_ptr<Listener>> Listener::bind(int port) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return error(os_error(errno));
+  if (fd < 0) return error(os_error_text(errno));
   // A port held by anyone must count as busy, so no SO_REUSEPORT. SO_REUSEADDR is set on purpose:
   // on Linux it never lets a second socket bind a port that a socket listens on (unlike Windows,
   // where it would allow taking the port over); it only lets this bind succeed while connections
@@ -139,7 +139,7 @@ Result<std::unique_ptr<Listener>> Listener::bind(int port) {
       ::listen(fd, 128) != 0) {
     int code = errno;
     ::close(fd);
-    return error(os_error(code));
+    return error(os_error_text(code));
   }
   return std::unique_ptr<Listener>(new Listener(fd));
 }
@@ -151,7 +151,7 @@ Listener::~Listener() {
 Result<void> Listener::set_nonblocking() const {
   int flags = ::fcntl(fd_of(handle_), F_GETFL);
   if (flags < 0 || ::fcntl(fd_of(handle_), F_SETFL, flags | O_NONBLOCK) != 0)
-    return error(os_error(errno));
+    return error(os_error_text(errno));
   return {};
 }
 
@@ -159,12 +159,12 @@ Result<std::optional<std::unique_ptr<Connection>>> Listener::accept(
     std::chrono::milliseconds wait) const {
   pollfd pfd{fd_of(handle_), POLLIN, 0};
   int ready = ::poll(&pfd, 1, static_cast<int>(wait.count()));
-  if (ready < 0 && errno != EINTR) return error(os_error(errno));
+  if (ready < 0 && errno != EINTR) return error(os_error_text(errno));
   if (ready <= 0) return std::optional<std::unique_ptr<Connection>>();
   int fd = ::accept4(fd_of(handle_), nullptr, nullptr, SOCK_CLOEXEC);
   if (fd < 0) {
     if (is_transient_accept_error(errno)) return std::optional<std::unique_ptr<Connection>>();
-    return error(os_error(errno));
+    return error(os_error_text(errno));
   }
   return std::optional<std::unique_ptr<Connection>>(std::make_unique<Connection>(fd));
 }
