@@ -177,7 +177,7 @@ describe('chat panel', () => {
     render(tree({ chat: chatRecord() }));
     fireEvent.click(screen.getByRole('button', { name: 'Прикрепить файлы' }));
     await waitFor(() =>
-      expect(screen.getAllByRole('button', { name: 'Remove attachment' })).toHaveLength(2),
+      expect(screen.getAllByRole('button', { name: /^Убрать файл/ })).toHaveLength(2),
     );
     fireEvent.click(screen.getByRole('button', { name: 'Отправить' }));
     await waitFor(() => expect(session().sent).toHaveLength(1));
@@ -186,7 +186,7 @@ describe('chat panel', () => {
       'a.pdf',
       'b.png',
     ]);
-    expect(screen.queryAllByRole('button', { name: 'Remove attachment' })).toHaveLength(0);
+    expect(screen.queryAllByRole('button', { name: /^Убрать файл/ })).toHaveLength(0);
   });
 
   it('puts the text and files back and shows the error when the chat cannot be created', async () => {
@@ -204,7 +204,7 @@ describe('chat panel', () => {
     vi.spyOn(console, 'error').mockImplementation(() => undefined);
     render(tree({ onSendWithoutChat }));
     fireEvent.click(screen.getByRole('button', { name: 'Прикрепить файлы' }));
-    await screen.findByRole('button', { name: 'Remove attachment' });
+    await screen.findByRole('button', { name: /^Убрать файл/ });
     type('summarise this');
     fireEvent.keyDown(field(), { key: 'Enter' });
     await screen.findByText('Failed to create session');
@@ -212,7 +212,7 @@ describe('chat panel', () => {
       { localPath: '/tmp/a.pdf', name: 'a.pdf', kind: 'file' },
     ]);
     expect(field().value).toBe('summarise this');
-    expect(screen.getByRole('button', { name: 'Remove attachment' })).toBeTruthy();
+    expect(screen.getByRole('button', { name: /^Убрать файл/ })).toBeTruthy();
   });
 
   it('sends the pending first message exactly once, however often the view is drawn', async () => {

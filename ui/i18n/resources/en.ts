@@ -193,6 +193,7 @@ export const en: TextTable = {
     input: {
       attach: 'Attach files',
       placeholder: 'Ask the agent',
+      removeAttachment: 'Remove the file {{name}}',
       settings: 'Input settings',
       send: 'Send',
       stop: 'Stop the answer',
@@ -213,6 +214,7 @@ export const en: TextTable = {
       description: 'Start a conversation with the agent to see the conversation history',
       title: 'Here will appear chats',
     },
+    regenerate: 'Answer again',
     reasoning: {
       thinking: 'Thinking',
       thoughtPast: 'Thought',

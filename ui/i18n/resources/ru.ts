@@ -196,6 +196,7 @@ export const ru = {
     input: {
       attach: 'Прикрепить файлы',
       placeholder: 'Спросите агента',
+      removeAttachment: 'Убрать файл {{name}}',
       settings: 'Настройки ввода',
       send: 'Отправить',
       stop: 'Остановить ответ',
@@ -216,6 +217,7 @@ export const ru = {
       description: 'Начните диалог с агентом, чтобы увидеть историю общения',
       title: 'Здесь появятся чаты',
     },
+    regenerate: 'Ответить заново',
     reasoning: {
       thinking: 'Думаю',
       thoughtPast: 'Думал',
