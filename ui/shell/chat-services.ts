@@ -19,7 +19,7 @@ import { openFiles } from '../host/dialog';
 import { readFileBase64 } from '../host/files';
 import { openPath } from '../host/opener';
 import { fetchProjectId, queryKeys, useAgent, useSessions } from '../platform/queries';
-import { useAppSettings } from '../settings';
+import { hapticPulse, notifyChatActivity, useAppSettings } from '../settings';
 import type { AppServices } from './app-services';
 
 export interface ChatServices {
@@ -116,7 +116,10 @@ export function createChatServices(services: AppServices): ChatServices {
       const { tactileFeedback, spellCheck } = useAppSettings();
       return { tactileFeedback, spellCheck };
     },
-    hapticFeedback: async () => undefined,
+    // The panel asks only while the tactile switch is on (`useInputSettings`).
+    hapticFeedback: () => hapticPulse(true),
+    notifyActivity: (activity) =>
+      notifyChatActivity(activity, { storage: services.settingsStorage }),
   };
 
   return {

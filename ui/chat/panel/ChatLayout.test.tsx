@@ -54,10 +54,19 @@ class FakeSession implements PanelChatSession {
   discoverTask(taskId: string) {
     this.options.onTaskId(taskId);
   }
-  finish({ isAbort = false, error }: { isAbort?: boolean; error?: Error } = {}) {
+  finish({
+    isAbort = false,
+    error,
+    reply,
+  }: { isAbort?: boolean; error?: Error; reply?: Partial<ChatMessage> } = {}) {
     this.messages = [
       ...this.messages,
-      { id: `a${this.sent.length}`, role: 'assistant', parts: [{ type: 'text', text: 'done' }] },
+      {
+        id: `a${this.sent.length}`,
+        role: 'assistant',
+        parts: [{ type: 'text', text: 'done' }],
+        ...reply,
+      },
     ];
     this.status = error ? 'error' : 'ready';
     this.error = error;
@@ -111,6 +120,7 @@ function setup(overrides: Partial<ChatPanelServices> = {}) {
     attachmentAccess: noAttachmentAccess,
     useInputSettings: () => ({ tactileFeedback: false, spellCheck: true }),
     hapticFeedback: async () => undefined,
+    notifyActivity: vi.fn(async () => 'shown'),
     ...overrides,
   };
   const agent = { id: 'g1', name: 'Analyst', publicUrl: 'http://127.0.0.1:8800/agents/echo' };
@@ -300,6 +310,69 @@ describe('chat panel', () => {
     expect(screen.getByRole('button', { name: 'Настройки ввода' }).hasAttribute('disabled')).toBe(
       true,
     );
+  });
+
+  it('tells the user about a finished reply or an approval request, not about a stopped or failed one', async () => {
+    const cases: Array<{
+      end: Parameters<FakeSession['finish']>[0];
+      text: string | undefined;
+    }> = [
+      { end: {}, text: 'done' },
+      {
+        end: {
+          reply: {
+            parts: [{ type: 'text', text: 'Удалить 3 файла?' }],
+            metadata: { a2a: { toolApprovalOptions: [{ label: 'Разрешить' }] } },
+          },
+        },
+        text: 'Удалить 3 файла?',
+      },
+      {
+        end: {
+          reply: {
+            parts: [],
+            metadata: { a2a: { toolApprovalOptions: ['Разрешить', 'Отклонить'] } },
+          },
+        },
+        text: 'Разрешить / Отклонить',
+      },
+      { end: { reply: { parts: [] } }, text: undefined },
+      { end: { isAbort: true }, text: undefined },
+      { end: { error: new Error('Task failed') }, text: undefined },
+    ];
+    for (const { end, text } of cases) {
+      const hapticFeedback = vi.fn(async () => undefined);
+      const { tree, session, services } = setup({
+        hapticFeedback,
+        useInputSettings: () => ({ tactileFeedback: true, spellCheck: true }),
+      });
+      const view = render(tree({ chat: chatRecord({ id: 's 1', name: 'Погода' }) }));
+      type('q');
+      fireEvent.keyDown(field(), { key: 'Enter' });
+      await waitFor(() => expect(session().status).toBe('streaming'));
+      expect(hapticFeedback).toHaveBeenCalledTimes(1);
+      act(() => session().finish(end));
+      if (text === undefined) {
+        expect(services.notifyActivity).not.toHaveBeenCalled();
+      } else {
+        expect(services.notifyActivity).toHaveBeenCalledExactlyOnceWith({
+          title: 'Погода',
+          text,
+          path: '/chat?agentId=g1&chatId=s%201',
+        });
+      }
+      view.unmount();
+    }
+  }, 60_000);
+
+  it('asks for no tactile pulse while the switch is off', async () => {
+    const hapticFeedback = vi.fn(async () => undefined);
+    const { tree, session } = setup({ hapticFeedback });
+    render(tree({ chat: chatRecord() }));
+    type('q');
+    fireEvent.keyDown(field(), { key: 'Enter' });
+    await waitFor(() => expect(session().sent).toHaveLength(1));
+    expect(hapticFeedback).not.toHaveBeenCalled();
   });
 
   it('keeps unsent text per chat across leaving and coming back, and forgets it once sent', async () => {

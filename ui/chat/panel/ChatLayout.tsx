@@ -23,6 +23,8 @@ import type { PendingOutbound } from '../pendingOutbound';
 import { markLastUserMessageTask, reportRegeneration, reportSessionTask } from '../sessionReports';
 import { ChatView } from '../view/ChatView';
 import { ChatViewContext, type ChatViewState, type HistoryPaging } from '../view/chatViewContext';
+import { chatPath } from '../route/chatPath';
+import { approvalLabels, copyText } from '../view/messageText';
 import { useChatScroll } from '../view/useChatScroll';
 import { ChatSettingsPopover } from './ChatSettingsPopover';
 import { useChatPanelServices, type ExchangeEnd, type PanelChatSession } from './chatPanelServices';
@@ -78,6 +80,17 @@ function useSessionSnapshot(session: PanelChatSession): number {
     [session],
   );
   return useSyncExternalStore(subscribe, () => version.current);
+}
+
+/** What a finished exchange tells the user: the reply's text, or its approval question. */
+function finishedActivity(messages: readonly ChatMessage[]): string | undefined {
+  const last = messages.at(-1);
+  if (!last || last.role !== 'assistant') return undefined;
+  const text = copyText(last.parts);
+  if (text !== '') return text;
+  // An approval request without words still deserves a note: its choices say what is asked.
+  const choices = approvalLabels(last.metadata?.a2a?.toolApprovalOptions);
+  return choices.length > 0 ? choices.join(' / ') : undefined;
 }
 
 function nextFrames(count: number): Promise<void> {
@@ -165,6 +178,18 @@ export function ChatLayout(props: ChatLayoutProps) {
     }
     services.scheduleListRefresh(latest.current.agent.id);
     setInputGeneration((value) => value + 1);
+    if (current?.id && !end.isAbort && !end.isError) {
+      const activity = finishedActivity(messages);
+      if (activity !== undefined) {
+        void services
+          .notifyActivity({
+            title: current.name,
+            text: activity,
+            path: chatPath(latest.current.agent.id, current.id),
+          })
+          .catch((error: unknown) => console.warn('[ChatLayout] notification failed:', error));
+      }
+    }
   }
 
   useSessionSnapshot(session);
