@@ -5,7 +5,7 @@
 import { Outlet, type RouteObject } from 'react-router';
 import { LoginPage, OAuthReturnPage } from '../auth';
 import { CatalogScreen } from '../catalog';
-import { DecorationScreen, SettingsScreen } from '../settings';
+import { DecorationScreen, NotificationSettingsScreen, SettingsScreen } from '../settings';
 import { MainLayout, ShellSettingsLayout } from './MainLayout';
 import { NotFound } from './NotFound';
 import { RootLayout } from './RootLayout';
@@ -75,7 +75,7 @@ export function createRoutes(): RouteObject[] {
               children: [
                 { path: '/settings', element: <SettingsScreen /> },
                 { path: '/settings/decoration', element: <DecorationScreen /> },
-                { path: '/settings/notifications', element: <>SettingsNotificationPage</> },
+                { path: '/settings/notifications', element: <NotificationSettingsScreen /> },
               ],
             },
             // Integrations have no screen: the not-found content stands beside the sidebar.

@@ -176,6 +176,8 @@ export const en: TextTable = {
     notifications: {
       errorsAndWarnings: 'Errors and warnings',
       newMessage: 'New messages',
+      newMessageDescription:
+        "A notification when an agent's reply is ready or it asks you something while the Zentrova window is not active",
       system: 'System notifications',
     },
     open: 'Open settings',

@@ -179,6 +179,8 @@ export const ru = {
     notifications: {
       errorsAndWarnings: 'Ошибки и предупреждения',
       newMessage: 'Новые сообщения',
+      newMessageDescription:
+        'Уведомление о готовом ответе агента или его вопросе, пока окно Zentrova не активно',
       system: 'Системные оповещения',
     },
     open: 'Открыть настройки',
