@@ -13,6 +13,7 @@ import {
 import type { ChatPanelServices } from '../chat/panel/chatPanelServices';
 import type { ChatScreenDeps } from '../chat/route/chatScreenContext';
 import { noAttachmentAccess } from '../chat/view/chatViewContext';
+import { agentImageUrl } from '../catalog';
 import { BUILD_PROFILE } from '../config/profile';
 import { createConversationEngine, type ConversationEngine } from '../conversation';
 import { openFiles } from '../host/dialog';
@@ -118,6 +119,7 @@ export function createChatServices(services: AppServices): ChatServices {
     },
     // The panel asks only while the tactile switch is on (`useInputSettings`).
     hapticFeedback: () => hapticPulse(true),
+    agentImageUrl,
     notifyActivity: (activity) =>
       notifyChatActivity(activity, { storage: services.settingsStorage }),
   };

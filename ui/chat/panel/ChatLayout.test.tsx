@@ -365,6 +365,14 @@ describe('chat panel', () => {
     }
   }, 60_000);
 
+  it('draws the agent with the picture its name calls for, in the header and the greeting', async () => {
+    const { tree } = setup({ agentImageUrl: (name) => `/art/${name}.svg` });
+    const { container } = render(tree({ onSendWithoutChat: vi.fn(async () => undefined) }));
+    await screen.findByText('Здравствуйте, я Analyst');
+    const pictures = [...container.querySelectorAll('img')].map((img) => img.getAttribute('src'));
+    expect(pictures).toEqual(['/art/Analyst.svg', '/art/Analyst.svg']);
+  });
+
   it('asks for no tactile pulse while the switch is off', async () => {
     const hapticFeedback = vi.fn(async () => undefined);
     const { tree, session } = setup({ hapticFeedback });

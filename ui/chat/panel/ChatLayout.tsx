@@ -121,6 +121,7 @@ export function ChatLayout(props: ChatLayoutProps) {
   const { tokens } = useTheme();
   const inputSettings = services.useInputSettings();
   const chatId = chat?.id || undefined;
+  const agentIcon = services.agentImageUrl?.(agent.name, agent.iconUrl) ?? agent.iconUrl;
   const publicUrl = (chat?.publicUrl || agent.publicUrl).trim();
 
   const latest = useRef(props);
@@ -432,7 +433,7 @@ export function ChatLayout(props: ChatLayoutProps) {
     status,
     error: session.error,
     agentName: agent.name,
-    agentIcon: agent.iconUrl,
+    agentIcon,
     chatId,
     regenerate,
     sendText: canSend ? sendText : undefined,
@@ -510,7 +511,7 @@ export function ChatLayout(props: ChatLayoutProps) {
                 cursor: home ? 'default' : 'pointer',
               }}
             >
-              {home && <AgentAvatar imageUrl={agent.iconUrl} size="xxxs" />}
+              {home && <AgentAvatar imageUrl={agentIcon} size="xxxs" />}
               <Text textStyle="subheadline" bold lineLimit={1}>
                 {agent.name}
               </Text>

@@ -64,6 +64,8 @@ export interface ChatPanelServices {
    * while the window is not focused and new-message notifications are on.
    */
   notifyActivity(activity: ChatActivity): Promise<unknown>;
+  /** The picture of an agent: its own image, else the art its name calls for (none: a plain avatar). */
+  agentImageUrl?: (name: string, ownImageUrl?: string) => string | undefined;
 }
 
 export const ChatPanelServicesContext = createContext<ChatPanelServices | null>(null);
