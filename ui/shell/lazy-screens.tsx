@@ -13,6 +13,7 @@ export const screenChunks = {
   catalog: () => import('../catalog/screen/CatalogScreen'),
   settings: () => import('../settings/SettingsScreen'),
   decoration: () => import('../settings/DecorationScreen'),
+  notifications: () => import('../settings/NotificationSettingsScreen'),
 };
 
 export const LazySignedInFrame = lazy(async () => ({
@@ -26,6 +27,9 @@ export const LazySettingsScreen = lazy(async () => ({
 }));
 export const LazyDecorationScreen = lazy(async () => ({
   default: (await screenChunks.decoration()).DecorationScreen,
+}));
+export const LazyNotificationSettingsScreen = lazy(async () => ({
+  default: (await screenChunks.notifications()).NotificationSettingsScreen,
 }));
 
 /** Runs `task` when the page is idle, or after `fallbackMs` where idle callbacks are missing. */

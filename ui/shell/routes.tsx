@@ -4,7 +4,12 @@
  */
 import { Outlet, type RouteObject } from 'react-router';
 import { LoginPage, OAuthReturnPage } from '../auth';
-import { LazyCatalogScreen, LazyDecorationScreen, LazySettingsScreen } from './lazy-screens';
+import {
+  LazyCatalogScreen,
+  LazyDecorationScreen,
+  LazyNotificationSettingsScreen,
+  LazySettingsScreen,
+} from './lazy-screens';
 import { MainLayout, ShellSettingsLayout } from './MainLayout';
 import { NotFound } from './NotFound';
 import { RootLayout } from './RootLayout';
@@ -74,7 +79,7 @@ export function createRoutes(): RouteObject[] {
               children: [
                 { path: '/settings', element: <LazySettingsScreen /> },
                 { path: '/settings/decoration', element: <LazyDecorationScreen /> },
-                { path: '/settings/notifications', element: <>SettingsNotificationPage</> },
+                { path: '/settings/notifications', element: <LazyNotificationSettingsScreen /> },
               ],
             },
             // Integrations have no screen: the not-found content stands beside the sidebar.
