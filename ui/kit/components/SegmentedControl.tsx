@@ -28,7 +28,11 @@ export interface SegmentedControlProps extends Omit<
   disabled?: boolean;
 }
 
-/** A pill of segments with a thumb that springs under the selected one. */
+/**
+ * A pill of segments with a thumb that springs under the selected one. The segments are columns of
+ * one width, that of the longest title, so no title is cut while the pill has room; squeezed, every
+ * title shortens with an ellipsis.
+ */
 export function SegmentedControl({
   segments,
   selectedIndex,
@@ -58,7 +62,9 @@ export function SegmentedControl({
       aria-disabled={disabled || undefined}
       style={{
         position: 'relative',
-        display: 'flex',
+        display: 'grid',
+        gridAutoFlow: 'column',
+        gridAutoColumns: '1fr',
         boxSizing: 'border-box',
         height,
         padding: PADDING,
@@ -114,7 +120,6 @@ export function SegmentedControl({
             style={{
               ...focusRing.style,
               position: 'relative',
-              flex: 1,
               minWidth: 0,
               padding: '0 10px',
               border: 'none',
