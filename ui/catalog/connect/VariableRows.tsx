@@ -14,7 +14,7 @@ export interface SecretsState {
   isError: boolean;
 }
 
-interface RowsProps {
+export interface VariableRowsProps {
   control: Control<ConnectionValues>;
   path: GroupPath;
   group: VariableGroup;
@@ -22,7 +22,7 @@ interface RowsProps {
 }
 
 /** The rows of one group of variables: the plain ones first, then the secret ones. */
-export function VariableRows({ control, path, group, secrets }: RowsProps) {
+export function VariableRows({ control, path, group, secrets }: VariableRowsProps) {
   return (
     <div style={{ display: 'flex', flexDirection: 'column', gap: 12 }}>
       {group.rawEnvs.map((variable, index) => (
