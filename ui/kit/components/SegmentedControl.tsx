@@ -28,7 +28,11 @@ export interface SegmentedControlProps extends Omit<
   disabled?: boolean;
 }
 
-/** A pill of segments with a thumb that springs under the selected one. */
+/**
+ * A pill of segments with a thumb that springs under the selected one. The segments are columns of
+ * one width, that of the longest title, so no title is cut while the pill has room; squeezed, every
+ * title shortens with an ellipsis.
+ */
 export function SegmentedControl({
   segments,
   selectedIndex,
@@ -58,7 +62,10 @@ export function SegmentedControl({
       aria-disabled={disabled || undefined}
       style={{
         position: 'relative',
-        display: 'flex',
+        // Equal columns, each as wide as the longest title when the control sizes itself, shared
+        // out (titles cut with an ellipsis) when its width is given.
+        display: 'grid',
+        gridTemplateColumns: `repeat(${count}, minmax(0, 1fr))`,
         boxSizing: 'border-box',
         height,
         padding: PADDING,
@@ -114,7 +121,6 @@ export function SegmentedControl({
             style={{
               ...focusRing.style,
               position: 'relative',
-              flex: 1,
               minWidth: 0,
               padding: '0 10px',
               border: 'none',
