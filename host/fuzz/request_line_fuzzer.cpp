@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/url.h"
 #include "loopback/redirect.h"
 #include "loopback/request_line.h"
-#include "common/url.h"
 
 namespace {
 

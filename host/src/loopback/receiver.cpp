@@ -6,10 +6,10 @@
 #include <system_error>
 #include <thread>
 
+#include "common/url.h"
 #include "loopback/redirect.h"
 #include "loopback/request_line.h"
 #include "platform/loopback_socket.h"
-#include "common/url.h"
 
 namespace zentrova::loopback {
 namespace {
