@@ -107,6 +107,9 @@ int run_application(int argc, char** argv) {
       std::filesystem::path(g_get_user_data_dir()) / config.identity.identifier;
   const std::filesystem::path cache_dir =
       std::filesystem::path(g_get_user_cache_dir()) / config.identity.identifier;
+  // The tokens, the pending sign-in and the web view's data live here: the user's eyes only.
+  if (auto made = components::make_private_folder(data_dir); !made)
+    components::log_line("data", made.error());
 
   auto web_context =
       create_web_context(config, *runtime.assets,

@@ -141,6 +141,32 @@ size_t remove_stale_temporaries(const std::filesystem::path& folder) {
   return removed;
 }
 
+Result<void> make_private_folder(const std::filesystem::path& folder) {
+  auto made = make_folders(folder);
+  if (!made) return made;
+  // Checked and changed through one descriptor, so that the folder looked at is the one changed.
+  Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0)
+    return error("cannot open the folder " + folder.string() + ": " + os_error(errno));
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0)
+    return error("cannot read the rights of " + folder.string() + ": " + os_error(errno));
+  if ((info.st_mode & (S_IRWXG | S_IRWXO)) == 0) return {};
+  char mode[8];
+  (void)std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+  if (info.st_uid != ::geteuid()) {
+    log_line("data", "warning: the data folder " + folder.string() + " belongs to another user (" +
+                         std::to_string(info.st_uid) + ") and is open to others (mode " + mode +
+                         "); it is left as it is");
+    return {};
+  }
+  if (::fchmod(fd.get(), info.st_mode & S_IRWXU) != 0)
+    return error("cannot make the folder " + folder.string() + " private: " + os_error(errno));
+  log_line("data", "the data folder " + folder.string() + " was open to others (mode " + mode +
+                       "); it is now private (0700)");
+  return {};
+}
+
 Result<std::filesystem::path> move_aside(const std::filesystem::path& path,
                                          std::string_view label) {
   std::time_t now = std::time(nullptr);
