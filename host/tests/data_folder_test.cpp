@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "components/files.h"
+#include "platform/files.h"
 
-namespace zentrova::components {
+namespace zentrova::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -89,4 +89,4 @@ TEST_F(DataFolderTest, AFileInThePlaceOfTheFolderIsAnErrorThatNamesIt) {
 }
 
 }  // namespace
-}  // namespace zentrova::components
+}  // namespace zentrova::platform

@@ -5,10 +5,10 @@
 #include <memory>
 #include <system_error>
 
+#include "common/url.h"
 #include "loopback/redirect.h"
 #include "loopback/request_line.h"
-#include "loopback/socket.h"
-#include "loopback/url.h"
+#include "platform/loopback_socket.h"
 
 namespace zentrova::loopback {
 namespace {

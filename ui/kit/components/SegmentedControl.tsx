@@ -58,7 +58,10 @@ export function SegmentedControl({
       aria-disabled={disabled || undefined}
       style={{
         position: 'relative',
-        display: 'flex',
+        // Equal columns, each as wide as the longest title when the control sizes itself, shared
+        // out (titles cut with an ellipsis) when its width is given.
+        display: 'grid',
+        gridTemplateColumns: `repeat(${count}, minmax(0, 1fr))`,
         boxSizing: 'border-box',
         height,
         padding: PADDING,
@@ -114,7 +117,6 @@ export function SegmentedControl({
             style={{
               ...focusRing.style,
               position: 'relative',
-              flex: 1,
               minWidth: 0,
               padding: '0 10px',
               border: 'none',

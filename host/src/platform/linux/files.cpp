@@ -1,8 +1,9 @@
 // Linux file operations: POSIX open/write/fsync/rename with O_CLOEXEC and user-only modes.
 
-#include "components/files.h"
+#include "platform/files.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,10 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <mutex>
 #include <utility>
 
-namespace zentrova::components {
+namespace zentrova::platform {
 namespace {
 
 std::string os_error(int code) {
@@ -152,18 +152,18 @@ Result<void> make_private_folder(const std::filesystem::path& folder) {
   if (::fstat(fd.get(), &info) != 0)
     return error("cannot read the rights of " + folder.string() + ": " + os_error(errno));
   if ((info.st_mode & (S_IRWXG | S_IRWXO)) == 0) return {};
-  char mode[8];
-  (void)std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+  const auto mode = static_cast<unsigned>(info.st_mode & 07777);
   if (info.st_uid != ::geteuid()) {
-    log_line("data", "warning: the data folder " + folder.string() + " belongs to another user (" +
-                         std::to_string(info.st_uid) + ") and is open to others (mode " + mode +
-                         "); it is left as it is");
+    g_warning(
+        "data: the data folder %s belongs to another user (%u) and is open to others (mode "
+        "%04o); it is left as it is",
+        folder.c_str(), static_cast<unsigned>(info.st_uid), mode);
     return {};
   }
   if (::fchmod(fd.get(), info.st_mode & S_IRWXU) != 0)
     return error("cannot make the folder " + folder.string() + " private: " + os_error(errno));
-  log_line("data", "the data folder " + folder.string() + " was open to others (mode " + mode +
-                       "); it is now private (0700)");
+  g_message("data: the data folder %s was open to others (mode %04o); it is now private (0700)",
+            folder.c_str(), mode);
   return {};
 }
 
@@ -187,11 +187,4 @@ Result<std::filesystem::path> move_aside(const std::filesystem::path& path,
   return error("cannot move " + path.string() + " aside: too many earlier copies");
 }
 
-void log_line(std::string_view area, std::string_view text) {
-  static std::mutex mutex;
-  std::lock_guard lock(mutex);
-  (void)std::fprintf(stderr, "zentrova %.*s: %.*s\n", static_cast<int>(area.size()), area.data(),
-                     static_cast<int>(text.size()), text.data());
-}
-
-}  // namespace zentrova::components
+}  // namespace zentrova::platform
