@@ -68,8 +68,8 @@ struct ReceiverOptions {
 /// Validates `redirect_uri`, binds its port and starts the receiver thread. Succeeds as soon as
 /// the receiver listens; every later outcome arrives through `emit`: kCallbackEvent with the full
 /// callback URL, or kErrorEvent with a text (time-out, socket failure, accept failure, a return
-/// to the callback path without a result: kIncompleteText). It ends
-/// with its one event, and its port is free by then, unless `options.control` stops it first.
+/// to the callback path without a result: kIncompleteText). It ends with its one event, and its
+/// port is free by then, unless `options.control` stops it first.
 Result<void> begin_loopback(std::string_view redirect_uri, EmitFunction emit,
                             ReceiverOptions options = {});
 
