@@ -47,6 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(path.size() == expected.size() || path[expected.size()] == '/');
       }
     }
+    // Only a named callback path can end the wait without a result, and only with a whole line.
+    if (decision.verdict == loopback::LineVerdict::kIncomplete) {
+      check(!expected.empty());
+      check(line.find("HTTP/") != std::string_view::npos);
+    }
   }
 
   // Validation never crashes, and what it accepts is a loopback http origin with a port.

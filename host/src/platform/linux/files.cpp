@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,6 +120,32 @@ size_t remove_stale_temporaries(const std::filesystem::path& folder) {
     if (::unlink(entry.path().c_str()) == 0) ++removed;
   }
   return removed;
+}
+
+Result<void> make_private_folder(const std::filesystem::path& folder) {
+  auto made = make_folders(folder);
+  if (!made) return made;
+  // Checked and changed through one descriptor, so that the folder looked at is the one changed.
+  Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0)
+    return error("cannot open the folder " + folder.string() + ": " + os_error(errno));
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0)
+    return error("cannot read the rights of " + folder.string() + ": " + os_error(errno));
+  if ((info.st_mode & (S_IRWXG | S_IRWXO)) == 0) return {};
+  const auto mode = static_cast<unsigned>(info.st_mode & 07777);
+  if (info.st_uid != ::geteuid()) {
+    g_warning(
+        "data: the data folder %s belongs to another user (%u) and is open to others (mode "
+        "%04o); it is left as it is",
+        folder.c_str(), static_cast<unsigned>(info.st_uid), mode);
+    return {};
+  }
+  if (::fchmod(fd.get(), info.st_mode & S_IRWXU) != 0)
+    return error("cannot make the folder " + folder.string() + " private: " + os_error(errno));
+  g_message("data: the data folder %s was open to others (mode %04o); it is now private (0700)",
+            folder.c_str(), mode);
+  return {};
 }
 
 Result<std::filesystem::path> move_aside(const std::filesystem::path& path,
