@@ -19,7 +19,7 @@ import {
   useTypographySettings,
   type ThemeMode,
 } from '../kit';
-import { GroupedList, GroupedListEntry, SettingsFocusStyle } from './GroupedList';
+import { GroupedList, GroupedListEntry, SaveFailedNotice } from './GroupedList';
 import {
   DEFAULT_APPEARANCE_SETTINGS,
   resetFontSettings,
@@ -34,7 +34,7 @@ import { ThemeTile } from './ThemeTile';
 const TILE_MODES: readonly ThemeMode[] = ['light', 'dark'];
 
 export function DecorationScreen() {
-  const { preference, setPreference, tokens } = useTheme();
+  const { preference, setPreference } = useTheme();
   const typography = useTypographySettings();
   const storage = useSettingsStorage();
   const [saveFailed, setSaveFailed] = useState(false);
@@ -67,7 +67,6 @@ export function DecorationScreen() {
       data-testid="decoration-screen"
       style={{ display: 'flex', flexDirection: 'column', gap: 10 }}
     >
-      <SettingsFocusStyle />
       <GroupedList>
         <GroupedListEntry
           label={translate('settings.items.decoration')}
@@ -177,15 +176,7 @@ export function DecorationScreen() {
           }
         />
       </GroupedList>
-      {saveFailed && (
-        <Text
-          role="alert"
-          textStyle="footnote"
-          style={{ padding: '0 10px', color: tokens.accents.red }}
-        >
-          {translate('settings.errors.saveFailed')}
-        </Text>
-      )}
+      <SaveFailedNotice shown={saveFailed} />
     </div>
   );
 }

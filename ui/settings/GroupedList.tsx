@@ -5,7 +5,8 @@
  * entry with a press action is pressable as a whole row (Enter and Space too).
  */
 import { Children, type CSSProperties, type ReactNode } from 'react';
-import { Icon, Text, useTheme, type IconName } from '../kit';
+import { translate } from '../i18n';
+import { Icon, Text, useFocusRing, useTheme, type IconName } from '../kit';
 
 export function GroupedList({ children, label }: { children?: ReactNode; label?: string }) {
   const { tokens } = useTheme();
@@ -64,6 +65,7 @@ export function GroupedListEntry({
   testId,
   ...aria
 }: GroupedListEntryProps) {
+  const focusRing = useFocusRing();
   const content =
     centred !== undefined ? (
       <div style={{ display: 'flex', justifyContent: 'center', width: '100%' }}>{centred}</div>
@@ -98,7 +100,7 @@ export function GroupedListEntry({
       tabIndex={0}
       data-testid={testId}
       aria-label={aria['aria-label']}
-      className="settings-pressable"
+      className={focusRing.className}
       onClick={onPress}
       onKeyDown={(event) => {
         if (event.target === event.currentTarget && (event.key === 'Enter' || event.key === ' ')) {
@@ -106,7 +108,13 @@ export function GroupedListEntry({
           onPress();
         }
       }}
-      style={{ ...ROW, justifyContent: 'space-between', cursor: 'pointer', borderRadius: 8 }}
+      style={{
+        ...ROW,
+        ...focusRing.style,
+        justifyContent: 'space-between',
+        cursor: 'pointer',
+        borderRadius: 8,
+      }}
     >
       {content}
     </div>
@@ -135,13 +143,17 @@ export function EntryIcon({ name }: { name: IconName }) {
   );
 }
 
-/**
- * A visible focus ring for keyboard users on everything focusable inside the settings screens (the
- * kit's controls draw no outline of their own).
- */
-export function SettingsFocusStyle() {
+/** The notice under a list that a setting could not be saved. */
+export function SaveFailedNotice({ shown }: { shown: boolean }) {
   const { tokens } = useTheme();
+  if (!shown) return null;
   return (
-    <style>{`[data-settings-screen] :focus-visible { outline: 2px solid ${tokens.controls.tint} !important; outline-offset: 2px; }`}</style>
+    <Text
+      role="alert"
+      textStyle="footnote"
+      style={{ padding: '0 10px', color: tokens.accents.red }}
+    >
+      {translate('settings.errors.saveFailed')}
+    </Text>
   );
 }

@@ -6,12 +6,11 @@
  */
 import { useState } from 'react';
 import { translate } from '../i18n';
-import { Switch, Text, useTheme } from '../kit';
-import { EntryIcon, GroupedList, GroupedListEntry, SettingsFocusStyle } from './GroupedList';
+import { Switch } from '../kit';
+import { EntryIcon, GroupedList, GroupedListEntry, SaveFailedNotice } from './GroupedList';
 import { useNotificationSettings, useUpdateNotificationSettings } from './notification-settings';
 
 export function NotificationSettingsScreen() {
-  const { tokens } = useTheme();
   const notifications = useNotificationSettings();
   const update = useUpdateNotificationSettings();
   const [saveFailed, setSaveFailed] = useState(false);
@@ -25,7 +24,6 @@ export function NotificationSettingsScreen() {
       data-testid="notification-settings-screen"
       style={{ display: 'flex', flexDirection: 'column', gap: 12 }}
     >
-      <SettingsFocusStyle />
       <GroupedList label={translate('settings.items.notifications')}>
         <GroupedListEntry
           label={translate('settings.notifications.newMessage')}
@@ -45,15 +43,7 @@ export function NotificationSettingsScreen() {
           }
         />
       </GroupedList>
-      {saveFailed && (
-        <Text
-          role="alert"
-          textStyle="footnote"
-          style={{ padding: '0 10px', color: tokens.accents.red }}
-        >
-          {translate('settings.errors.saveFailed')}
-        </Text>
-      )}
+      <SaveFailedNotice shown={saveFailed} />
     </div>
   );
 }

@@ -1,6 +1,6 @@
 /**
- * The settings screen ("/settings"): the profile block, the list with the decoration and
- * notification links, the tactile-feedback and spelling switches, and the sign-out entry behind a
+ * The settings screen ("/settings"): the profile block, the list with the decoration link, the
+ * notifications link, the tactile-feedback and spelling switches, and the sign-out entry behind a
  * confirmation. A switch shows the value being saved while the write runs; when the write fails it
  * returns to the stored value and the screen says so.
  */
@@ -8,10 +8,10 @@ import { useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import { useLogout } from '../auth';
 import { translate } from '../i18n';
-import { Icon, Switch, Text, useTheme } from '../kit';
+import { Icon, Switch, useTheme, type IconName } from '../kit';
 import { useAppSettings, useUpdateAppSettings } from './app-settings-query';
 import { askConfirmation, tellUser, type ConfirmFn } from './confirm';
-import { EntryIcon, GroupedList, GroupedListEntry, SettingsFocusStyle } from './GroupedList';
+import { EntryIcon, GroupedList, GroupedListEntry, SaveFailedNotice } from './GroupedList';
 import { hapticPulse } from './settings-store';
 
 export interface SettingsScreenProps {
@@ -55,6 +55,30 @@ export function SettingsScreen({
     });
   };
 
+  const switchRows: {
+    name: string;
+    label: string;
+    icon: IconName;
+    value: boolean;
+    onChange: (value: boolean) => void;
+  }[] = [
+    {
+      name: 'tactile-feedback',
+      label: translate('settings.items.tactileFeedback'),
+      icon: 'Vibrate',
+      value: tactileFeedback,
+      onChange: (value) => changeSetting({ tactileFeedback: value }, value),
+    },
+    {
+      name: 'spell-check',
+      label: translate('settings.items.spelling'),
+      icon: 'Info',
+      value: spellCheck,
+      // The pulse follows the tactile setting as it was before this change.
+      onChange: (value) => changeSetting({ spellCheck: value }, settings.tactileFeedback),
+    },
+  ];
+
   const askToSignOut = async () => {
     const yes = await confirm({
       title: translate('confirm.logout.title'),
@@ -72,7 +96,6 @@ export function SettingsScreen({
       data-testid="settings-screen"
       style={{ display: 'flex', flexDirection: 'column', gap: 12 }}
     >
-      <SettingsFocusStyle />
       {profile}
       <GroupedList>
         <GroupedListEntry
@@ -89,45 +112,24 @@ export function SettingsScreen({
           after={<Icon name="ChevronRight" size={13} color={tokens.labels.tertiary} />}
           onPress={() => void navigate('/settings/notifications')}
         />
-        <GroupedListEntry
-          label={translate('settings.items.tactileFeedback')}
-          before={<EntryIcon name="Vibrate" />}
-          after={
-            <Switch
-              size="small"
-              name="tactile-feedback"
-              aria-label={translate('settings.items.tactileFeedback')}
-              value={tactileFeedback}
-              onValueChange={(value) => changeSetting({ tactileFeedback: value }, value)}
-            />
-          }
-        />
-        <GroupedListEntry
-          label={translate('settings.items.spelling')}
-          before={<EntryIcon name="Info" />}
-          after={
-            <Switch
-              size="small"
-              name="spell-check"
-              aria-label={translate('settings.items.spelling')}
-              value={spellCheck}
-              // The pulse follows the tactile setting as it was before this change.
-              onValueChange={(value) =>
-                changeSetting({ spellCheck: value }, settings.tactileFeedback)
-              }
-            />
-          }
-        />
+        {switchRows.map((row) => (
+          <GroupedListEntry
+            key={row.name}
+            label={row.label}
+            before={<EntryIcon name={row.icon} />}
+            after={
+              <Switch
+                size="small"
+                name={row.name}
+                aria-label={row.label}
+                value={row.value}
+                onValueChange={row.onChange}
+              />
+            }
+          />
+        ))}
       </GroupedList>
-      {saveFailed && (
-        <Text
-          role="alert"
-          textStyle="footnote"
-          style={{ padding: '0 10px', color: tokens.accents.red }}
-        >
-          {translate('settings.errors.saveFailed')}
-        </Text>
-      )}
+      <SaveFailedNotice shown={saveFailed} />
       <GroupedList>
         <GroupedListEntry
           testId="settings-logout"

@@ -3,7 +3,7 @@
  * bubbles on that mode's level-1 background) with the mode's name below. The whole tile is the
  * press target; it is disabled while the theme follows the system.
  */
-import { MessageBubble, Text, ThemeProvider, useTheme, type ThemeMode } from '../kit';
+import { MessageBubble, Text, ThemeProvider, useFocusRing, useTheme, type ThemeMode } from '../kit';
 import { translate } from '../i18n';
 
 export interface ThemeTileProps {
@@ -50,8 +50,10 @@ export function ThemeTile({ mode, selected, disabled, onChoose }: ThemeTileProps
     mode === 'light'
       ? translate('settings.decoration.decorationItems.light')
       : translate('settings.decoration.decorationItems.dark');
+  const focusRing = useFocusRing();
   return (
     <button
+      className={focusRing.className}
       type="button"
       name={`theme-${mode}`}
       aria-pressed={selected}
@@ -59,6 +61,7 @@ export function ThemeTile({ mode, selected, disabled, onChoose }: ThemeTileProps
       disabled={disabled}
       onClick={() => onChoose(mode)}
       style={{
+        ...focusRing.style,
         display: 'flex',
         flexDirection: 'column',
         alignItems: 'center',

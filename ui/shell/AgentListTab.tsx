@@ -16,7 +16,10 @@ export function AgentListTab({ tab, agent }: { tab: 'chats' | 'tools'; agent: Ag
       })),
   );
   return (
-    <div style={{ width: '100%', maxWidth: 560, margin: '0 auto', padding: '0 16px 16px' }}>
+    <div
+      data-testid="agent-home-tab"
+      style={{ width: '100%', maxWidth: 560, margin: '0 auto', padding: '0 16px 16px' }}
+    >
       <AgentPageTabs tab={tab} agent={agent} chats={chats} />
     </div>
   );

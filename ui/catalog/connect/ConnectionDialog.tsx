@@ -18,7 +18,7 @@ import {
   initialValues,
   type ConnectionValues,
 } from './connection-form';
-import { VariableRows, type SecretsState } from './VariableRows';
+import { VariableRows, type SecretsState, type VariableRowsProps } from './VariableRows';
 
 export interface ConnectionDialogProps {
   /** The catalog entry to launch; none keeps the dialog closed. */
@@ -160,54 +160,24 @@ function ConnectionForm({
             </Text>
           </div>
           {hasVariables(defaultValues.env) && (
-            <section style={{ display: 'flex', flexDirection: 'column', gap: 12 }}>
-              <Text
-                textStyle="headline"
-                bold
-                as="h3"
-                style={{ margin: 0, alignSelf: 'center', width: 220 }}
-              >
-                {agentText('environments')}
-              </Text>
-              <VariableRows
-                control={control}
-                path="env"
-                group={defaultValues.env}
-                secrets={secrets}
-              />
-            </section>
+            <VariableSection
+              heading={agentText('environments')}
+              control={control}
+              path="env"
+              group={defaultValues.env}
+              secrets={secrets}
+            />
           )}
           {servers.map(({ server, index }) => (
-            <section key={index} style={{ display: 'flex', flexDirection: 'column', gap: 12 }}>
-              <div
-                style={{
-                  display: 'flex',
-                  alignItems: 'center',
-                  gap: 8,
-                  alignSelf: 'center',
-                  width: 220,
-                }}
-              >
-                <span
-                  aria-hidden
-                  style={{
-                    width: 16,
-                    height: 16,
-                    borderRadius: 4,
-                    background: tokens.accents.indigo,
-                  }}
-                />
-                <Text textStyle="headline" bold as="h3" lineLimit={1} style={{ margin: 0 }}>
-                  {server.name}
-                </Text>
-              </div>
-              <VariableRows
-                control={control}
-                path={`mcpServers.${index}.environmentOptions`}
-                group={server.environmentOptions}
-                secrets={secrets}
-              />
-            </section>
+            <VariableSection
+              key={index}
+              heading={server.name}
+              serverMark
+              control={control}
+              path={`mcpServers.${index}.environmentOptions`}
+              group={server.environmentOptions}
+              secrets={secrets}
+            />
           ))}
           {servers.length === 0 && (
             <div style={{ padding: 8, borderRadius: 8, background: tokens.fillsOpaque.tertiary }}>
@@ -256,5 +226,46 @@ function ConnectionForm({
         )}
       </footer>
     </form>
+  );
+}
+
+/**
+ * A titled group of variable rows: the agent's own variables, or one MCP server's (its title after
+ * a small square mark). A long title wraps within the 220 px column of the rows.
+ */
+function VariableSection({
+  heading,
+  serverMark = false,
+  ...rows
+}: { heading: string; serverMark?: boolean } & VariableRowsProps) {
+  const { tokens } = useTheme();
+  return (
+    <section style={{ display: 'flex', flexDirection: 'column', gap: 12 }}>
+      <div
+        style={{ display: 'flex', alignItems: 'center', gap: 8, alignSelf: 'center', width: 220 }}
+      >
+        {serverMark && (
+          <span
+            aria-hidden
+            style={{
+              flexShrink: 0,
+              width: 16,
+              height: 16,
+              borderRadius: 4,
+              background: tokens.accents.indigo,
+            }}
+          />
+        )}
+        <Text
+          textStyle="headline"
+          bold
+          as="h3"
+          style={{ margin: 0, minWidth: 0, overflowWrap: 'anywhere' }}
+        >
+          {heading}
+        </Text>
+      </div>
+      <VariableRows {...rows} />
+    </section>
   );
 }

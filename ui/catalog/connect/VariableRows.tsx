@@ -14,7 +14,7 @@ export interface SecretsState {
   isError: boolean;
 }
 
-interface RowsProps {
+export interface VariableRowsProps {
   control: Control<ConnectionValues>;
   path: GroupPath;
   group: VariableGroup;
@@ -22,7 +22,7 @@ interface RowsProps {
 }
 
 /** The rows of one group of variables: the plain ones first, then the secret ones. */
-export function VariableRows({ control, path, group, secrets }: RowsProps) {
+export function VariableRows({ control, path, group, secrets }: VariableRowsProps) {
   return (
     <div style={{ display: 'flex', flexDirection: 'column', gap: 12 }}>
       {group.rawEnvs.map((variable, index) => (
@@ -61,18 +61,24 @@ function RowFrame({
 }) {
   const { tokens } = useTheme();
   const shown = errors.filter((message): message is string => Boolean(message));
+  // A name too long to stand beside its field takes a line of its own and wraps there (names often
+  // have no spaces), so it is read whole instead of cut in the 220 px row.
   return (
     <div data-testid="variable-row" style={{ width: 220, maxWidth: '100%', alignSelf: 'center' }}>
       <div
-        style={{ display: 'flex', alignItems: 'center', justifyContent: 'space-between', gap: 8 }}
+        style={{
+          display: 'flex',
+          flexWrap: 'wrap',
+          alignItems: 'center',
+          justifyContent: 'space-between',
+          gap: '4px 8px',
+        }}
       >
         <Text
           as="label"
           htmlFor={htmlFor}
           textStyle="subheadline"
-          lineLimit={1}
-          title={label}
-          style={{ minWidth: 0 }}
+          style={{ minWidth: 0, overflowWrap: 'anywhere' }}
         >
           {label}
         </Text>
@@ -128,8 +134,9 @@ function PlainRow({
         aria-invalid={fieldState.error ? true : undefined}
         placeholder={required ? translate('agentCreationModal.fields.required') : undefined}
         style={{
-          flex: '0 1 160px',
-          minWidth: 120,
+          flex: '1 0 100px',
+          maxWidth: 160,
+          marginLeft: 'auto',
           height: 28,
           boxSizing: 'border-box',
           padding: '0 8px',
@@ -199,6 +206,7 @@ function SecretRow({
           onPress={() => setOpen((current) => !current)}
           style={{
             maxWidth: 160,
+            marginLeft: 'auto',
             outline: value.fieldState.error ? `1px solid ${tokens.accents.red}` : undefined,
           }}
         />

@@ -8,7 +8,16 @@ export interface CategoryAvatarProps extends Omit<AgentAvatarProps, 'imageUrl'> 
   ownImageUrl?: string;
 }
 
-/** An agent's avatar: its own image, or the art of the category its name belongs to. */
+/**
+ * An agent's avatar: its own image, or the art of the category its name belongs to; the art also
+ * stands in for an own image that cannot be loaded.
+ */
 export function CategoryAvatar({ name, ownImageUrl, ...props }: CategoryAvatarProps) {
-  return <AgentAvatar imageUrl={agentImageUrl(name, ownImageUrl)} {...props} />;
+  return (
+    <AgentAvatar
+      imageUrl={agentImageUrl(name, ownImageUrl)}
+      fallbackImageUrl={agentImageUrl(name)}
+      {...props}
+    />
+  );
 }

@@ -16,8 +16,9 @@ const DESCRIPTION_LINES = 3;
 
 /**
  * A card of the catalog grid. Every part has a fixed size (the 52 px avatar slot, one title line,
- * three description lines), so nothing moves when a logo arrives or fails. Off screen the browser
- * may skip laying it out and reserves its estimated 260 px.
+ * three description lines), so nothing moves when a logo arrives or fails. Every card is laid out
+ * even off screen: the grid grows by pages of 12, and skipping the layout of cards below the fold
+ * left them blank for a moment while scrolling into view in the desktop web view.
  */
 export function AgentCard({
   title,
@@ -40,8 +41,6 @@ export function AgentCard({
         borderRadius: 16,
         background: tokens.backgrounds.level2,
         boxShadow: tokens.boxShadow.level1,
-        contentVisibility: 'auto',
-        containIntrinsicSize: 'auto 260px',
         minWidth: 0,
       }}
     >

@@ -1,10 +1,11 @@
 import type { RefObject } from 'react';
+import type { InfiniteData, UseInfiniteQueryResult } from '@tanstack/react-query';
 import { useNavigate } from 'react-router';
 import { translate } from '../../i18n';
 import { useCatalogAgents, useUserAgents } from '../../platform/queries';
 import type { CatalogListItem } from '../../platform/records/marketplace';
 import { agentChatPath } from '../routes';
-import { AgentCard } from './AgentCard';
+import { AgentCard, type AgentCardProps } from './AgentCard';
 import { itemsWithIds } from './catalog-state';
 import { PagedGrid } from './PagedGrid';
 
@@ -15,19 +16,18 @@ interface TabProps {
   scrollRoot: RefObject<HTMLElement | null>;
 }
 
-/** "My agents": the user's agents; "Chat" opens the agent's page. */
-export function UserAgentsTab({ search, scrollRoot }: TabProps) {
-  const navigate = useNavigate();
-  const query = useUserAgents({ limit: CATALOG_PAGE_SIZE, offset: 0, search });
-  const cards = itemsWithIds(query.data?.pages).map((agent) => (
-    <AgentCard
-      key={agent.id}
-      title={agent.name ?? ''}
-      description={agent.description ?? ''}
-      artName={agent.name ?? ''}
-      actionLabel={translate('catalog.actions.chat.mac')}
-      onAction={() => void navigate(agentChatPath(agent.id))}
-    />
+/** A tab's grid of one card per listed item that has an id, with its paging and empty states. */
+function CardGrid<Item extends { id?: unknown }>({
+  search,
+  scrollRoot,
+  query,
+  card,
+}: TabProps & {
+  query: UseInfiniteQueryResult<InfiniteData<{ data: readonly Item[] }>>;
+  card: (item: Item & { id: string }) => AgentCardProps;
+}) {
+  const cards = itemsWithIds(query.data?.pages).map((item) => (
+    <AgentCard key={item.id} {...card(item)} />
   ));
   return (
     <PagedGrid
@@ -44,35 +44,43 @@ export function UserAgentsTab({ search, scrollRoot }: TabProps) {
   );
 }
 
+/** "My agents": the user's agents; "Chat" opens the agent's page. */
+export function UserAgentsTab(props: TabProps) {
+  const navigate = useNavigate();
+  const query = useUserAgents({ limit: CATALOG_PAGE_SIZE, offset: 0, search: props.search });
+  return (
+    <CardGrid
+      {...props}
+      query={query}
+      card={(agent) => ({
+        title: agent.name ?? '',
+        description: agent.description ?? '',
+        artName: agent.name ?? '',
+        actionLabel: translate('catalog.actions.chat.mac'),
+        onAction: () => void navigate(agentChatPath(agent.id)),
+      })}
+    />
+  );
+}
+
 /** "Agents catalog": predefined agents; "Launch" opens the connection dialog. */
 export function CatalogAgentsTab({
-  search,
-  scrollRoot,
   onLaunch,
+  ...props
 }: TabProps & { onLaunch: (item: CatalogListItem & { id: string }) => void }) {
-  const query = useCatalogAgents({ limit: CATALOG_PAGE_SIZE, offset: 0, search });
-  const cards = itemsWithIds(query.data?.pages).map((item) => (
-    <AgentCard
-      key={item.id}
-      title={item.labelName || item.name || ''}
-      description={item.previewDescription ?? ''}
-      artName={item.name ?? ''}
-      logoUrl={item.zentrovaLogoUri}
-      actionLabel={translate('catalog.actions.launch.mac')}
-      onAction={() => onLaunch(item)}
-    />
-  ));
+  const query = useCatalogAgents({ limit: CATALOG_PAGE_SIZE, offset: 0, search: props.search });
   return (
-    <PagedGrid
-      scrollRoot={scrollRoot}
-      cards={cards}
-      isError={query.isError}
-      isLoading={query.isLoading}
-      search={search}
-      refetch={query.refetch}
-      hasNextPage={query.hasNextPage}
-      isFetchingNextPage={query.isFetchingNextPage}
-      fetchNextPage={query.fetchNextPage}
+    <CardGrid
+      {...props}
+      query={query}
+      card={(item) => ({
+        title: item.labelName || item.name || '',
+        description: item.previewDescription ?? '',
+        artName: item.name ?? '',
+        logoUrl: item.zentrovaLogoUri,
+        actionLabel: translate('catalog.actions.launch.mac'),
+        onAction: () => onLaunch(item),
+      })}
     />
   );
 }

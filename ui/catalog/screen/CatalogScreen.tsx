@@ -1,14 +1,12 @@
 import { useRef, useState } from 'react';
 import { translate } from '../../i18n';
-import { agentText } from '../parts/texts';
-import { ScrollArea, Search, SegmentedControl, Text, useTheme } from '../../kit';
+import { ScrollArea, SegmentedControl, Text, useTheme } from '../../kit';
 import type { CatalogListItem } from '../../platform/records/marketplace';
 import { ConnectionDialog } from '../connect/ConnectionDialog';
 import { CatalogAgentsTab, UserAgentsTab } from './AgentTabs';
-import { useDebouncedValue } from './useDebouncedValue';
+import { CatalogSearch } from './CatalogSearch';
 
-/** The list is asked for the search text once it has rested this long. */
-export const SEARCH_DEBOUNCE_MS = 500;
+export { SEARCH_DEBOUNCE_MS } from './CatalogSearch';
 
 const HEADER_ROOM_PX = 72;
 
@@ -19,11 +17,10 @@ const HEADER_ROOM_PX = 72;
 export function CatalogScreen() {
   const { tokens } = useTheme();
   const [tab, setTab] = useState(0);
-  const [searchText, setSearchText] = useState('');
-  const search = useDebouncedValue(searchText, SEARCH_DEBOUNCE_MS);
+  // The rested search text: typing itself redraws only the search field.
+  const [search, setSearch] = useState('');
   const [launching, setLaunching] = useState<(CatalogListItem & { id: string }) | null>(null);
   const scrollRoot = useRef<HTMLDivElement>(null);
-  const [searchFocused, setSearchFocused] = useState(false);
 
   return (
     <div
@@ -64,20 +61,10 @@ export function CatalogScreen() {
             segments={[translate('catalog.tabs.user'), translate('catalog.tabs.catalog')]}
             selectedIndex={tab}
             onSelect={setTab}
+            style={{ minWidth: 0 }}
           />
         </div>
-        <Search
-          shape="pill"
-          value={searchText}
-          onValueChange={setSearchText}
-          aria-label={agentText('search')}
-          placeholder={agentText('search')}
-          data-testid="catalog-search"
-          onFocus={() => setSearchFocused(true)}
-          onBlur={() => setSearchFocused(false)}
-          // Narrow at rest, 200 px while in use; reachable by Tab in either state.
-          style={{ width: searchFocused || searchText !== '' ? 200 : 140, maxWidth: 200 }}
-        />
+        <CatalogSearch onSearch={setSearch} />
       </header>
       <ScrollArea
         ref={scrollRoot}

@@ -74,16 +74,27 @@ export function Avatar({
 export interface AgentAvatarProps extends Omit<AvatarProps, 'children'> {
   /** The picture: the agent's own image or the art its screen chose for it. */
   imageUrl?: string;
+  /** Drawn instead when `imageUrl` cannot be loaded (for example a generic art for a broken logo). */
+  fallbackImageUrl?: string;
   /** Shown when there is no image, or it cannot be loaded. */
   children?: ReactNode;
 }
 
 /** An agent's avatar: its picture over a dark gradient, at a fixed size whether it loads or not. */
-export function AgentAvatar({ imageUrl, background, children, ...props }: AgentAvatarProps) {
-  const source = imageUrl || undefined;
-  // An image that cannot be loaded leaves the bare backdrop rather than a broken-image glyph.
-  const [failedSource, setFailedSource] = useState<string | undefined>(undefined);
-  const showImage = source !== undefined && source !== failedSource;
+export function AgentAvatar({
+  imageUrl,
+  fallbackImageUrl,
+  background,
+  children,
+  ...props
+}: AgentAvatarProps) {
+  // An image that cannot be loaded gives way to the fallback, and that to the bare backdrop, rather
+  // than a broken-image glyph.
+  const [failed, setFailed] = useState<readonly string[]>([]);
+  const source = [imageUrl, fallbackImageUrl].find(
+    (candidate): candidate is string => !!candidate && !failed.includes(candidate),
+  );
+  const showImage = source !== undefined;
   return (
     <Avatar
       background={background ?? surfaceColors.agentAvatarBackdrop}
@@ -92,8 +103,9 @@ export function AgentAvatar({ imageUrl, background, children, ...props }: AgentA
     >
       {showImage ? (
         <img
+          key={source}
           src={source}
-          onError={() => setFailedSource(source)}
+          onError={() => setFailed((current) => [...current, source])}
           alt=""
           loading="lazy"
           draggable={false}

@@ -31,9 +31,13 @@ export interface DialogProps {
   /** Width of the card; never wider than the window. */
   width?: number | string;
   className?: string;
+  /** Drawn over the card's own style (its size, surface, padding). */
   style?: CSSProperties;
+  /** Drawn over the backdrop's own style (a dialog floating on glass keeps the page undimmed). */
+  overlayStyle?: CSSProperties;
   /** Marks the card for styling and tests. */
   slot?: string;
+  testId?: string;
 }
 
 const FADE_MS = 200;
@@ -63,7 +67,9 @@ export function Dialog({
   width = 420,
   className,
   style,
+  overlayStyle,
   slot = 'dialog',
+  testId,
 }: DialogProps) {
   const { mode, tokens } = useKitTheme();
   const reduced = useReducedMotion();
@@ -85,11 +91,13 @@ export function Dialog({
             zIndex: 1100,
             background: tokens.overlay,
             animation: keyframeAnimation(reduced, 'fade-in', FADE_MS),
+            ...overlayStyle,
           }}
         />
         <RadixDialog.Content
           role={role}
           data-slot={slot}
+          data-testid={testId}
           className={classNames('zentrova-dialog', className)}
           // Without a description the content is named by its title alone.
           {...(description === undefined ? { 'aria-describedby': undefined } : {})}

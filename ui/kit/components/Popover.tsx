@@ -109,7 +109,8 @@ export function Popover({
           }}
           onKeyDown={onKeyDown}
           style={{
-            zIndex: 1000,
+            // Above the modal dialog (1100–1101), so a menu opened inside a dialog shows over it.
+            zIndex: 1150,
             minWidth: 180,
             outline: 'none',
             animation: keyframeAnimation(

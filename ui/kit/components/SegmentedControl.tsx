@@ -28,7 +28,11 @@ export interface SegmentedControlProps extends Omit<
   disabled?: boolean;
 }
 
-/** A pill of segments with a thumb that springs under the selected one. */
+/**
+ * A pill of segments with a thumb that springs under the selected one. The segments are columns of
+ * one width, that of the longest title, so no title is cut while the pill has room; squeezed, every
+ * title shortens with an ellipsis.
+ */
 export function SegmentedControl({
   segments,
   selectedIndex,

@@ -261,6 +261,21 @@ describe('AgentAvatar', () => {
     expect(screen.getByText('AB')).toBeTruthy();
   });
 
+  it('should try its fallback picture when the first fails, then its own content', () => {
+    const { container } = render(
+      <AgentAvatar imageUrl="https://cdn.example/logo.svg" fallbackImageUrl="/art/chat.png">
+        AB
+      </AgentAvatar>,
+    );
+    const source = () => container.querySelector('img')?.getAttribute('src');
+    expect(source()).toBe('https://cdn.example/logo.svg');
+    fireEvent.error(container.querySelector('img') as HTMLImageElement);
+    expect(source()).toBe('/art/chat.png');
+    fireEvent.error(container.querySelector('img') as HTMLImageElement);
+    expect(source()).toBeUndefined();
+    expect(screen.getByText('AB')).toBeTruthy();
+  });
+
   it('should show its own content when it has no picture', () => {
     render(<AgentAvatar>AB</AgentAvatar>);
     expect(screen.getByText('AB')).toBeTruthy();

@@ -114,7 +114,8 @@ describe('the chat search dialog', () => {
 
   it('closes on Escape and gives the focus back', async () => {
     renderDialog();
-    const opener = screen.getByRole('button', { name: 'open' });
+    // The open modal hides the rest of the page from screen readers.
+    const opener = screen.getByRole('button', { name: 'open', hidden: true });
     fireEvent.keyDown(await screen.findByRole('dialog'), { key: 'Escape' });
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
     opener.focus();

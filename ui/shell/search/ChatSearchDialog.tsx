@@ -1,12 +1,12 @@
 /**
- * The chat search: a modal with a search field over the chats grouped by day. Escape, a press on
- * the backdrop, choosing a result and any change of the route close it; a chosen result is opened
- * only once the dialog has finished hiding.
+ * The chat search: a modal (the kit's `Dialog`) with a search field over the chats grouped by day.
+ * Escape, a press outside, choosing a result and any change of the route close it; it fades out,
+ * and a chosen result is opened only once the dialog has finished hiding.
  */
-import { useEffect, useRef, type KeyboardEvent } from 'react';
-import { createPortal } from 'react-dom';
+import { useEffect, useRef } from 'react';
 import { translate } from '../../i18n';
 import {
+  Dialog,
   GlassPanel,
   Search,
   keyframeAnimation,
@@ -32,8 +32,6 @@ export interface ChatSearchDialogProps {
   navigate: (path: string) => void;
 }
 
-const FOCUSABLE = 'button, input, [href], [tabindex]:not([tabindex="-1"])';
-
 export function ChatSearchDialog({
   routeKey,
   visible,
@@ -48,9 +46,7 @@ export function ChatSearchDialog({
   useMotionKeyframes();
   const results = useSearchResults(search, visible, inDesktopHost);
   const chosen = useRef<string | null>(null);
-  const panel = useRef<HTMLDivElement>(null);
   const scroller = useRef<HTMLDivElement>(null);
-  const returnFocus = useRef<Element | null>(null);
 
   // A change of the route closes the dialog and forgets a chosen result.
   const shownRoute = useRef(routeKey);
@@ -61,45 +57,15 @@ export function ChatSearchDialog({
     if (visible) onClose();
   }, [routeKey, visible, onClose]);
 
-  useEffect(() => {
-    if (!visible) return;
-    returnFocus.current = document.activeElement;
-    panel.current?.querySelector<HTMLInputElement>('input')?.focus();
-  }, [visible]);
-
-  // Once hidden: open the chosen result, or give the focus back.
+  // Once hidden (the dialog has given the focus back): open the chosen result.
   useEffect(() => {
     if (presence.mounted) return;
     const target = chosen.current;
     chosen.current = null;
     if (target !== null) navigate(target);
-    else if (returnFocus.current instanceof HTMLElement) returnFocus.current.focus();
-    returnFocus.current = null;
   }, [presence.mounted, navigate]);
 
-  if (!presence.mounted || typeof document === 'undefined') return null;
-
-  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
-    if (event.key === 'Escape') {
-      event.preventDefault();
-      event.stopPropagation();
-      if (visible) onClose();
-      return;
-    }
-    if (event.key !== 'Tab' || !panel.current) return;
-    // Tab stays inside the dialog.
-    const focusable = [...panel.current.querySelectorAll<HTMLElement>(FOCUSABLE)];
-    const first = focusable[0];
-    const last = focusable[focusable.length - 1];
-    if (!first || !last) return;
-    if (event.shiftKey && document.activeElement === first) {
-      event.preventDefault();
-      last.focus();
-    } else if (!event.shiftKey && document.activeElement === last) {
-      event.preventDefault();
-      first.focus();
-    }
-  };
+  if (!presence.mounted) return null;
 
   const hasRows = results.sections.some((section) => section.rows.length > 0);
   const message = hasRows
@@ -108,73 +74,68 @@ export function ChatSearchDialog({
       ? translate('searchChats.loading')
       : translate('searchChats.empty');
 
-  return createPortal(
-    <div
-      data-testid="chat-search-backdrop"
-      onPointerDown={(event) => {
-        if (event.target === event.currentTarget && visible) onClose();
+  return (
+    <Dialog
+      // Open through the fade-out too, so that the result opens only once it has gone.
+      open
+      onOpenChange={(open) => {
+        if (!open && visible) onClose();
       }}
+      title={translate('sidebar.search.placeholder')}
+      hideTitle
+      width={640}
+      slot="chat-search"
+      testId="chat-search-dialog"
+      // The glass panel floats over the page without dimming it.
+      overlayStyle={{ background: 'transparent', animation: undefined }}
       style={{
-        position: 'fixed',
-        inset: 0,
-        zIndex: 900,
-        padding: 24,
-        display: 'flex',
-        alignItems: 'center',
-        justifyContent: 'center',
+        height: 'min(440px, calc(100vh - 48px))',
+        padding: 0,
+        overflow: 'visible',
+        borderRadius: 26,
         background: 'transparent',
+        boxShadow: 'none',
         pointerEvents: presence.leaving ? 'none' : undefined,
         animation: presence.leaving
           ? keyframeAnimation(reduced, 'fade-out', EXIT_MS)
           : keyframeAnimation(reduced, 'fade-in', EXIT_MS),
       }}
     >
-      <div
-        ref={panel}
-        role="dialog"
-        aria-modal="true"
-        aria-label={translate('sidebar.search.placeholder')}
-        data-testid="chat-search-dialog"
-        onKeyDown={onKeyDown}
-        style={{ width: '100%', maxWidth: 640, height: '100%', maxHeight: 440 }}
+      <GlassPanel
+        shadow
+        cornerRadius={26}
+        style={{ width: '100%', height: '100%' }}
+        innerStyle={{
+          display: 'flex',
+          flexDirection: 'column',
+          gap: 12,
+          padding: 12,
+          height: '100%',
+          boxSizing: 'border-box',
+        }}
       >
-        <GlassPanel
-          shadow
-          cornerRadius={26}
-          style={{ width: '100%', height: '100%' }}
-          innerStyle={{
-            display: 'flex',
-            flexDirection: 'column',
-            gap: 12,
-            padding: 12,
-            height: '100%',
-            boxSizing: 'border-box',
-          }}
-        >
-          <Search
-            size="m"
-            shape="pill"
-            value={search}
-            onValueChange={onSearchChange}
-            placeholder={translate('sidebar.search.placeholder')}
-            aria-label={translate('sidebar.search.placeholder')}
-            data-testid="chat-search-input"
-            style={{ maxWidth: '100%', flexShrink: 0 }}
+        <Search
+          size="m"
+          shape="pill"
+          value={search}
+          onValueChange={onSearchChange}
+          placeholder={translate('sidebar.search.placeholder')}
+          aria-label={translate('sidebar.search.placeholder')}
+          data-testid="chat-search-input"
+          style={{ maxWidth: '100%', flexShrink: 0 }}
+        />
+        <div ref={scroller} className="shell-search-scroller">
+          <ResultList
+            sections={results.sections}
+            message={message}
+            scrollRef={scroller}
+            onChoose={(href) => {
+              chosen.current = href;
+              onClose();
+            }}
           />
-          <div ref={scroller} className="shell-search-scroller">
-            <ResultList
-              sections={results.sections}
-              message={message}
-              scrollRef={scroller}
-              onChoose={(href) => {
-                chosen.current = href;
-                onClose();
-              }}
-            />
-          </div>
-        </GlassPanel>
-      </div>
-    </div>,
-    document.body,
+        </div>
+      </GlassPanel>
+    </Dialog>
   );
 }
