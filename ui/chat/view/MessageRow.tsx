@@ -255,7 +255,7 @@ function MessageRowView({
             <Button
               variant="ghost-neutral"
               size="s"
-              icon="Send"
+              icon="RefreshCw"
               aria-label={t('chat.regenerate')}
               onPress={regenerate}
             />
