@@ -238,9 +238,10 @@ describe('chats in the desktop host', () => {
     );
     const shown = await lastReplyText(session);
     assert.match(shown, /Этап 2:/);
-    // The cancel request went to the agent (after the streamed send) and was not refused.
-    for (let i = 0; i < 100 && agentPosts() < postsBefore + 2; i++) await sleep(200);
-    assert.ok(agentPosts() >= postsBefore + 2, 'the agent got no cancel request');
+    // A request went to the agent after the stop and was not refused; that the task really ended
+    // is seen in its history after the restart below.
+    for (let i = 0; i < 100 && agentPosts() < postsBefore + 1; i++) await sleep(200);
+    assert.ok(agentPosts() >= postsBefore + 1, 'the agent got no cancel request');
     // The agent would reach stage 12 in about 15 s; the text stays where it stopped.
     await sleep(5_000);
     assert.equal(await lastReplyText(session), shown);
@@ -336,6 +337,20 @@ describe('chats in the desktop host', () => {
       WAIT_MS,
     );
     assert.equal(await inputValue(session), 'Черновик про погоду');
+
+    // The task stopped mid-stream was cancelled at the agent: its history never reached the end.
+    await openChat(session, 'agent-long-runner', chats['agent-long-runner']!);
+    const stopped = await session.waitFor<string>(
+      `return !${STREAMING} && (${LAST_REPLY}?.textContent ?? '');`,
+      WAIT_MS,
+    );
+    assert.ok(!stopped.includes('Этап 12'), `the cancelled task went on: ${stopped}`);
+    // The other chat's unsent text, lines included.
+    await openChat(session, 'agent-failing', second);
+    await session.waitFor(
+      `return document.querySelector('textarea.chat-input-field')?.value === 'Черновик про отчёт\\nвторая строка';`,
+      WAIT_MS,
+    );
   });
 
   it('draws the chat in the dark theme and at the smallest and largest text sizes', async () => {
