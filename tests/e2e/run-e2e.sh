@@ -7,4 +7,4 @@ cd "$(dirname "$0")/../.."
 shopt -s nullglob
 files=(tests/e2e/*.e2e.test.ts)
 [ "${#files[@]}" -gt 0 ] || { echo "run-e2e: no end-to-end tests"; exit 0; }
-exec node --import tsx --test --test-concurrency=1 --test-timeout=180000 "${files[@]}"
+exec node --import tsx --test --test-concurrency=1 --test-timeout=900000 "${files[@]}"

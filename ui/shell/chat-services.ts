@@ -10,7 +10,11 @@ import {
   DEFAULT_WORKSPACE_CONFIG,
   type AgentChatWorkspace,
 } from '../chat';
-import type { ChatPanelServices } from '../chat/panel/chatPanelServices';
+import type {
+  ChatPanelServices,
+  OpenSessionOptions,
+  PanelChatSession,
+} from '../chat/panel/chatPanelServices';
 import type { ChatScreenDeps } from '../chat/route/chatScreenContext';
 import { noAttachmentAccess } from '../chat/view/chatViewContext';
 import { agentImageUrl } from '../catalog';
@@ -22,6 +26,9 @@ import { openPath } from '../host/opener';
 import { fetchProjectId, queryKeys, useAgent, useSessions } from '../platform/queries';
 import { hapticPulse, notifyChatActivity, useAppSettings } from '../settings';
 import type { AppServices } from './app-services';
+
+/** Idle chat sessions kept for chats opened again; running ones are always kept. */
+const KEPT_SESSIONS = 20;
 
 export interface ChatServices {
   engine: ConversationEngine;
@@ -75,22 +82,47 @@ export function createChatServices(services: AppServices): ChatServices {
   };
   const attachments = engine.attachments;
 
+  // One chat session per chat key for the life of the page: a panel drawn again (or the chat left
+  // and opened again while an answer streams) takes the running session, and the session reports
+  // to the panel that opened it last.
+  const sessions = new Map<string, { session: PanelChatSession; options: OpenSessionOptions }>();
+  const forgetIdleSessions = () => {
+    for (const [key, entry] of sessions) {
+      if (sessions.size <= KEPT_SESSIONS) return;
+      if (entry.session.status === 'ready' || entry.session.status === 'error')
+        sessions.delete(key);
+    }
+  };
+
   const panel: ChatPanelServices = {
     openSession(options) {
+      const known = sessions.get(options.chatKey);
+      if (known && options.chatKey.startsWith('draft-') === false) {
+        known.options = options;
+        sessions.delete(options.chatKey);
+        sessions.set(options.chatKey, known); // the newest at the end
+        return known.session;
+      }
+      const entry = { options } as { session: PanelChatSession; options: OpenSessionOptions };
       const transport = engine.createTransport({
         publicUrl: options.publicUrl,
         initialA2aContextId: options.chatKey.startsWith('draft-') ? undefined : options.chatKey,
-        onA2aTaskIdDiscovered: (_chatId, taskId) => options.onTaskId(taskId),
-        getResumeA2aTaskId: () => options.getResumeTaskId(),
+        onA2aTaskIdDiscovered: (_chatId, taskId) => entry.options.onTaskId(taskId),
+        getResumeA2aTaskId: () => entry.options.getResumeTaskId(),
       });
-      return engine.createChatSession({
+      entry.session = engine.createChatSession({
         id: options.chatKey,
         messages: options.messages,
         transport,
         onFinish: ({ messages, isAbort, isError }) =>
-          options.onFinish({ messages, isAbort, isError }),
-        onError: options.onError,
+          entry.options.onFinish({ messages, isAbort, isError }),
+        onError: (error) => entry.options.onError(error),
       });
+      if (!options.chatKey.startsWith('draft-')) {
+        sessions.set(options.chatKey, entry);
+        forgetIdleSessions();
+      }
+      return entry.session;
     },
     cancelTask: (publicUrl, taskId) => engine.cancelTask(publicUrl, taskId),
     localChats: services.chatStore,

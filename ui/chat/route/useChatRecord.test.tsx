@@ -122,6 +122,29 @@ describe('chat route record', () => {
     expect(extra.openCreatedChat).toHaveBeenCalledWith('g1', 'new1');
   });
 
+  it('keeps a chat it created loaded when the route moves to it, so its panel is not remounted', async () => {
+    const extra = deps({
+      addChat: async () => record([], 'new1'),
+      getChatById: async () => record([], 'new1'),
+    });
+    const seen: boolean[] = [];
+    const { result, rerender } = renderHook(
+      ({ chatId }: { chatId: string | undefined }) => {
+        const route = useChatRecord(agent, chatId, extra);
+        if (chatId === 'new1') seen.push(route.state.loaded && route.state.chat?.id === 'new1');
+        return route;
+      },
+      { initialProps: { chatId: undefined as string | undefined } },
+    );
+    await act(() => result.current.createChat('hello there'));
+    rerender({ chatId: 'new1' });
+    await waitFor(() => expect(result.current.state.chat?.id).toBe('new1'));
+    await act(() => new Promise((resolve) => setTimeout(resolve, 20)));
+    expect(seen.length).toBeGreaterThan(1);
+    expect(seen.every(Boolean)).toBe(true);
+    expect(result.current.state.pending).toEqual({ text: 'hello there' });
+  });
+
   it('drops a finished exchange that belongs to a chat the route has left', async () => {
     const { result } = renderHook(() =>
       useChatRecord(agent, 's1', deps({ getChatById: async () => record() })),

@@ -78,10 +78,13 @@ export function useChatRecord(
     }
     if (!agentLoaded) return;
     let alive = true;
-    setState((previous) => ({
-      ...INITIAL,
-      pending: previous.chat?.id === chatId ? previous.pending : undefined,
-    }));
+    // A chat just created here is shown at once: unloading it would unmount its panel, whose
+    // session is already sending the first message.
+    setState((previous) =>
+      previous.chat?.id === chatId && previous.loaded
+        ? previous
+        : { ...INITIAL, pending: previous.chat?.id === chatId ? previous.pending : undefined },
+    );
     depsRef.current.workspace.dataSource.getChatById(chatId).then(
       (record) => {
         if (!alive || current.current !== chatId) return;

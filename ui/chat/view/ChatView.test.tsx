@@ -55,14 +55,13 @@ const rows = (container: HTMLElement) =>
   Array.from(container.querySelectorAll<HTMLElement>('[data-chat-message-root="true"]'));
 
 describe('chat view', () => {
-  it('shows a streaming reply as plain text and turns it into markdown when the exchange ends', () => {
+  it('draws a streaming reply as markdown and shows its actions once the exchange ends', () => {
     const messages = [
       user('u', 'q'),
       reply('a', 'Some **bold** and `code`\n\n| a | b |\n|---|---|\n| 1 | 2 |'),
     ];
     const { container, update } = show(state({ messages, status: 'streaming' }));
-    expect(container.querySelector('strong')).toBeNull();
-    expect(screen.getByText(/Some \*\*bold\*\*/)).toBeTruthy();
+    expect(container.querySelector('strong')?.textContent).toBe('bold');
     // No actions under the reply while it streams.
     expect(screen.queryByRole('button', { name: 'Ответить заново' })).toBeNull();
     update(state({ messages, status: 'ready' }));

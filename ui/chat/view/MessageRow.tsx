@@ -116,7 +116,6 @@ function MessageRowView({
   const sources = reply ? parts.filter((part) => part.type === 'source-url') : [];
   const attachments = message.role === 'user' ? message.metadata?.zentrova?.attachments : undefined;
   const texts = bubbleTexts(message, parts);
-  const plain = reply && isLast && isRunning(status);
   const errorText =
     liveError?.message || (reply ? message.metadata?.zentrova?.requestError : undefined);
   const showsError = typeof errorText === 'string' && errorText !== '';
@@ -167,7 +166,9 @@ function MessageRowView({
       {attachments && attachments.length > 0 && <AttachmentTiles items={attachments} />}
       {texts.map((text, index) => (
         <Bubble key={index} role={message.role === 'user' ? 'user' : 'assistant'}>
-          {reply && !plain ? (
+          {/* Markdown while streaming too: its blocks are memoised, so a flush redraws only the
+              last one, and the end of the exchange redraws nothing (bench/chat-render). */}
+          {reply ? (
             <Markdown text={text} />
           ) : (
             <Text textStyle="callout" as="div" selectable style={{ whiteSpace: 'pre-wrap' }}>
@@ -254,7 +255,7 @@ function MessageRowView({
             <Button
               variant="ghost-neutral"
               size="s"
-              icon="Send"
+              icon="RefreshCw"
               aria-label={t('chat.regenerate')}
               onPress={regenerate}
             />
