@@ -2,6 +2,8 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { installDragRegions } from './host/window';
 import { initLocalization } from './i18n';
+// The interface font; imported here because the kit's index is skipped when only parts of it are used.
+import './kit/font';
 import { App } from './shell/App';
 import { createAppServices } from './shell/app-services';
 import { markDocument } from './shell/document';

@@ -10,7 +10,7 @@
 
 #include "loopback/redirect.h"
 #include "loopback/request_line.h"
-#include "loopback/url.h"
+#include "common/url.h"
 
 namespace {
 

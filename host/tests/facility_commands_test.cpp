@@ -15,6 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using bridge::CommandContext;
+using platform::make_key_file_store;
 
 TEST(DialogOptions, OpenAndSaveReadTheirOptionsAndRefuseFolders) {
   auto open =

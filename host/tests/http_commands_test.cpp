@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "bridge/dispatcher.h"
+#include "common/base64.h"
 #include "common/main_thread.h"
-#include "components/base64.h"
 #include "components/commands.h"
 #include "config/app_config.h"
 #include "http_test_server.h"
@@ -20,6 +20,8 @@ namespace {
 
 using bridge::CommandContext;
 using bridge::Json;
+using net::HttpClient;
+using net::kRequestCancelled;
 
 CommandContext page_of(const char* window) {
   return {.window_label = window,

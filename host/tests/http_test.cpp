@@ -10,10 +10,10 @@
 #include <future>
 #include <mutex>
 
-#include "components/http_client.h"
 #include "http_test_server.h"
+#include "net/http_client.h"
 
-namespace zentrova::components {
+namespace zentrova::net {
 namespace {
 
 using namespace std::chrono_literals;
@@ -363,4 +363,4 @@ TEST(HttpClient, UnreadResponsesOfAWindowAreBoundedInNumberAndMemory) {
 }
 
 }  // namespace
-}  // namespace zentrova::components
+}  // namespace zentrova::net

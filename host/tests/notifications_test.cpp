@@ -14,6 +14,7 @@ namespace zentrova::components {
 namespace {
 
 using Json = nlohmann::json;
+using platform::make_notifier;
 
 std::string repeat(const std::string& unit, std::size_t count) {
   std::string text;

@@ -11,12 +11,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "components/base64.h"
+#include "common/base64.h"
 
 namespace zentrova::components {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::make_key_file_store;
+using platform::make_secret_service_key_store;
 
 class MemoryKeyStore final : public KeyStore {
  public:

@@ -11,14 +11,16 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/base64.h"
 #include "common/gobject_ptr.h"
-#include "components/base64.h"
 #include "components/protection.h"
 
 namespace zentrova::components {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::make_key_file_store;
+using platform::make_secret_service_key_store;
 
 // Takes every method call addressed to this connection and never answers it.
 GDBusMessage* swallow_calls(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer) {

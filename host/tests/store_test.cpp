@@ -18,7 +18,7 @@
 #include <random>
 #include <thread>
 
-#include "components/files.h"
+#include "platform/files.h"
 
 extern char** environ;
 
@@ -28,6 +28,7 @@ namespace {
 using namespace std::chrono_literals;
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
+using platform::remove_stale_temporaries;
 
 class TempDir {
  public:

@@ -3,7 +3,7 @@
 // schemes, user info and international domain names. Expected values are what a browser's URL
 // parser gives.
 
-#include "loopback/url.h"
+#include "common/url.h"
 
 #include <gtest/gtest.h>
 

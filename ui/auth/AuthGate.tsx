@@ -7,7 +7,7 @@ import { useEffect, useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import { FullWindowLoading } from './FullWindowLoading';
 import { useAuthRuntime } from './AuthRuntimeContext';
-import { AUTH_SESSION_QUERY_KEY } from './session';
+import { AUTH_SESSION_QUERY_KEY, type AuthSession } from './session';
 import { sessionEndedText, signInFailureText } from './sign-in-failure';
 
 export const RETURN_KEY_PREFIX = 'agent-oauth:';
@@ -19,6 +19,8 @@ export function returnDuplicateKey(params: URLSearchParams): string | null {
   const state = params.get('state');
   return RETURN_KEY_PREFIX + (state ?? code.slice(0, 32));
 }
+
+const SIGNED_OUT: AuthSession = { isAuthenticated: false, profile: null, tokenData: null };
 
 export const loginErrorRoute = (message: string) => `/login?error=${encodeURIComponent(message)}`;
 
@@ -117,6 +119,9 @@ export function AuthGate({ children, fallback }: AuthGateProps) {
       if (!alive) return;
       unsubscribe = service.onSessionEnded(() => {
         if (!alive) return;
+        // Signed out at once in the cache too: the login page must not see the old session while
+        // the query reloads and send the user back here, losing the notice on the way.
+        queryClient.setQueryData<AuthSession>(AUTH_SESSION_QUERY_KEY, SIGNED_OUT);
         void queryClient.invalidateQueries({ queryKey: AUTH_SESSION_QUERY_KEY });
         void navigate(loginErrorRoute(sessionEndedText()), { replace: true });
       });

@@ -323,7 +323,7 @@ export class AuthService {
     this.dropUndefined(this.tokenData);
     await this.persistTokenData();
     this.deps.signInStateStorage.clear();
-    this.oidcClient = null;
+    // The client stays: its discovery document and keys serve the refreshes of this sign-in.
     this.scheduleTokenRefresh();
     return copyTokenData(this.tokenData);
   }
@@ -451,9 +451,18 @@ export class AuthService {
     return flight;
   }
 
+  /** The provider refused the grant for good: the tokens go and the listeners are told. */
+  private async endSession(): Promise<void> {
+    this.cancelTimers();
+    this.tokenData = null;
+    await this.persistTokenData();
+    for (const listener of [...this.sessionEndedListeners]) listener();
+  }
+
   async performRefresh(): Promise<TokenData> {
     const generation = this.generation;
     const old = this.tokenData!;
+    const client = this.client();
     const state: UseRefreshTokenArgs['state'] = {
       refresh_token: old.refreshToken!,
       id_token: old.idToken,
@@ -463,7 +472,11 @@ export class AuthService {
     };
     let response;
     try {
-      response = await this.client().useRefreshToken({ state });
+      // The client applies its request limit to the refresh grant only when asked to.
+      response = await client.useRefreshToken({
+        state,
+        timeoutInSeconds: PROVIDER_REQUEST_TIMEOUT_SECONDS,
+      });
     } catch (error) {
       // The user signed out or began a new sign-in meanwhile: this answer concerns a gone session.
       if (generation !== this.generation) throw error;
@@ -472,16 +485,29 @@ export class AuthService {
         error.error !== null &&
         DEAD_GRANT_CODES.has(error.error)
       ) {
-        this.cancelTimers();
-        this.tokenData = null;
-        await this.persistTokenData();
-        for (const listener of [...this.sessionEndedListeners]) listener();
+        await this.endSession();
       } else {
         this.scheduleDeferredRefreshRetry();
       }
       throw error;
     }
     if (generation !== this.generation) throw new SessionEndedError();
+    // A new ID token is checked as at sign-in. One that fails is not taken, and neither are the
+    // tokens that came with it: the session ends and the user signs in anew (which also fetches
+    // the provider's keys again, should it have changed them).
+    if (response.id_token && response.id_token !== old.idToken) {
+      try {
+        await this.signInChecks.idToken(response.id_token, client, this.config);
+      } catch (failure) {
+        if (generation !== this.generation) throw new SessionEndedError();
+        console.warn(
+          `Token refresh refused: ${failure instanceof Error ? failure.message : String(failure)}`,
+        );
+        await this.endSession();
+        throw failure;
+      }
+      if (generation !== this.generation) throw new SessionEndedError();
+    }
 
     const next: TokenData = {
       accessToken: response.access_token,

@@ -4,7 +4,10 @@
  * signed with one of the provider's published keys, names that issuer, is addressed to this
  * client, has not expired and was not issued in the future (each within the clock tolerance).
  */
-import { createLocalJWKSet, errors, jwtVerify, type JWK } from 'jose';
+// Types only: the library loads with the first check, as only sign-in completion needs it.
+import type { JWK } from 'jose';
+
+type Jose = typeof import('jose');
 
 /** How far the provider's clock may differ from ours. */
 export const DEFAULT_CLOCK_TOLERANCE_SECONDS = 300;
@@ -39,7 +42,7 @@ export interface IdTokenExpectations {
   now?: Date;
 }
 
-function describeFailure(error: unknown): string {
+function describeFailure(error: unknown, errors: Jose['errors']): string {
   if (error instanceof errors.JWTExpired) return 'the ID token has expired';
   if (error instanceof errors.JWTClaimValidationFailed) {
     if (error.claim === 'iss') return 'the ID token was issued by another issuer';
@@ -54,6 +57,17 @@ function describeFailure(error: unknown): string {
   return `the ID token could not be read (${error instanceof Error ? error.message : String(error)})`;
 }
 
+async function loadJose(): Promise<Jose> {
+  try {
+    return await import('jose');
+  } catch (error) {
+    throw new SignInCheckError(
+      `Sign-in could not be checked: the ID token checker did not load (${error instanceof Error ? error.message : String(error)}). Restart the app and sign in again.`,
+      { cause: error },
+    );
+  }
+}
+
 /** Resolves with the verified claims; rejects with a `SignInCheckError` saying what failed. */
 export async function verifyIdToken(
   idToken: string | undefined,
@@ -63,6 +77,7 @@ export async function verifyIdToken(
     throw new SignInCheckError('Sign-in refused: the identity provider sent no ID token.');
   const tolerance = expected.clockToleranceSeconds ?? DEFAULT_CLOCK_TOLERANCE_SECONDS;
   const now = expected.now ?? new Date();
+  const { createLocalJWKSet, errors, jwtVerify } = await loadJose();
   let payload: Record<string, unknown>;
   try {
     ({ payload } = await jwtVerify(idToken, createLocalJWKSet({ keys: [...expected.keys] }), {
@@ -73,7 +88,9 @@ export async function verifyIdToken(
       currentDate: now,
     }));
   } catch (error) {
-    throw new SignInCheckError(`Sign-in refused: ${describeFailure(error)}.`, { cause: error });
+    throw new SignInCheckError(`Sign-in refused: ${describeFailure(error, errors)}.`, {
+      cause: error,
+    });
   }
   if ((payload.iat as number) > Math.floor(now.getTime() / 1000) + tolerance)
     throw new SignInCheckError('Sign-in refused: the ID token is issued in the future.');

@@ -1,8 +1,12 @@
-import { exportJWK, generateKeyPair, SignJWT } from 'jose';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { AuthService, type AuthDeps } from './auth-service';
-import type { AuthConfig } from './config';
 import { createMemoryTokenPersistence } from './persistence';
+import {
+  createScriptedProvider,
+  SCRIPTED_CONFIG,
+  SCRIPTED_ISSUER,
+  type IdTokenForgery,
+} from './testing/scripted-provider';
 import { StoreBackedStorage } from '../storage/sync-storage';
 
 /**
@@ -10,79 +14,22 @@ import { StoreBackedStorage } from '../storage/sync-storage';
  * authorization request it builds, the pending record kept and flushed, the code exchange and the
  * profile without protocol claims.
  */
-const ISSUER = 'http://127.0.0.1:8800/oidc';
-const CONFIG: AuthConfig = {
-  authority: ISSUER,
-  clientId: 'zentrova',
-  redirectUri: 'http://localhost:8877/callback',
-  scope: 'openid profile',
-};
+const ISSUER = SCRIPTED_ISSUER;
+const CONFIG = SCRIPTED_CONFIG;
 
-const KEYS = await generateKeyPair('RS256');
-const OTHER_KEYS = await generateKeyPair('RS256');
-const PUBLIC_JWK = { ...(await exportJWK(KEYS.publicKey)), kid: 'k1', alg: 'RS256', use: 'sig' };
-
-interface Hostility {
+interface Hostility extends IdTokenForgery {
   /** The issuer the discovery document announces. */
   discoveryIssuer?: string;
-  /** Claims that replace the good ones in the ID token. */
-  claims?: Record<string, unknown>;
-  /** Signs with a key the provider does not publish. */
-  foreignKey?: boolean;
-  /** Flips a character of the signature. */
-  corruptSignature?: boolean;
 }
 
-async function idTokenFor(hostility: Hostility): Promise<string> {
-  const now = Math.floor(Date.now() / 1000);
-  const claims = {
-    iss: ISSUER,
-    aud: 'zentrova',
-    sub: 'demo-user-1',
-    iat: now,
-    exp: now + 3600,
-    at_hash: 'h',
-    auth_time: now,
-    given_name: 'Demo',
-    ...hostility.claims,
-  };
-  const token = await new SignJWT(claims)
-    .setProtectedHeader({ alg: 'RS256', kid: 'k1' })
-    .sign(hostility.foreignKey ? OTHER_KEYS.privateKey : KEYS.privateKey);
-  if (!hostility.corruptSignature) return token;
-  const last = token.at(-2) === 'A' ? 'B' : 'A';
-  return token.slice(0, -2) + last + token.at(-1);
-}
-
-/** A scripted identity provider whose discovery and token answers can be made hostile. */
+/** The scripted provider with its discovery and code-exchange answers made hostile. */
 function fakeProvider(hostility: Hostility = {}) {
-  const tokenRequests: URLSearchParams[] = [];
-  const fetchStub = vi.fn(async (input: RequestInfo | URL, init?: RequestInit) => {
-    const url = String(input instanceof Request ? input.url : input);
-    if (url === `${ISSUER}/.well-known/openid-configuration`) {
-      return Response.json({
-        issuer: hostility.discoveryIssuer ?? ISSUER,
-        authorization_endpoint: `${ISSUER}/auth`,
-        token_endpoint: `${ISSUER}/token`,
-        end_session_endpoint: `${ISSUER}/session/end`,
-        jwks_uri: `${ISSUER}/jwks`,
-      });
-    }
-    if (url === `${ISSUER}/jwks`) return Response.json({ keys: [PUBLIC_JWK] });
-    if (url === `${ISSUER}/token`) {
-      tokenRequests.push(new URLSearchParams(String(init?.body)));
-      return Response.json({
-        access_token: 'at-1',
-        refresh_token: 'rt-1',
-        id_token: await idTokenFor(hostility),
-        expires_in: 300,
-        token_type: 'Bearer',
-        scope: 'openid profile',
-      });
-    }
-    return new Response('not found', { status: 404 });
+  const { discoveryIssuer, ...forgery } = hostility;
+  const provider = createScriptedProvider({
+    discovery: discoveryIssuer ? { fields: { issuer: discoveryIssuer } } : {},
+    token: { idToken: forgery },
   });
-  return { fetchStub, tokenRequests };
+  return { fetchStub: provider.fetch, tokenRequests: provider.posted };
 }
 
 function diskStorage() {

@@ -8,6 +8,7 @@ import { AuthRuntimeProvider } from '../auth';
 import { fakeAuthRuntime } from '../auth/testing/fake-auth-runtime';
 import { ThemeProvider } from '../kit';
 import type { ConfirmFn } from './confirm';
+import { NotificationSettingsScreen } from './NotificationSettingsScreen';
 import { SettingsScreen } from './SettingsScreen';
 import { SettingsStorageProvider, type SettingsStorage } from './storage';
 
@@ -56,6 +57,7 @@ function renderScreen(
     [
       { path: '/settings', element: <SettingsScreen {...props} /> },
       { path: '/settings/decoration', element: <p>decoration</p> },
+      { path: '/settings/notifications', element: <NotificationSettingsScreen /> },
     ],
     { initialEntries: ['/settings'] },
   );
@@ -83,7 +85,8 @@ describe('SettingsScreen', () => {
     renderScreen(storage);
     await waitFor(() => expect(checked('Тактильный отклик')).toBe('true'));
     expect(checked('Исправлять орфографию')).toBe('true');
-    expect(checked('Новые сообщения')).toBe('true');
+    fireEvent.click(screen.getByTestId('settings-notifications'));
+    await waitFor(() => expect(checked('Новые сообщения')).toBe('true'));
   });
 
   it.each([
@@ -125,6 +128,7 @@ describe('SettingsScreen', () => {
     const { storage } = memoryStorage(new Map(), failing);
     renderScreen(storage);
     for (const name of ['Исправлять орфографию', 'Новые сообщения']) {
+      if (name === 'Новые сообщения') fireEvent.click(screen.getByTestId('settings-notifications'));
       await waitFor(() => expect(checked(name)).toBe('true'));
       fireEvent.click(switchNamed(name));
       expect((await screen.findByRole('alert')).textContent).toBe(
@@ -171,6 +175,19 @@ describe('SettingsScreen', () => {
     expect(auth.logout).toHaveBeenCalledTimes(1);
     expect(steps).toEqual(told ? ['told', 'load /login'] : ['load /login']);
     if (told) expect(tell.mock.calls[0]?.[0]).toMatch(/может остаться открытым/);
+  });
+
+  it('switches new-message notifications off and on from the notifications screen', async () => {
+    const { storage, data } = memoryStorage();
+    const router = renderScreen(storage);
+    fireEvent.click(await screen.findByTestId('settings-notifications'));
+    await waitFor(() => expect(router.state.location.pathname).toBe('/settings/notifications'));
+    await waitFor(() => expect(checked('Новые сообщения')).toBe('true'));
+    fireEvent.click(switchNamed('Новые сообщения'));
+    await waitFor(() => expect(data.get('@zentrova/notifications-new-message')).toBe('false'));
+    expect(checked('Новые сообщения')).toBe('false');
+    fireEvent.click(switchNamed('Новые сообщения'));
+    await waitFor(() => expect(data.get('@zentrova/notifications-new-message')).toBe('true'));
   });
 
   it('opens the decoration screen from its entry', async () => {

@@ -1,6 +1,6 @@
 /**
  * The settings screen ("/settings"): the profile block, the list with the decoration link, the
- * tactile-feedback, spelling and new-message switches, and the sign-out entry behind a
+ * notifications link, the tactile-feedback and spelling switches, and the sign-out entry behind a
  * confirmation. A switch shows the value being saved while the write runs; when the write fails it
  * returns to the stored value and the screen says so.
  */
@@ -12,7 +12,6 @@ import { Icon, Switch, useTheme, type IconName } from '../kit';
 import { useAppSettings, useUpdateAppSettings } from './app-settings-query';
 import { askConfirmation, tellUser, type ConfirmFn } from './confirm';
 import { EntryIcon, GroupedList, GroupedListEntry, SaveFailedNotice } from './GroupedList';
-import { useNotificationSettings, useUpdateNotificationSettings } from './notification-settings';
 import { hapticPulse } from './settings-store';
 
 export interface SettingsScreenProps {
@@ -33,8 +32,6 @@ export function SettingsScreen({
   const { tokens } = useTheme();
   const settings = useAppSettings();
   const updateSettings = useUpdateAppSettings();
-  const notifications = useNotificationSettings();
-  const updateNotifications = useUpdateNotificationSettings();
   const [saveFailed, setSaveFailed] = useState(false);
   const logout = useLogout({
     onIncomplete: () => tell(translate('settings.logout.platformSessionOpen')),
@@ -44,9 +41,6 @@ export function SettingsScreen({
   const pending = updateSettings.isPending ? updateSettings.variables : undefined;
   const tactileFeedback = pending?.tactileFeedback ?? settings.tactileFeedback;
   const spellCheck = pending?.spellCheck ?? settings.spellCheck;
-  const newMessage = updateNotifications.isPending
-    ? (updateNotifications.variables?.newMessage ?? notifications.newMessage)
-    : notifications.newMessage;
 
   const changeSetting = (
     change: { tactileFeedback?: boolean; spellCheck?: boolean },
@@ -83,16 +77,6 @@ export function SettingsScreen({
       // The pulse follows the tactile setting as it was before this change.
       onChange: (value) => changeSetting({ spellCheck: value }, settings.tactileFeedback),
     },
-    {
-      name: 'new-message-notifications',
-      label: translate('settings.notifications.newMessage'),
-      icon: 'Bell',
-      value: newMessage,
-      onChange: (value) => {
-        setSaveFailed(false);
-        updateNotifications.mutate({ newMessage: value }, { onError: () => setSaveFailed(true) });
-      },
-    },
   ];
 
   const askToSignOut = async () => {
@@ -120,6 +104,13 @@ export function SettingsScreen({
           before={<EntryIcon name="Settings" />}
           after={<Icon name="ChevronRight" size={13} color={tokens.labels.tertiary} />}
           onPress={() => void navigate('/settings/decoration')}
+        />
+        <GroupedListEntry
+          testId="settings-notifications"
+          label={translate('settings.items.notifications')}
+          before={<EntryIcon name="Bell" />}
+          after={<Icon name="ChevronRight" size={13} color={tokens.labels.tertiary} />}
+          onPress={() => void navigate('/settings/notifications')}
         />
         {switchRows.map((row) => (
           <GroupedListEntry

@@ -37,6 +37,7 @@ export type { SettingsLayoutProps, SettingsSidebarControl } from './SettingsLayo
 export { SettingsScreen } from './SettingsScreen';
 export type { SettingsScreenProps } from './SettingsScreen';
 export { DecorationScreen } from './DecorationScreen';
+export { NotificationSettingsScreen } from './NotificationSettingsScreen';
 export { GroupedList, GroupedListEntry, EntryIcon } from './GroupedList';
 export type { GroupedListEntryProps } from './GroupedList';
 export { askConfirmation, tellUser } from './confirm';

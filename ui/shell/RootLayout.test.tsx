@@ -232,7 +232,7 @@ describe('routes', () => {
     expect(screen.queryByTestId('main-layout')).toBeNull();
     expect(gateRuns.count).toBe(0);
     renderRoute('/settings/notifications');
-    expect(await screen.findByText('SettingsNotificationPage')).toBeTruthy();
+    expect(await screen.findByTestId('notification-settings-screen')).toBeTruthy();
     expect(gateRuns.count).toBeGreaterThan(0);
   });
 
@@ -247,7 +247,7 @@ describe('routes', () => {
 
   it('frames the notifications route in the settings layout with its title', async () => {
     renderRoute('/settings/notifications');
-    expect(await screen.findByText('SettingsNotificationPage')).toBeTruthy();
+    expect(await screen.findByTestId('notification-settings-screen')).toBeTruthy();
     expect(screen.getByRole('heading').textContent).toBe('Уведомления');
     expect(screen.getByTestId('main-layout').contains(screen.getByTestId('settings-layout'))).toBe(
       true,

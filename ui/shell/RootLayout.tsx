@@ -52,6 +52,7 @@ function useStartup(services: AppServices, apply: (settings: AppearanceSettings)
       applyAppearance: (settings) => flushSync(() => apply(settings)),
       prefetchAppSettings: () => queryClient.fetchQuery(appSettingsQueryOptions(settingsStorage)),
       reportReady: services.reportReady,
+      prefetchScreens: services.prefetchScreens,
     });
   }, [services, apply]);
 }

@@ -28,6 +28,7 @@ import { createRestClients, resolveConsoleBase } from '../platform/rest';
 import { createPlatformServices, type PlatformServices } from '../platform/services';
 import { emptyLocalAgentRegistry, type LocalAgentRegistry } from '../platform/services/localAgents';
 import { browserSettingsStorage, type SettingsStorage } from '../settings';
+import { prefetchScreens, screenChunks } from './lazy-screens';
 import { APP_STORE_FILE, createStoreHandle, createStoreStorageAdapter } from '../storage';
 import type { StoreHandle } from '../storage';
 
@@ -57,6 +58,8 @@ export interface AppServices {
   readonly chatStore: LocalChatStore;
   /** Where the chat store keeps its values (the app store in the host, the page's local storage outside). */
   readonly chatStoreBacking: ChatStoreBacking;
+  /** Loads the signed-in screens' chunks when the page is idle, once the first screen shows. */
+  readonly prefetchScreens: () => void;
   /** Tells the desktop host the interface is on screen (nothing outside the host). */
   reportReady(): Promise<unknown>;
 }
@@ -124,6 +127,7 @@ export function createAppServices(environment: AppEnvironment = detectEnvironmen
     localChats: chatStore,
     queryClient: createQueryClient(),
     settingsStorage: inDesktopHost ? createStoreStorageAdapter(appStore) : browserSettingsStorage(),
+    prefetchScreens: () => prefetchScreens(Object.values(screenChunks)),
     reportReady: inDesktopHost ? () => invoke('app_ready') : async () => undefined,
   };
 }

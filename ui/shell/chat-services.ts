@@ -13,13 +13,14 @@ import {
 import type { ChatPanelServices } from '../chat/panel/chatPanelServices';
 import type { ChatScreenDeps } from '../chat/route/chatScreenContext';
 import { noAttachmentAccess } from '../chat/view/chatViewContext';
+import { agentImageUrl } from '../catalog';
 import { BUILD_PROFILE } from '../config/profile';
 import { createConversationEngine, type ConversationEngine } from '../conversation';
 import { openFiles } from '../host/dialog';
 import { readFileBase64 } from '../host/files';
 import { openPath } from '../host/opener';
 import { fetchProjectId, queryKeys, useAgent, useSessions } from '../platform/queries';
-import { useAppSettings } from '../settings';
+import { hapticPulse, notifyChatActivity, useAppSettings } from '../settings';
 import type { AppServices } from './app-services';
 
 export interface ChatServices {
@@ -116,7 +117,11 @@ export function createChatServices(services: AppServices): ChatServices {
       const { tactileFeedback, spellCheck } = useAppSettings();
       return { tactileFeedback, spellCheck };
     },
-    hapticFeedback: async () => undefined,
+    // The panel asks only while the tactile switch is on (`useInputSettings`).
+    hapticFeedback: () => hapticPulse(true),
+    agentImageUrl,
+    notifyActivity: (activity) =>
+      notifyChatActivity(activity, { storage: services.settingsStorage }),
   };
 
   return {

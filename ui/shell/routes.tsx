@@ -4,8 +4,12 @@
  */
 import { Outlet, type RouteObject } from 'react-router';
 import { LoginPage, OAuthReturnPage } from '../auth';
-import { CatalogScreen } from '../catalog';
-import { DecorationScreen, SettingsScreen } from '../settings';
+import {
+  LazyCatalogScreen,
+  LazyDecorationScreen,
+  LazyNotificationSettingsScreen,
+  LazySettingsScreen,
+} from './lazy-screens';
 import { MainLayout, ShellSettingsLayout } from './MainLayout';
 import { NotFound } from './NotFound';
 import { RootLayout } from './RootLayout';
@@ -53,7 +57,7 @@ export function createRoutes(): RouteObject[] {
         {
           element: <MainLayout />,
           children: [
-            { path: '/', element: <CatalogScreen /> },
+            { path: '/', element: <LazyCatalogScreen /> },
             {
               // The agent page frame wraps the chat screen.
               element: <PassThrough />,
@@ -73,9 +77,9 @@ export function createRoutes(): RouteObject[] {
             {
               element: <ShellSettingsLayout />,
               children: [
-                { path: '/settings', element: <SettingsScreen /> },
-                { path: '/settings/decoration', element: <DecorationScreen /> },
-                { path: '/settings/notifications', element: <>SettingsNotificationPage</> },
+                { path: '/settings', element: <LazySettingsScreen /> },
+                { path: '/settings/decoration', element: <LazyDecorationScreen /> },
+                { path: '/settings/notifications', element: <LazyNotificationSettingsScreen /> },
               ],
             },
             // Integrations have no screen: the not-found content stands beside the sidebar.

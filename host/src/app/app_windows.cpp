@@ -7,6 +7,7 @@
 #include "app/crash_recovery.h"
 #include "app/navigation_policy.h"
 #include "common/gobject_ptr.h"
+#include "platform/linux/native_handles.h"
 #include "resources/asset_server.h"
 #include "resources/embedded_assets.h"
 
@@ -133,7 +134,8 @@ WebKitWebView* AppWindows::create(const config::WindowConfig& row) {
   // The page loads (and runs) even while its window is hidden.
   webkit_web_view_load_uri(view, page_url.c_str());
   if (row.visible) gtk_widget_show(GTK_WIDGET(window));
-  for (const CreatedCallback& callback : created_callbacks_) callback(row.label, window);
+  for (const CreatedCallback& callback : created_callbacks_)
+    callback(row.label, platform::native(window));
   return view;
 }
 
@@ -145,14 +147,22 @@ void AppWindows::on_destroyed(GtkWidget* /*widget*/, gpointer data) {
   }
 }
 
-GtkWindow* AppWindows::window(std::string_view label) const {
+GtkWindow* AppWindows::gtk_window(std::string_view label) const {
   auto it = windows_.find(label);
   return it == windows_.end() ? nullptr : it->second.window;
 }
 
-WebKitWebView* AppWindows::web_view(std::string_view label) const {
+WebKitWebView* AppWindows::gtk_web_view(std::string_view label) const {
   auto it = windows_.find(label);
   return it == windows_.end() ? nullptr : it->second.view;
+}
+
+platform::NativeWindow* AppWindows::window(std::string_view label) const {
+  return platform::native(gtk_window(label));
+}
+
+platform::NativeWebView* AppWindows::web_view(std::string_view label) const {
+  return platform::native(gtk_web_view(label));
 }
 
 void AppWindows::on_window_created(CreatedCallback callback) {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/window_directory.h"
 #include "bridge/page_bridge.h"
 #include "config/app_config.h"
+#include "platform/window_directory.h"
 
 namespace zentrova::app {
 
@@ -29,7 +29,7 @@ struct WindowOptions {
   std::function<void()> on_main_closed;
 };
 
-class AppWindows final : public WindowDirectory {
+class AppWindows final : public platform::WindowDirectory {
  public:
   /// All must outlive this object.
   AppWindows(const config::AppConfig& config, WebKitWebContext* context, bridge::PageBridge& bridge,
@@ -47,9 +47,13 @@ class AppWindows final : public WindowDirectory {
   /// "automation-<n>". It holds no grant, as no window outside the table does.
   WebKitWebView* create_automation_window();
 
-  [[nodiscard]] GtkWindow* window(std::string_view label) const override;
-  [[nodiscard]] WebKitWebView* web_view(std::string_view label) const override;
+  [[nodiscard]] platform::NativeWindow* window(std::string_view label) const override;
+  [[nodiscard]] platform::NativeWebView* web_view(std::string_view label) const override;
   void on_window_created(CreatedCallback callback) override;
+
+  /// The GTK objects behind window() and web_view(), for the application shell.
+  [[nodiscard]] GtkWindow* gtk_window(std::string_view label) const;
+  [[nodiscard]] WebKitWebView* gtk_web_view(std::string_view label) const;
 
  private:
   struct Entry {

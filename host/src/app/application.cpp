@@ -13,14 +13,14 @@
 #include "app/config_worker.h"
 #include "app/deep_links.h"
 #include "app/handover.h"
-#include "app/host_services.h"
 #include "app/launch_options.h"
 #include "app/web_context.h"
 #include "bridge/dispatcher.h"
 #include "bridge/own_commands.h"
 #include "bridge/page_bridge.h"
 #include "common/main_thread.h"
-#include "components/files.h"
+#include "components/host_services.h"
+#include "components/picked_files.h"
 #include "components/register.h"
 #include "platform/single_instance.h"
 #include "resources/asset_server.h"
@@ -115,7 +115,7 @@ int run_application(int argc, char** argv) {
                           .automation = options.automation,
                           .automation_view = [&windows](bool first) -> WebKitWebView* {
                             if (!windows) return nullptr;
-                            return first ? windows->web_view(config::kMainWindow)
+                            return first ? windows->gtk_web_view(config::kMainWindow)
                                          : windows->create_automation_window();
                           }});
   windows = std::make_unique<AppWindows>(
@@ -128,14 +128,14 @@ int run_application(int argc, char** argv) {
   // Commands, in the facilities' order; the deep-link handler and the own commands follow.
   auto picked_files =
       std::make_shared<components::PickedFiles>(data_dir / components::kPickedFilesRecord);
-  HostServices services{.events = page_bridge,
-                        .config = config,
-                        .windows = *windows,
-                        .data_dir = data_dir,
-                        .automation = options.automation,
-                        .picked_files = picked_files,
-                        .open_dialog_answer = options.open_dialog_answer,
-                        .message_dialog_answer = options.message_dialog_answer};
+  components::HostServices services{.events = page_bridge,
+                                    .config = config,
+                                    .windows = *windows,
+                                    .data_dir = data_dir,
+                                    .automation = options.automation,
+                                    .picked_files = picked_files,
+                                    .open_dialog_answer = options.open_dialog_answer,
+                                    .message_dialog_answer = options.message_dialog_answer};
   if (auto added = components::register_component_commands(registry, services); !added) {
     fatal("error while running the application: " + added.error());
   }

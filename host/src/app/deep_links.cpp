@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "config/permissions.h"
-#include "loopback/url.h"
+#include "common/url.h"
 
 namespace zentrova::app {
 

@@ -3,9 +3,11 @@
 // The splash phase and the hand-over to the main window. Every window operation here ignores its
 // own failure: a missing window is skipped and the following operations still run.
 
-#include "app/window_directory.h"
+#include "platform/window_directory.h"
 
 namespace zentrova::app {
+
+using platform::WindowDirectory;
 
 /// Once, after the windows exist: the splash sized 400 x 400, shown, focused and on top; the main
 /// window sized 1000 x 640 and hidden.

@@ -1,17 +1,18 @@
 #pragma once
 
-// Registration helpers of the facilities whose logic is portable (store, protection, HTTP,
-// system and application information). register.cpp calls them with shared workers.
+// Registration of the facility commands. Every command table, argument spec and permission is
+// here, in portable code; what a command needs from the operating system goes through the
+// narrow interfaces of platform/. register.cpp calls these with shared workers.
 
 #include <memory>
 
-#include "app/host_services.h"
 #include "bridge/command.h"
 #include "common/result.h"
 #include "components/background.h"
-#include "components/http_client.h"
+#include "components/host_services.h"
 #include "components/protection.h"
 #include "components/store.h"
+#include "net/http_client.h"
 
 namespace zentrova::components {
 
@@ -29,11 +30,19 @@ Result<void> add_protection_commands(bridge::CommandRegistry& registry,
 /// http.fetch, http.read_body and http.cancel; fetch only reaches URLs that match `scope` (the
 /// configuration's HTTP scope).
 Result<void> add_http_commands(bridge::CommandRegistry& registry,
-                               const std::shared_ptr<HttpClient>& client,
+                               const std::shared_ptr<net::HttpClient>& client,
                                const std::vector<std::string>& scope);
 
 /// os.info and app.info.
-Result<void> add_info_commands(bridge::CommandRegistry& registry,
-                               const app::HostServices& services);
+Result<void> add_info_commands(bridge::CommandRegistry& registry, const HostServices& services);
+
+/// dialog.open, dialog.save, dialog.message, dialog.ask, dialog.confirm.
+Result<void> add_dialog_commands(bridge::CommandRegistry& registry, const HostServices& services);
+
+/// opener.open_url, opener.open_path, opener.reveal_item.
+Result<void> add_opener_commands(bridge::CommandRegistry& registry, const HostServices& services);
+
+/// window.* queries and actions on the sender's window, and the "window-resized" event.
+Result<void> add_window_commands(bridge::CommandRegistry& registry, const HostServices& services);
 
 }  // namespace zentrova::components

@@ -1,10 +1,10 @@
+#include "common/base64.h"
 #include "common/main_thread.h"
-#include "components/base64.h"
 #include "components/commands.h"
-#include "components/facilities.h"
 #include "components/options.h"
 #include "components/url_scope.h"
 #include "config/permissions.h"
+#include "platform/os_info.h"
 
 namespace zentrova::components {
 
@@ -20,7 +20,7 @@ static std::string scoped_id(const CommandContext& context, const Json& args) {
 }
 
 Result<void> add_http_commands(bridge::CommandRegistry& registry,
-                               const std::shared_ptr<HttpClient>& client,
+                               const std::shared_ptr<net::HttpClient>& client,
                                const std::vector<std::string>& scope) {
   const std::string grant(config::permission::kHttp);
   const bridge::ArgSpec request_id{.key = "requestId", .type = ArgType::kString};
@@ -43,7 +43,7 @@ Result<void> add_http_commands(bridge::CommandRegistry& registry,
         !allowed)
       return reply(Error{allowed.error()});
     client->fetch(scoped_id(context, args), std::move(request).value(),
-                  [reply = std::move(reply)](Result<HttpResponseHead> head) {
+                  [reply = std::move(reply)](Result<net::HttpResponseHead> head) {
                     if (!head) return reply(Error{head.error()});
                     Json headers = Json::array();
                     for (auto& [name, value] : head.value().headers)
@@ -58,7 +58,7 @@ Result<void> add_http_commands(bridge::CommandRegistry& registry,
       .name = "http.read_body", .permission = grant, .args = {request_id}, .handler = {}};
   read_body.handler = [client](const Json& args, const CommandContext& context, Reply reply) {
     client->read_body(scoped_id(context, args),
-                      [reply = std::move(reply)](Result<BodyChunk> chunk) {
+                      [reply = std::move(reply)](Result<net::BodyChunk> chunk) {
                         if (!chunk) return reply(Error{chunk.error()});
                         if (chunk.value().done) return reply(Json{{"done", true}});
                         reply(Json{{"done", false}, {"data", base64_encode(chunk.value().bytes)}});
@@ -74,8 +74,7 @@ Result<void> add_http_commands(bridge::CommandRegistry& registry,
   return {};
 }
 
-Result<void> add_info_commands(bridge::CommandRegistry& registry,
-                               const app::HostServices& services) {
+Result<void> add_info_commands(bridge::CommandRegistry& registry, const HostServices& services) {
   Json app_info{{"name", services.config.identity.product_name},
                 {"version", services.config.identity.version},
                 {"identifier", services.config.identity.identifier}};
@@ -85,11 +84,12 @@ Result<void> add_info_commands(bridge::CommandRegistry& registry,
               .handler = [app_info](const Json&, const CommandContext&, const Reply& reply) {
                 reply(app_info);
               }};
-  Command os{
-      .name = "os.info",
-      .permission = std::string(config::permission::kOs),
-      .args = {},
-      .handler = [](const Json&, const CommandContext&, const Reply& reply) { reply(os_info()); }};
+  Command os{.name = "os.info",
+             .permission = std::string(config::permission::kOs),
+             .args = {},
+             .handler = [](const Json&, const CommandContext&, const Reply& reply) {
+               reply(platform::os_info());
+             }};
   for (Command* command : {&app, &os})
     if (auto added = registry.add(std::move(*command)); !added) return added;
   return {};

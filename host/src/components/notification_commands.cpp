@@ -1,11 +1,11 @@
 #include <glib.h>
-#include <gtk/gtk.h>
 
 #include <algorithm>
 
 #include "components/notifications.h"
 #include "config/app_config.h"
 #include "config/permissions.h"
+#include "platform/window_control.h"
 
 namespace zentrova::components {
 namespace {
@@ -78,16 +78,19 @@ Result<void> add_notification_commands(bridge::CommandRegistry& registry,
 }
 
 Result<void> add_notification_commands(bridge::CommandRegistry& registry,
-                                       const app::HostServices& services) {
+                                       const HostServices& services) {
   // The notifier outlives no window: it answers activations only while the registry lives.
   auto* events = &services.events;
   auto* windows = &services.windows;
-  std::shared_ptr<Notifier> notifier = make_notifier(
+  std::shared_ptr<Notifier> notifier = platform::make_notifier(
       services.config.identity.identifier, [events, windows](const std::string& path) {
-        if (GtkWindow* main = windows->window(config::kMainWindow)) {
-          gtk_widget_show(GTK_WIDGET(main));
-          gtk_window_present(main);
+        // The action is reachable over the session bus; only an app route is ever passed on.
+        if (!is_app_route(path)) {
+          g_warning("notification activation with a path that is not an app route ignored");
+          return;
         }
+        if (platform::NativeWindow* main = windows->window(config::kMainWindow))
+          platform::show_and_focus(main);
         events->emit(kNotificationActivatedEvent, Json{{"path", path}});
       });
   return add_notification_commands(registry, std::move(notifier));

@@ -1,6 +1,6 @@
 #include "components/options.h"
 
-#include "components/base64.h"
+#include "common/base64.h"
 #include "components/url_scope.h"
 
 namespace zentrova::components {
@@ -135,9 +135,9 @@ Result<MessageDialogOptions> parse_message_dialog(std::string_view command, cons
   return options;
 }
 
-Result<HttpRequest> parse_fetch(const Json& args) {
+Result<net::HttpRequest> parse_fetch(const Json& args) {
   constexpr std::string_view command = "http.fetch";
-  HttpRequest request;
+  net::HttpRequest request;
   auto url = optional_string(command, args, "url");
   if (!url) return error(url.error());
   if (!url.value()) return error("command http.fetch missing required key url");

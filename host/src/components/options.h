@@ -11,35 +11,17 @@
 #include <vector>
 
 #include "common/result.h"
-#include "components/http_client.h"
+#include "net/http_client.h"
+#include "platform/dialogs.h"
 
 namespace zentrova::components {
 
 using Json = nlohmann::json;
 
-struct FileFilter {
-  std::string name;
-  /// Without the dot ("png"); "*" for any.
-  std::vector<std::string> extensions;
-};
-
-struct FileDialogOptions {
-  std::optional<std::string> title;
-  std::optional<std::string> default_path;
-  std::vector<FileFilter> filters;
-  bool multiple = false;
-};
-
-enum class MessageKind { kInfo, kWarning, kError };
-
-struct MessageDialogOptions {
-  std::string message;
-  std::optional<std::string> title;
-  MessageKind kind = MessageKind::kInfo;
-  std::string ok_label;
-  /// Absent for the one-button message dialog.
-  std::optional<std::string> cancel_label;
-};
+using platform::FileDialogOptions;
+using platform::FileFilter;
+using platform::MessageDialogOptions;
+using platform::MessageKind;
 
 enum class MessageButtons { kOk, kYesNo, kOkCancel };
 
@@ -55,7 +37,7 @@ Result<MessageDialogOptions> parse_message_dialog(std::string_view command, cons
 
 /// http.fetch: {url, method?, headers?: [[name, value]...], body?: Base64, connectTimeoutMs?,
 /// maxRedirections?}. Header names must be tokens and values free of line breaks.
-Result<HttpRequest> parse_fetch(const Json& args);
+Result<net::HttpRequest> parse_fetch(const Json& args);
 
 /// The opener's URL scope: `url` must match one of the configured patterns (`scope`).
 Result<void> check_opener_scope(const std::vector<std::string>& scope, std::string_view url);

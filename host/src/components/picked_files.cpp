@@ -1,9 +1,11 @@
 #include "components/picked_files.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "components/files.h"
+#include "platform/files.h"
 
 namespace zentrova::components {
 
@@ -18,15 +20,15 @@ Result<std::string> normalise_local_path(std::string_view path) {
 }
 
 PickedFiles::PickedFiles(std::filesystem::path record) : record_(std::move(record)) {
-  auto content = read_whole_file(record_);
+  auto content = platform::read_whole_file(record_);
   if (!content) {
-    log_line("picked files", content.error());
+    g_warning("picked files: %s", content.error().c_str());
     return;
   }
   if (!content.value()) return;
   auto parsed = nlohmann::json::parse(*content.value(), nullptr, false);
   if (!parsed.is_array()) {
-    log_line("picked files", "ignored the unreadable list " + record_.string());
+    g_warning("picked files: ignored the unreadable list %s", record_.c_str());
     return;
   }
   for (const auto& item : parsed)
@@ -75,9 +77,9 @@ void PickedFiles::save() const {
     std::lock_guard lock(mutex_);
     for (const std::string& path : paths_) list.push_back(path);
   }
-  auto written = write_file_atomically(
+  auto written = platform::write_file_atomically(
       record_, list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-  if (!written) log_line("picked files", written.error());
+  if (!written) g_warning("picked files: %s", written.error().c_str());
 }
 
 }  // namespace zentrova::components

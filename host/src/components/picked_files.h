@@ -17,6 +17,12 @@
 
 namespace zentrova::components {
 
+/// The host's own files in the data folder beside the stores; no store may take these names.
+inline constexpr std::string_view kPickedFilesRecord = ".picked-files.json";
+inline bool is_reserved_data_file(std::string_view name) {
+  return name == kPickedFilesRecord;
+}
+
 class PickedFiles {
  public:
   /// Loads the list from `record` (missing or unreadable: an empty list, logged).

@@ -1,10 +1,11 @@
 #include "components/protection.h"
 
+#include <glib.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include "components/base64.h"
-#include "components/files.h"
+#include "common/base64.h"
+#include "platform/files.h"
 
 namespace zentrova::components {
 namespace {
@@ -117,9 +118,10 @@ Result<std::string> DataProtector::protect(std::string_view text) {
     if (!fallback)
       return error("Could not protect the data: " + key.error() + "; " + fallback.error());
     if (!warned_) {
-      log_line("protection", "WARNING: no Secret Service is available (" + key.error() +
-                                 "); the data-protection key is kept in " +
-                                 slots_[1].store->describe() + " instead");
+      g_warning(
+          "protection: no Secret Service is available (%s); the data-protection key is kept in "
+          "%s instead",
+          key.error().c_str(), slots_[1].store->describe().c_str());
       warned_ = true;
     }
     key = std::move(fallback);

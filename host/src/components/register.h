@@ -5,14 +5,14 @@
 // window exists. The deep-link command (deep_link.get_current) and the four own commands are
 // registered by the application itself.
 
-#include "app/host_services.h"
 #include "bridge/command.h"
 #include "common/result.h"
+#include "components/host_services.h"
 
 namespace zentrova::components {
 
 /// Adds every facility command to `registry`; an error stops the start-up.
 Result<void> register_component_commands(bridge::CommandRegistry& registry,
-                                         const app::HostServices& services);
+                                         const HostServices& services);
 
 }  // namespace zentrova::components

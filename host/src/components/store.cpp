@@ -1,6 +1,9 @@
 #include "components/store.h"
 
-#include "components/files.h"
+#include <glib.h>
+
+#include "components/picked_files.h"
+#include "platform/files.h"
 
 namespace zentrova::components {
 
@@ -21,12 +24,12 @@ KvStore::~KvStore() {
   }
   if (dirty) {
     auto saved = save();
-    if (!saved) log_line("store", saved.error());
+    if (!saved) g_warning("store: %s", saved.error().c_str());
   }
 }
 
 Result<void> KvStore::reload() {
-  auto content = read_whole_file(file_);
+  auto content = platform::read_whole_file(file_);
   if (!content) return error("Could not read the store " + file_.string() + ": " + content.error());
   Json loaded = Json::object();
   if (content.value()) {
@@ -34,11 +37,12 @@ Result<void> KvStore::reload() {
     if (parsed.is_object()) {
       loaded = std::move(parsed);
     } else {
-      auto aside = move_aside(file_, "corrupt");
-      log_line("store", file_.string() + " does not hold a JSON object; " +
-                            (aside ? "moved it to " + aside.value().string()
-                                   : "could not move it aside (" + aside.error() + ")") +
-                            " and started an empty store");
+      auto aside = platform::move_aside(file_, "corrupt");
+      g_warning("store: %s does not hold a JSON object; %s and started an empty store",
+                file_.c_str(),
+                (aside ? "moved it to " + aside.value().string()
+                       : "could not move it aside (" + aside.error() + ")")
+                    .c_str());
     }
   }
   std::lock_guard lock(mutex_);
@@ -58,7 +62,7 @@ Result<void> KvStore::save() {
     generation = generation_;
   }
   text.push_back('\n');
-  auto written = write_file_atomically(file_, text);
+  auto written = platform::write_file_atomically(file_, text);
   if (!written) return error("Could not save the store " + file_.string() + ": " + written.error());
   std::lock_guard lock(mutex_);
   if (generation > saved_generation_) saved_generation_ = generation;
@@ -91,7 +95,7 @@ void KvStore::auto_save_loop() {
     save_due_.reset();
     lock.unlock();
     auto saved = save();
-    if (!saved) log_line("store", saved.error());
+    if (!saved) g_warning("store: %s", saved.error().c_str());
     lock.lock();
   }
 }
@@ -163,7 +167,7 @@ Result<void> check_store_name(std::string_view name) {
   if (name.empty()) return refuse("it is empty");
   if (name == "." || name == "..") return refuse("it must be a file name");
   // The host keeps files of its own beside the stores: a page must not overwrite or remove them.
-  if (is_temporary_name(name) || is_reserved_data_file(name))
+  if (platform::is_temporary_name(name) || is_reserved_data_file(name))
     return refuse("the name is kept for the host's own files");
   if (name.size() > 255) return refuse("it is longer than 255 bytes");
   for (unsigned char c : name) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "loopback/url.h"
+#include "common/url.h"
 
 namespace zentrova::components {
 namespace {

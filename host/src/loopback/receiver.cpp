@@ -8,8 +8,8 @@
 
 #include "loopback/redirect.h"
 #include "loopback/request_line.h"
-#include "loopback/socket.h"
-#include "loopback/url.h"
+#include "platform/loopback_socket.h"
+#include "common/url.h"
 
 namespace zentrova::loopback {
 namespace {

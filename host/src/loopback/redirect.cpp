@@ -1,6 +1,6 @@
 #include "loopback/redirect.h"
 
-#include "loopback/url.h"
+#include "common/url.h"
 
 namespace zentrova::loopback {
 

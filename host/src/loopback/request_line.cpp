@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "loopback/url.h"
+#include "common/url.h"
 
 namespace zentrova::loopback {
 namespace {

@@ -54,10 +54,19 @@ class FakeSession implements PanelChatSession {
   discoverTask(taskId: string) {
     this.options.onTaskId(taskId);
   }
-  finish({ isAbort = false, error }: { isAbort?: boolean; error?: Error } = {}) {
+  finish({
+    isAbort = false,
+    error,
+    reply,
+  }: { isAbort?: boolean; error?: Error; reply?: Partial<ChatMessage> } = {}) {
     this.messages = [
       ...this.messages,
-      { id: `a${this.sent.length}`, role: 'assistant', parts: [{ type: 'text', text: 'done' }] },
+      {
+        id: `a${this.sent.length}`,
+        role: 'assistant',
+        parts: [{ type: 'text', text: 'done' }],
+        ...reply,
+      },
     ];
     this.status = error ? 'error' : 'ready';
     this.error = error;
@@ -111,6 +120,7 @@ function setup(overrides: Partial<ChatPanelServices> = {}) {
     attachmentAccess: noAttachmentAccess,
     useInputSettings: () => ({ tactileFeedback: false, spellCheck: true }),
     hapticFeedback: async () => undefined,
+    notifyActivity: vi.fn(async () => 'shown'),
     ...overrides,
   };
   const agent = { id: 'g1', name: 'Analyst', publicUrl: 'http://127.0.0.1:8800/agents/echo' };
@@ -177,7 +187,7 @@ describe('chat panel', () => {
     render(tree({ chat: chatRecord() }));
     fireEvent.click(screen.getByRole('button', { name: 'Прикрепить файлы' }));
     await waitFor(() =>
-      expect(screen.getAllByRole('button', { name: 'Remove attachment' })).toHaveLength(2),
+      expect(screen.getAllByRole('button', { name: /^Убрать файл/ })).toHaveLength(2),
     );
     fireEvent.click(screen.getByRole('button', { name: 'Отправить' }));
     await waitFor(() => expect(session().sent).toHaveLength(1));
@@ -186,7 +196,7 @@ describe('chat panel', () => {
       'a.pdf',
       'b.png',
     ]);
-    expect(screen.queryAllByRole('button', { name: 'Remove attachment' })).toHaveLength(0);
+    expect(screen.queryAllByRole('button', { name: /^Убрать файл/ })).toHaveLength(0);
   });
 
   it('puts the text and files back and shows the error when the chat cannot be created', async () => {
@@ -204,7 +214,7 @@ describe('chat panel', () => {
     vi.spyOn(console, 'error').mockImplementation(() => undefined);
     render(tree({ onSendWithoutChat }));
     fireEvent.click(screen.getByRole('button', { name: 'Прикрепить файлы' }));
-    await screen.findByRole('button', { name: 'Remove attachment' });
+    await screen.findByRole('button', { name: /^Убрать файл/ });
     type('summarise this');
     fireEvent.keyDown(field(), { key: 'Enter' });
     await screen.findByText('Failed to create session');
@@ -212,7 +222,7 @@ describe('chat panel', () => {
       { localPath: '/tmp/a.pdf', name: 'a.pdf', kind: 'file' },
     ]);
     expect(field().value).toBe('summarise this');
-    expect(screen.getByRole('button', { name: 'Remove attachment' })).toBeTruthy();
+    expect(screen.getByRole('button', { name: /^Убрать файл/ })).toBeTruthy();
   });
 
   it('sends the pending first message exactly once, however often the view is drawn', async () => {
@@ -300,6 +310,77 @@ describe('chat panel', () => {
     expect(screen.getByRole('button', { name: 'Настройки ввода' }).hasAttribute('disabled')).toBe(
       true,
     );
+  });
+
+  it('tells the user about a finished reply or an approval request, not about a stopped or failed one', async () => {
+    const cases: Array<{
+      end: Parameters<FakeSession['finish']>[0];
+      text: string | undefined;
+    }> = [
+      { end: {}, text: 'done' },
+      {
+        end: {
+          reply: {
+            parts: [{ type: 'text', text: 'Удалить 3 файла?' }],
+            metadata: { a2a: { toolApprovalOptions: [{ label: 'Разрешить' }] } },
+          },
+        },
+        text: 'Удалить 3 файла?',
+      },
+      {
+        end: {
+          reply: {
+            parts: [],
+            metadata: { a2a: { toolApprovalOptions: ['Разрешить', 'Отклонить'] } },
+          },
+        },
+        text: 'Разрешить / Отклонить',
+      },
+      { end: { reply: { parts: [] } }, text: undefined },
+      { end: { isAbort: true }, text: undefined },
+      { end: { error: new Error('Task failed') }, text: undefined },
+    ];
+    for (const { end, text } of cases) {
+      const hapticFeedback = vi.fn(async () => undefined);
+      const { tree, session, services } = setup({
+        hapticFeedback,
+        useInputSettings: () => ({ tactileFeedback: true, spellCheck: true }),
+      });
+      const view = render(tree({ chat: chatRecord({ id: 's 1', name: 'Погода' }) }));
+      type('q');
+      fireEvent.keyDown(field(), { key: 'Enter' });
+      await waitFor(() => expect(session().status).toBe('streaming'));
+      expect(hapticFeedback).toHaveBeenCalledTimes(1);
+      act(() => session().finish(end));
+      if (text === undefined) {
+        expect(services.notifyActivity).not.toHaveBeenCalled();
+      } else {
+        expect(services.notifyActivity).toHaveBeenCalledExactlyOnceWith({
+          title: 'Погода',
+          text,
+          path: '/chat?agentId=g1&chatId=s%201',
+        });
+      }
+      view.unmount();
+    }
+  }, 60_000);
+
+  it('draws the agent with the picture its name calls for, in the header and the greeting', async () => {
+    const { tree } = setup({ agentImageUrl: (name) => `/art/${name}.svg` });
+    const { container } = render(tree({ onSendWithoutChat: vi.fn(async () => undefined) }));
+    await screen.findByText('Здравствуйте, я Analyst');
+    const pictures = [...container.querySelectorAll('img')].map((img) => img.getAttribute('src'));
+    expect(pictures).toEqual(['/art/Analyst.svg', '/art/Analyst.svg']);
+  });
+
+  it('asks for no tactile pulse while the switch is off', async () => {
+    const hapticFeedback = vi.fn(async () => undefined);
+    const { tree, session } = setup({ hapticFeedback });
+    render(tree({ chat: chatRecord() }));
+    type('q');
+    fireEvent.keyDown(field(), { key: 'Enter' });
+    await waitFor(() => expect(session().sent).toHaveLength(1));
+    expect(hapticFeedback).not.toHaveBeenCalled();
   });
 
   it('keeps unsent text per chat across leaving and coming back, and forgets it once sent', async () => {

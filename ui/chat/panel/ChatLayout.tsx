@@ -23,6 +23,8 @@ import type { PendingOutbound } from '../pendingOutbound';
 import { markLastUserMessageTask, reportRegeneration, reportSessionTask } from '../sessionReports';
 import { ChatView } from '../view/ChatView';
 import { ChatViewContext, type ChatViewState, type HistoryPaging } from '../view/chatViewContext';
+import { chatPath } from '../route/chatPath';
+import { approvalLabels, copyText } from '../view/messageText';
 import { useChatScroll } from '../view/useChatScroll';
 import { ChatSettingsPopover } from './ChatSettingsPopover';
 import { useChatPanelServices, type ExchangeEnd, type PanelChatSession } from './chatPanelServices';
@@ -80,6 +82,17 @@ function useSessionSnapshot(session: PanelChatSession): number {
   return useSyncExternalStore(subscribe, () => version.current);
 }
 
+/** What a finished exchange tells the user: the reply's text, or its approval question. */
+function finishedActivity(messages: readonly ChatMessage[]): string | undefined {
+  const last = messages.at(-1);
+  if (!last || last.role !== 'assistant') return undefined;
+  const text = copyText(last.parts);
+  if (text !== '') return text;
+  // An approval request without words still deserves a note: its choices say what is asked.
+  const choices = approvalLabels(last.metadata?.a2a?.toolApprovalOptions);
+  return choices.length > 0 ? choices.join(' / ') : undefined;
+}
+
 function nextFrames(count: number): Promise<void> {
   return new Promise((resolve) => {
     const step = (left: number) =>
@@ -108,6 +121,7 @@ export function ChatLayout(props: ChatLayoutProps) {
   const { tokens } = useTheme();
   const inputSettings = services.useInputSettings();
   const chatId = chat?.id || undefined;
+  const agentIcon = services.agentImageUrl?.(agent.name, agent.iconUrl) ?? agent.iconUrl;
   const publicUrl = (chat?.publicUrl || agent.publicUrl).trim();
 
   const latest = useRef(props);
@@ -165,6 +179,18 @@ export function ChatLayout(props: ChatLayoutProps) {
     }
     services.scheduleListRefresh(latest.current.agent.id);
     setInputGeneration((value) => value + 1);
+    if (current?.id && !end.isAbort && !end.isError) {
+      const activity = finishedActivity(messages);
+      if (activity !== undefined) {
+        void services
+          .notifyActivity({
+            title: current.name,
+            text: activity,
+            path: chatPath(latest.current.agent.id, current.id),
+          })
+          .catch((error: unknown) => console.warn('[ChatLayout] notification failed:', error));
+      }
+    }
   }
 
   useSessionSnapshot(session);
@@ -407,7 +433,7 @@ export function ChatLayout(props: ChatLayoutProps) {
     status,
     error: session.error,
     agentName: agent.name,
-    agentIcon: agent.iconUrl,
+    agentIcon,
     chatId,
     regenerate,
     sendText: canSend ? sendText : undefined,
@@ -485,7 +511,7 @@ export function ChatLayout(props: ChatLayoutProps) {
                 cursor: home ? 'default' : 'pointer',
               }}
             >
-              {home && <AgentAvatar imageUrl={agent.iconUrl} size="xxxs" />}
+              {home && <AgentAvatar imageUrl={agentIcon} size="xxxs" />}
               <Text textStyle="subheadline" bold lineLimit={1}>
                 {agent.name}
               </Text>

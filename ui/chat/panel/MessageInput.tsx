@@ -44,6 +44,7 @@ function AttachmentStrip({
   onRemove: (id: string) => void;
 }) {
   const { tokens } = useTheme();
+  const { t } = useTranslation();
   const ordered = [
     ...attachments.filter((item) => item.kind === 'image'),
     ...attachments.filter((item) => item.kind !== 'image'),
@@ -111,7 +112,7 @@ function AttachmentStrip({
           <button
             type="button"
             className="chat-focusable"
-            aria-label="Remove attachment"
+            aria-label={t('chat.input.removeAttachment', { name: item.name })}
             onClick={() => onRemove(item.id)}
             style={removeStyle}
           >

@@ -4,6 +4,7 @@ import type {
   ChatMessageMetadata,
   MessageAttachment,
 } from '../../conversation/message';
+import type { ChatActivity } from '../../settings';
 import type { LocalChatStore } from '../localChatStore';
 import type { ChatDraftStore } from '../drafts';
 import type { SessionReporter } from '../sessionReports';
@@ -58,6 +59,13 @@ export interface ChatPanelServices {
   /** The "tactileFeedback" and "spellCheck" settings. */
   useInputSettings(): { tactileFeedback: boolean; spellCheck: boolean };
   hapticFeedback(): Promise<void>;
+  /**
+   * Tells the user about a finished reply or an approval request of a chat: a desktop notification
+   * while the window is not focused and new-message notifications are on.
+   */
+  notifyActivity(activity: ChatActivity): Promise<unknown>;
+  /** The picture of an agent: its own image, else the art its name calls for (none: a plain avatar). */
+  agentImageUrl?: (name: string, ownImageUrl?: string) => string | undefined;
 }
 
 export const ChatPanelServicesContext = createContext<ChatPanelServices | null>(null);

@@ -5,11 +5,9 @@ import { FullAreaSpinner, SegmentedControl, Text } from '../../kit';
 import type { Agent } from '../../platform/records/agent';
 import { ChatLayout, type PanelAgent } from '../panel/ChatLayout';
 import type { ListTabId } from '../workspace';
+import { chatPath } from './chatPath';
 import { useChatScreenDeps } from './chatScreenContext';
 import { useChatRecord } from './useChatRecord';
-
-const chatPath = (agentId: string, chatId?: string) =>
-  `/chat?agentId=${encodeURIComponent(agentId)}${chatId === undefined ? '' : `&chatId=${encodeURIComponent(chatId)}`}`;
 
 function panelAgent(agent: Agent): PanelAgent {
   return { id: agent.id, name: agent.name ?? '', publicUrl: (agent.publicUrl ?? '').trim() };

@@ -64,11 +64,11 @@ describe('chat view', () => {
     expect(container.querySelector('strong')).toBeNull();
     expect(screen.getByText(/Some \*\*bold\*\*/)).toBeTruthy();
     // No actions under the reply while it streams.
-    expect(screen.queryByRole('button', { name: 'Retry' })).toBeNull();
+    expect(screen.queryByRole('button', { name: 'Ответить заново' })).toBeNull();
     update(state({ messages, status: 'ready' }));
     expect(container.querySelector('strong')?.textContent).toBe('bold');
     expect(container.querySelector('table')).not.toBeNull();
-    expect(screen.getByRole('button', { name: 'Retry' })).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Ответить заново' })).toBeTruthy();
   });
 
   it('highlights fenced code for its language and keeps unknown fences as plain code', () => {
@@ -95,7 +95,7 @@ describe('chat view', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Предыдущая версия' }));
     expect(screen.getByText('1 из 3')).toBeTruthy();
     expect(screen.getByText('first')).toBeTruthy();
-    expect(screen.queryByRole('button', { name: 'Retry' })).toBeNull();
+    expect(screen.queryByRole('button', { name: 'Ответить заново' })).toBeNull();
     expect(screen.getByRole('button', { name: 'Предыдущая версия' }).hasAttribute('disabled')).toBe(
       true,
     );

@@ -255,7 +255,7 @@ function MessageRowView({
               variant="ghost-neutral"
               size="s"
               icon="Send"
-              aria-label="Retry"
+              aria-label={t('chat.regenerate')}
               onPress={regenerate}
             />
           )}

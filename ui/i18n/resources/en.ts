@@ -176,6 +176,8 @@ export const en: TextTable = {
     notifications: {
       errorsAndWarnings: 'Errors and warnings',
       newMessage: 'New messages',
+      newMessageDescription:
+        "A notification when an agent's reply is ready or it asks you something while the Zentrova window is not active",
       system: 'System notifications',
     },
     open: 'Open settings',
@@ -193,6 +195,7 @@ export const en: TextTable = {
     input: {
       attach: 'Attach files',
       placeholder: 'Ask the agent',
+      removeAttachment: 'Remove the file {{name}}',
       settings: 'Input settings',
       send: 'Send',
       stop: 'Stop the answer',
@@ -213,6 +216,7 @@ export const en: TextTable = {
       description: 'Start a conversation with the agent to see the conversation history',
       title: 'Here will appear chats',
     },
+    regenerate: 'Answer again',
     reasoning: {
       thinking: 'Thinking',
       thoughtPast: 'Thought',

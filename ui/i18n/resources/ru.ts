@@ -179,6 +179,8 @@ export const ru = {
     notifications: {
       errorsAndWarnings: 'Ошибки и предупреждения',
       newMessage: 'Новые сообщения',
+      newMessageDescription:
+        'Уведомление о готовом ответе агента или его вопросе, пока окно Zentrova не активно',
       system: 'Системные оповещения',
     },
     open: 'Открыть настройки',
@@ -196,6 +198,7 @@ export const ru = {
     input: {
       attach: 'Прикрепить файлы',
       placeholder: 'Спросите агента',
+      removeAttachment: 'Убрать файл {{name}}',
       settings: 'Настройки ввода',
       send: 'Отправить',
       stop: 'Остановить ответ',
@@ -216,6 +219,7 @@ export const ru = {
       description: 'Начните диалог с агентом, чтобы увидеть историю общения',
       title: 'Здесь появятся чаты',
     },
+    regenerate: 'Ответить заново',
     reasoning: {
       thinking: 'Думаю',
       thoughtPast: 'Думал',

@@ -62,9 +62,10 @@ export function SegmentedControl({
       aria-disabled={disabled || undefined}
       style={{
         position: 'relative',
+        // Equal columns, each as wide as the longest title when the control sizes itself, shared
+        // out (titles cut with an ellipsis) when its width is given.
         display: 'grid',
-        gridAutoFlow: 'column',
-        gridAutoColumns: '1fr',
+        gridTemplateColumns: `repeat(${count}, minmax(0, 1fr))`,
         boxSizing: 'border-box',
         height,
         padding: PADDING,

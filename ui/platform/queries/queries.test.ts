@@ -4,7 +4,7 @@ import {
   QueryObserver,
   type QueryClient,
 } from '@tanstack/react-query';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createQueryClient } from '../queryClient';
 import { emptyLocalAgentRegistry } from '../services/localAgents';
 import { createFakePlatform, type FakeRoute, type RecordedRequest } from '../testing/fakePlatform';
@@ -23,6 +23,12 @@ import {
   userAgentsQuery,
 } from './queries';
 import { buildAgentCreationBody } from '../records/agentCreation';
+
+// The platform operations load with the first request. Loaded here once, so that the fake timers
+// below step through requests only, not through the first load of a module.
+beforeAll(async () => {
+  await import('../services/operations');
+});
 
 const PROJECT = 'proj-1';
 const homePage = { last_project_id: ` ${PROJECT} ` };

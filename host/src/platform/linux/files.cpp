@@ -1,6 +1,6 @@
 // Linux file operations: POSIX open/write/fsync/rename with O_CLOEXEC and user-only modes.
 
-#include "components/files.h"
+#include "platform/files.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,10 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <mutex>
 #include <utility>
 
-namespace zentrova::components {
+namespace zentrova::platform {
 namespace {
 
 std::string os_error(int code) {
@@ -161,11 +160,4 @@ Result<std::filesystem::path> move_aside(const std::filesystem::path& path,
   return error("cannot move " + path.string() + " aside: too many earlier copies");
 }
 
-void log_line(std::string_view area, std::string_view text) {
-  static std::mutex mutex;
-  std::lock_guard lock(mutex);
-  (void)std::fprintf(stderr, "zentrova %.*s: %.*s\n", static_cast<int>(area.size()), area.data(),
-                     static_cast<int>(text.size()), text.data());
-}
-
-}  // namespace zentrova::components
+}  // namespace zentrova::platform

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "loopback/socket.h"
+#include "platform/loopback_socket.h"
 
 namespace zentrova::loopback {
 namespace {

@@ -8,9 +8,9 @@
 #include <gio/gio.h>
 
 #include "common/gobject_ptr.h"
-#include "components/notifications.h"
+#include "platform/notifier.h"
 
-namespace zentrova::components {
+namespace zentrova::platform {
 namespace {
 
 constexpr const char* kOpenChatAction = "open-chat";
@@ -71,11 +71,6 @@ class GioNotifier final : public Notifier {
     auto* self = static_cast<GioNotifier*>(data);
     if (target == nullptr || !g_variant_is_of_type(target, G_VARIANT_TYPE_STRING)) return;
     std::string path = g_variant_get_string(target, nullptr);
-    // The action is reachable over the session bus; only an app route is ever passed on.
-    if (!is_app_route(path)) {
-      g_warning("notification activation with a path that is not an app route ignored");
-      return;
-    }
     self->on_activated_(path);
   }
 
@@ -92,4 +87,4 @@ std::unique_ptr<Notifier> make_notifier(const std::string& identifier,
   return std::make_unique<GioNotifier>(identifier, std::move(on_activated));
 }
 
-}  // namespace zentrova::components
+}  // namespace zentrova::platform

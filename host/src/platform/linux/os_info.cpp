@@ -1,15 +1,15 @@
 // System facts on Linux: the distribution's version from os-release (the kernel release when
 // there is none), the machine architecture, and the user's locale as a BCP 47 tag.
 
+#include "platform/os_info.h"
+
 #include <sys/utsname.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
-#include "components/facilities.h"
-
-namespace zentrova::components {
+namespace zentrova::platform {
 namespace {
 
 std::string os_release_value(const std::string& key) {
@@ -54,4 +54,4 @@ nlohmann::json os_info() {
           {"exeExtension", ""}};
 }
 
-}  // namespace zentrova::components
+}  // namespace zentrova::platform

@@ -5,9 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "components/facilities.h"
+#include "platform/linux/native_handles.h"
+#include "platform/window_control.h"
 
-namespace zentrova::components {
+namespace zentrova::platform {
 namespace {
 
 struct PageWatch {
@@ -45,18 +46,17 @@ void connect(gpointer instance, const char* signal, Handler handler, const PageW
 
 }  // namespace
 
-void on_page_ends(const app::HostServices& services,
-                  std::function<void(const std::string& label)> on_end) {
-  app::WindowDirectory* windows = &services.windows;
-  windows->on_window_created(
-      [windows, on_end = std::move(on_end)](const std::string& label, GtkWindow* window) {
+void on_page_ends(WindowDirectory& windows, std::function<void(const std::string& label)> on_end) {
+  WindowDirectory* directory = &windows;
+  windows.on_window_created(
+      [directory, on_end = std::move(on_end)](const std::string& label, NativeWindow* window) {
         const PageWatch watch{label, on_end};
-        connect(window, "destroy", on_destroyed, watch);
-        if (WebKitWebView* view = windows->web_view(label)) {
-          connect(view, "load-changed", on_load_changed, watch);
-          connect(view, "web-process-terminated", on_terminated, watch);
+        connect(gtk_window_of(window), "destroy", on_destroyed, watch);
+        if (NativeWebView* view = directory->web_view(label)) {
+          connect(web_view_of(view), "load-changed", on_load_changed, watch);
+          connect(web_view_of(view), "web-process-terminated", on_terminated, watch);
         }
       });
 }
 
-}  // namespace zentrova::components
+}  // namespace zentrova::platform

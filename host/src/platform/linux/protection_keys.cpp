@@ -18,12 +18,12 @@
 #include <memory>
 #include <utility>
 
+#include "common/base64.h"
 #include "common/gobject_ptr.h"
-#include "components/base64.h"
-#include "components/files.h"
-#include "components/protection.h"
+#include "platform/files.h"
+#include "platform/key_store.h"
 
-namespace zentrova::components {
+namespace zentrova::platform {
 namespace {
 
 // Wipes a secret text before releasing it.
@@ -232,4 +232,4 @@ std::filesystem::path default_key_file_path(std::string_view identifier) {
   return base / std::string(identifier) / "keys" / "data-protection.key";
 }
 
-}  // namespace zentrova::components
+}  // namespace zentrova::platform

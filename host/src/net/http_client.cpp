@@ -1,6 +1,8 @@
 // The HTTP client on libcurl's multi interface: one transfer thread owns every easy handle, API
 // calls reach it through a command queue and curl_multi_wakeup.
 
+#include "net/http_client.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -12,10 +14,9 @@
 #include <set>
 #include <thread>
 
-#include "components/http_client.h"
-#include "loopback/url.h"
+#include "common/url.h"
 
-namespace zentrova::components {
+namespace zentrova::net {
 namespace {
 
 // While no one reads a body, at most about this much is buffered before the transfer is paused:
@@ -537,4 +538,4 @@ void HttpClient::read_body(std::string id, std::function<void(Result<BodyChunk>)
   });
 }
 
-}  // namespace zentrova::components
+}  // namespace zentrova::net

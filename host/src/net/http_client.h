@@ -16,7 +16,7 @@
 
 #include "common/result.h"
 
-namespace zentrova::components {
+namespace zentrova::net {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
@@ -91,4 +91,4 @@ class HttpClient {
   std::unique_ptr<Engine> engine_;
 };
 
-}  // namespace zentrova::components
+}  // namespace zentrova::net

@@ -1,4 +1,4 @@
-#include "loopback/url.h"
+#include "common/url.h"
 
 #include <glib.h>
 

@@ -10,7 +10,7 @@
 
 #include "common/result.h"
 
-namespace zentrova::components {
+namespace zentrova::platform {
 
 enum class FileAccess {
   /// Readable and writable by the user only (0600 on Linux); folders created for it are 0700.
@@ -33,12 +33,6 @@ inline constexpr std::string_view kTemporaryPrefix = ".tmp-";
 /// True for the name of such a temporary file.
 bool is_temporary_name(std::string_view name);
 
-/// The host's own files in the data folder beside the stores; no store may take these names.
-inline constexpr std::string_view kPickedFilesRecord = ".picked-files.json";
-inline bool is_reserved_data_file(std::string_view name) {
-  return name == kPickedFilesRecord;
-}
-
 /// Removes the temporary files left in `folder` by a process that ended while writing (a kill
 /// during a large write). Returns how many were removed.
 size_t remove_stale_temporaries(const std::filesystem::path& folder);
@@ -47,7 +41,4 @@ size_t remove_stale_temporaries(const std::filesystem::path& folder);
 /// new path.
 Result<std::filesystem::path> move_aside(const std::filesystem::path& path, std::string_view label);
 
-/// Writes one line to the host's log (standard error), prefixed with the area.
-void log_line(std::string_view area, std::string_view text);
-
-}  // namespace zentrova::components
+}  // namespace zentrova::platform

@@ -1,0 +1,56 @@
+/**
+ * The signed-in screens, each in a chunk of its own so that the start-up script holds only what
+ * the sign-in screens and the brand screen draw. Each screen loads when it is first drawn (inside a
+ * Suspense boundary), or earlier through `prefetchScreens` once the page is idle. They are lazy
+ * components rather than lazy routes: a lazy route would hold the router's first render, and with
+ * it the sign-in gate, until its chunk had loaded.
+ */
+import { lazy } from 'react';
+
+/** The loaders of the chunks; the module loader hands a second call the same module. */
+export const screenChunks = {
+  frame: () => import('./SignedInFrame'),
+  catalog: () => import('../catalog/screen/CatalogScreen'),
+  settings: () => import('../settings/SettingsScreen'),
+  decoration: () => import('../settings/DecorationScreen'),
+  notifications: () => import('../settings/NotificationSettingsScreen'),
+};
+
+export const LazySignedInFrame = lazy(async () => ({
+  default: (await screenChunks.frame()).SignedInFrame,
+}));
+export const LazyCatalogScreen = lazy(async () => ({
+  default: (await screenChunks.catalog()).CatalogScreen,
+}));
+export const LazySettingsScreen = lazy(async () => ({
+  default: (await screenChunks.settings()).SettingsScreen,
+}));
+export const LazyDecorationScreen = lazy(async () => ({
+  default: (await screenChunks.decoration()).DecorationScreen,
+}));
+export const LazyNotificationSettingsScreen = lazy(async () => ({
+  default: (await screenChunks.notifications()).NotificationSettingsScreen,
+}));
+
+/** Runs `task` when the page is idle, or after `fallbackMs` where idle callbacks are missing. */
+export function whenIdle(task: () => void, fallbackMs = 300): void {
+  if (typeof window.requestIdleCallback === 'function')
+    window.requestIdleCallback(task, { timeout: 2_000 });
+  else window.setTimeout(task, fallbackMs);
+}
+
+/**
+ * Loads every signed-in screen's chunk one after the other, each when the page is idle, so that
+ * the first visit of a screen does not wait for its script. A chunk that fails to load is left to
+ * the screen's own load, which shows the failure where the user looks.
+ */
+export function prefetchScreens(loaders: ReadonlyArray<() => Promise<unknown>>): void {
+  const [next, ...rest] = loaders;
+  if (!next) return;
+  whenIdle(() => {
+    next().then(
+      () => prefetchScreens(rest),
+      () => prefetchScreens(rest),
+    );
+  });
+}
