@@ -88,9 +88,12 @@ export class DesktopUser {
     }
   }
 
-  /** Stops the host and removes the folders. */
+  /**
+   * Stops the host and removes the folders; the web engine's helper processes may still be writing
+   * their caches for a moment after the host has ended, so the removal is retried.
+   */
   async dispose(): Promise<void> {
     await this.stop();
-    rmSync(this.root, { recursive: true, force: true });
+    rmSync(this.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 }

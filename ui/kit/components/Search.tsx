@@ -157,7 +157,8 @@ export function Search({
             textOverflow: 'ellipsis',
             fontFamily: FONT_FAMILY,
             fontSize: FONT_SIZES[size],
-            color: tokens.labels.tertiary,
+            // The secondary label colour: a readable text, not only a hint inside an input.
+            color: tokens.labels.secondary,
           }}
         >
           {placeholder}
