@@ -103,7 +103,7 @@ class LoopbackReceivers {
     std::shared_ptr<ReceiverControl> control;
     std::thread thread;
   };
-  static void stop_and_join(Running& running);
+  static void stop_and_join(Running& receiver);
 
   std::mutex mutex_;
   std::map<std::string, Running, std::less<>> running_;

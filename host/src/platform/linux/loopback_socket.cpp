@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -56,8 +57,8 @@ Waited wait_readable(int fd, GCancellable* stop, long wait_ms) {
   if (stop != nullptr && g_cancellable_is_cancelled(stop)) return Waited::kStopped;
   // -1 when there is no signal to watch (poll ignores negative descriptors).
   const int wake = stop != nullptr ? g_cancellable_get_fd(stop) : -1;
-  pollfd fds[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
-  const int ready = ::poll(fds, 2, static_cast<int>(wait_ms));
+  std::array<pollfd, 2> fds = {{{fd, POLLIN, 0}, {wake, POLLIN, 0}}};
+  const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(wait_ms));
   const int code = errno;
   if (wake >= 0) g_cancellable_release_fd(stop);
   if (stop != nullptr && g_cancellable_is_cancelled(stop)) return Waited::kStopped;
