@@ -126,12 +126,12 @@ Result<void> make_private_folder(const std::filesystem::path& folder) {
   auto made = make_folders(folder);
   if (!made) return made;
   // Checked and changed through one descriptor, so that the folder looked at is the one changed.
-  Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() < 0)
-    return error("cannot open the folder " + folder.string() + ": " + os_error(errno));
+    return error("cannot open the folder " + folder.string() + ": " + os_error_text(errno));
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0)
-    return error("cannot read the rights of " + folder.string() + ": " + os_error(errno));
+    return error("cannot read the rights of " + folder.string() + ": " + os_error_text(errno));
   if ((info.st_mode & (S_IRWXG | S_IRWXO)) == 0) return {};
   const auto mode = static_cast<unsigned>(info.st_mode & 07777);
   if (info.st_uid != ::geteuid()) {
@@ -142,7 +142,7 @@ Result<void> make_private_folder(const std::filesystem::path& folder) {
     return {};
   }
   if (::fchmod(fd.get(), info.st_mode & S_IRWXU) != 0)
-    return error("cannot make the folder " + folder.string() + " private: " + os_error(errno));
+    return error("cannot make the folder " + folder.string() + " private: " + os_error_text(errno));
   g_message("data: the data folder %s was open to others (mode %04o); it is now private (0700)",
             folder.c_str(), mode);
   return {};
