@@ -143,7 +143,9 @@ async function decorate(session: HostSession, theme: 'light' | 'dark', size: 0 |
     WAIT_MS,
   );
   await session.execute(
-    `document.querySelector('button[name="theme-' + arguments[0] + '"]').click();
+    `const auto = document.querySelector('button[name="theme-auto"]');
+     if (auto?.getAttribute('aria-checked') === 'true') auto.click();
+     document.querySelector('button[name="theme-' + arguments[0] + '"]').click();
      document.querySelector('[role="slider"]').dispatchEvent(
        new KeyboardEvent('keydown', { key: arguments[1], bubbles: true }));`,
     theme,
@@ -167,11 +169,10 @@ describe('chats in the desktop host', () => {
     const session = await startSignedIn();
     await sendInNewChat(session, 'agent-assistant', 'Какая сегодня погода и что в календаре?');
 
-    // While it streams: the shimmering "Думаю" and the tool steps as they come.
+    // While it streams: the shimmering "Думаю" (the tool cards are drawn once the reply ends).
     await session.waitFor(`return ${STREAMING};`, WAIT_MS);
     await session.waitFor(
-      `return !!${LAST_REPLY}?.querySelector('.chat-thinking-shimmer') &&
-         !!${LAST_REPLY}?.querySelector('[data-tool-status]');`,
+      `return !!${LAST_REPLY}?.querySelector('.chat-thinking-shimmer');`,
       WAIT_MS,
     );
     await session.screenshot('chat-streaming-light');
@@ -323,7 +324,7 @@ describe('chats in the desktop host', () => {
 
     session = await restart();
     await openChat(session, 'agent-assistant', first);
-    await waitForAnswer(session, 'Take an umbrella just in case.');
+    await waitForAnswer(session, 'Сегодня в Москве');
     const history = await session.execute<{ question: string; reply: string }>(
       `return {
          question: document.querySelector('[data-chat-message-root][data-role="user"]')?.textContent ?? '',
@@ -372,7 +373,7 @@ describe('chats in the desktop host', () => {
       await waitForAnswer(session, 'Агенты отвечают потоком');
       await session.screenshot(`chat-markdown-${theme}-size${size}`);
       await openChat(session, 'agent-assistant', chats['agent-assistant']!);
-      await waitForAnswer(session, 'Take an umbrella just in case.');
+      await waitForAnswer(session, 'Сегодня в Москве');
       await openReasoning(session);
       await session.screenshot(`chat-tools-${theme}-size${size}`);
     }
