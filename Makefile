@@ -33,7 +33,7 @@ lint: setup
 	npx prettier --check "ui/**/*.{ts,tsx}" "localplatform/**/*.ts" "tests/e2e/**/*.ts"
 	git ls-files 'host/*.cpp' 'host/*.h' | xargs clang-format-14 --dry-run --Werror
 	cmake -S host -B $(BUILD)/host >/dev/null
-	git ls-files 'host/src/*.cpp' | xargs clang-tidy-14 -p $(BUILD)/host --quiet
+	git ls-files 'host/src/*.cpp' | xargs clang-tidy-14 -p $(BUILD)/host --quiet --warnings-as-errors='*'
 
 format: setup
 	npx prettier --write "ui/**/*.{ts,tsx}" "localplatform/**/*.ts" "tests/e2e/**/*.ts"

@@ -21,6 +21,8 @@ const UI_AREAS = [
   'settings',
   'shell',
 ];
+// The screens build on the same foundation; each later screen may also use the ones before it.
+const SCREEN_FOUNDATION = ['host', 'config', 'storage', 'auth', 'platform', 'kit', 'i18n'];
 const ALLOWED = {
   kit: ['config'],
   i18n: ['config'],
@@ -30,30 +32,9 @@ const ALLOWED = {
   auth: ['host', 'config', 'storage', 'kit', 'i18n'],
   platform: ['host', 'config', 'storage'],
   conversation: ['host', 'config', 'storage', 'auth', 'platform'],
-  settings: ['host', 'config', 'storage', 'auth', 'platform', 'kit', 'i18n'],
-  chat: [
-    'host',
-    'config',
-    'storage',
-    'auth',
-    'platform',
-    'conversation',
-    'kit',
-    'i18n',
-    'settings',
-  ],
-  catalog: [
-    'host',
-    'config',
-    'storage',
-    'auth',
-    'platform',
-    'conversation',
-    'kit',
-    'i18n',
-    'settings',
-    'chat',
-  ],
+  settings: SCREEN_FOUNDATION,
+  chat: [...SCREEN_FOUNDATION, 'conversation', 'settings'],
+  catalog: [...SCREEN_FOUNDATION, 'conversation', 'settings', 'chat'],
   shell: UI_AREAS,
 };
 

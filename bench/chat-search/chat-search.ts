@@ -23,6 +23,7 @@ import {
 } from '../../ui/shell/search/search-results';
 import { launchChromium } from '../../tests/e2e/lib/chromium';
 import { generateSessions } from './generate';
+import { printRow } from '../lib/rows';
 
 const COUNT = Number(process.argv[2] ?? 10_000);
 const TYPED = 'report quarterly';
@@ -84,6 +85,15 @@ function keystrokes(): void {
     `  ratio ours / baseline : ${(median(ours) / Math.max(median(baseline), 1e-6)).toFixed(2)} (median)`,
   );
   console.log(`  rows left for the full text: ${kept}`);
+  printRow({
+    figure: `chat search, ${COUNT} chats, per keystroke (median)`,
+    ours: median(ours),
+    baseline: median(baseline),
+    unit: 'ms',
+    compare: 'ratio',
+    target: '<= 16 ms',
+    met: median(ours) <= 16,
+  });
 }
 
 const TYPES: Record<string, string> = {

@@ -21,6 +21,7 @@ import {
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { printRow } from '../lib/rows';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const HOST = process.env.ZENTROVA_HOST_BINARY ?? join(ROOT, 'build/host/zentrova');
@@ -163,6 +164,24 @@ async function main(): Promise<void> {
   console.log(
     `PSS with the page shown (median): host ${hostPss.toFixed(1)} MB, floor ${floorPss.toFixed(1)} MB, difference ${(hostPss - floorPss).toFixed(1)} MB (target <= 40 MB)`,
   );
+  printRow({
+    figure: 'start-up to ready (host / bare web view)',
+    ours: hostReady,
+    baseline: floorReady,
+    unit: 'ms',
+    compare: 'ratio',
+    target: 'ratio <= 1.15',
+    met: hostReady / floorReady <= 1.15,
+  });
+  printRow({
+    figure: 'PSS with the page shown (host / bare web view)',
+    ours: hostPss,
+    baseline: floorPss,
+    unit: 'MB',
+    compare: 'difference',
+    target: '<= floor + 40 MB',
+    met: hostPss - floorPss <= 40,
+  });
   console.log(
     `stripped executable with the UI embedded: ${(size / 1024 / 1024).toFixed(2)} MB (${size} bytes; target <= 8 MB)`,
   );

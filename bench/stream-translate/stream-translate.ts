@@ -13,6 +13,7 @@
  */
 import { StreamTranslator } from '../../ui/conversation/exchange/streamTranslator';
 import type { A2aEvent } from '../../ui/conversation/exchange/events';
+import { printRow } from '../lib/rows';
 
 const ANSWER_CHARS = 50_000;
 const STEP = 20;
@@ -120,7 +121,7 @@ function windowMean(costs: Float64Array, mark: number): number {
 
 const total = (costs: Float64Array): number => costs.reduce((a, b) => a + b, 0);
 
-function report(name: string, makeEvents: () => A2aEvent[], deltas: string[]): void {
+function report(name: string, short: string, makeEvents: () => A2aEvent[], deltas: string[]): void {
   const ours: Float64Array[] = [];
   const base: Float64Array[] = [];
   // One warm-up of each, then the measured runs.
@@ -140,6 +141,16 @@ function report(name: string, makeEvents: () => A2aEvent[], deltas: string[]): v
   for (const mark of MARKS) {
     const o = median(ours.map((costs) => windowMean(costs, mark)));
     const b = median(base.map((costs) => windowMean(costs, mark)));
+    if (mark !== MARKS[0])
+      printRow({
+        figure: `translator, ${short}, per event at ${mark / 1000}k chars`,
+        ours: o / 1000,
+        baseline: b / 1000,
+        unit: 'µs',
+        compare: 'ratio',
+        target: 'flat as the answer grows',
+        met: null,
+      });
     console.log(
       `  at ${String(mark / 1000).padStart(2)}k chars  ours ${(o / 1000).toFixed(2).padStart(9)} µs/event   baseline ${(b / 1000).toFixed(3).padStart(7)} µs/event   ratio ${(o / b).toFixed(1)}x`,
     );
@@ -151,5 +162,10 @@ const deltas: string[] = [];
 for (let start = 0; start < text.length; start += STEP)
   deltas.push(text.slice(start, start + STEP));
 console.log(`stream translation of a ${ANSWER_CHARS}-character answer, node ${process.version}`);
-report('cumulative status texts (reasoning)', () => cumulativeStatusEvents(text), deltas);
-report('artifact deltas (answer)', () => artifactDeltaEvents(text), deltas);
+report(
+  'cumulative status texts (reasoning)',
+  'cumulative texts',
+  () => cumulativeStatusEvents(text),
+  deltas,
+);
+report('artifact deltas (answer)', 'deltas', () => artifactDeltaEvents(text), deltas);

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/url.h"
 #include "loopback/redirect.h"
 #include "loopback/request_line.h"
-#include "common/url.h"
 
 namespace {
 
@@ -46,6 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(path.starts_with(expected));
         check(path.size() == expected.size() || path[expected.size()] == '/');
       }
+    }
+    // Only a named callback path can end the wait without a result, and only with a whole line.
+    if (decision.verdict == loopback::LineVerdict::kIncomplete) {
+      check(!expected.empty());
+      check(line.find("HTTP/") != std::string_view::npos);
     }
   }
 

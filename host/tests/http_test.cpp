@@ -127,6 +127,24 @@ TEST(HttpClient, ErrorStatusesAreAnswersNotFailures) {
   EXPECT_EQ(custom.value().status_text, "Custom Reason") << "the server's own reason phrase";
 }
 
+TEST(HttpClient, AnswersWithoutAReasonPhraseGetTheStandardOne) {
+  Fixture f;
+  const std::pair<int, std::string> cases[] = {{201, "Created"},
+                                               {413, "Request Entity Too Large"},
+                                               {429, "Too Many Requests"},
+                                               {431, "Request Header Fields Too Large"},
+                                               {299, ""},
+                                               {599, ""}};
+  for (const auto& [status, phrase] : cases) {
+    const std::string id = "r" + std::to_string(status);
+    auto head = f.fetch(f.get("/status/" + std::to_string(status)), id);
+    ASSERT_TRUE(head.ok()) << head.error();
+    EXPECT_EQ(head.value().status, status);
+    EXPECT_EQ(head.value().status_text, phrase) << status;
+    (void)f.body(id);
+  }
+}
+
 TEST(HttpClient, MethodsAndBodiesAreSentAsGiven) {
   Fixture f;
   for (std::string method : {"POST", "PUT", "PATCH", "DELETE"}) {

@@ -143,9 +143,10 @@ class HttpTestServer {
       std::string path = head.substr(path_start, head.find(' ', path_start) - path_start);
       std::string reply;
       if (path.starts_with("/status/")) {
+        // 404 and 503 carry a reason phrase; other codes none, as an HTTP/2 answer has none.
         int code = std::stoi(path.substr(8));
-        reply =
-            answer(code, code == 404 ? "Not Found" : "Custom Reason", "status " + path.substr(8));
+        std::string reason = code == 404 ? "Not Found" : code == 503 ? "Custom Reason" : "";
+        reply = answer(code, reason, "status " + path.substr(8));
       } else if (path == "/headers") {
         reply = answer(200, "OK", head,
                        "X-Multi: one\r\nX-Multi: two\r\nX-Mixed-Case:  Value With Spaces \r\n"

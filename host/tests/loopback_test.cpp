@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "loopback/receiver.h"
 #include "loopback/redirect.h"
@@ -97,11 +98,20 @@ TEST(RequestLine, DecisionsFollowTheCallbackRules) {
       {"GET /callbackx?code=1 HTTP/1.1\r\n", "/callback", LineVerdict::kNotFound},
       {"GET /other?code=1 HTTP/1.1\r\n", "", LineVerdict::kNotFound},
       {"GET /cb/code=x HTTP/1.1\r\n", "/cb", LineVerdict::kNotFound},
-      {"GET /cb/code=x HTTP/1.1\r\n", "/cb/code=x", LineVerdict::kNotFound},
-      {"GET /callback?xcode=1&state=code= HTTP/1.1\r\n", "/callback", LineVerdict::kNotFound},
-      {"GET /callback?state=1#code=1 HTTP/1.1\r\n", "/callback", LineVerdict::kNotFound},
       {"GET /favicon.ico HTTP/1.1\r\n", "/callback", LineVerdict::kNotFound},
-      {"GET /callback HTTP/1.1\r\n", "/callback", LineVerdict::kNotFound},
+      // The callback path with neither parameter: the provider sent no result.
+      {"GET /callback?xcode=1&state=code= HTTP/1.1\r\n", "/callback", LineVerdict::kIncomplete},
+      {"GET /callback?state=1#code=1 HTTP/1.1\r\n", "/callback", LineVerdict::kIncomplete},
+      {"GET /callback HTTP/1.1\r\n", "/callback", LineVerdict::kIncomplete},
+      {"GET /callback HTTP/1.1\n", "/callback", LineVerdict::kIncomplete},
+      {"GET /callback/?state=1 HTTP/1.1\r\n", "/callback", LineVerdict::kIncomplete},
+      {"GET /callback? HTTP/1.1\r\n", "/callback", LineVerdict::kIncomplete},
+      {"GET /cb/code=x HTTP/1.1\r\n", "/cb/code=x", LineVerdict::kIncomplete},
+      // Nor does a line broken off before its version, or a receiver that takes any path.
+      {"GET /callback?co", "/callback", LineVerdict::kNotFound},
+      {"GET /callback?state=1 HTTP", "/callback", LineVerdict::kNotFound},
+      {"GET / HTTP/1.1\r\n", "", LineVerdict::kNotFound},
+      {"GET /favicon.ico HTTP/1.1\r\n", "", LineVerdict::kNotFound},
       // The method is not checked; only two parts are needed.
       {"BREW /callback?code=1", "/callback", LineVerdict::kAccept},
       {"  \t GET\t\t/callback?code=1  \r\n", "/callback", LineVerdict::kAccept},
@@ -121,24 +131,39 @@ TEST(RequestLine, DecisionsFollowTheCallbackRules) {
 TEST(RequestLine, AnswersAreByteExact) {
   EXPECT_EQ(kBadRequestAnswer, "HTTP/1.1 400\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(kNotFoundAnswer, "HTTP/1.1 404\r\nConnection: close\r\n\r\n");
-  std::string ok = accepted_answer();
-  std::string head =
-      "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-      std::to_string(kDonePage.size()) + "\r\nConnection: close\r\n\r\n";
-  EXPECT_EQ(ok, head + std::string(kDonePage));
+  auto head = [](std::string_view status, std::string_view page) {
+    return std::string(status) + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+           std::to_string(page.size()) + "\r\nConnection: close\r\n\r\n" + std::string(page);
+  };
+  EXPECT_EQ(accepted_answer(), head("HTTP/1.1 200 OK", done_page()));
+  EXPECT_EQ(incomplete_answer(), head("HTTP/1.1 400 Bad Request", incomplete_page()));
 }
 
-TEST(DonePage, IsSelfContainedRussianWithoutScript) {
-  std::string page(kDonePage);
-  for (const char* needle : {"<html lang=\"ru\">", "<title>Zentrova</title>", "name=\"viewport\"",
-                             "Готово", "Можно закрыть эту вкладку и вернуться в Zentrova.",
-                             "Вкладку можно закрыть", "prefers-color-scheme:dark",
-                             "prefers-reduced-motion:reduce", "#26d07c", "user-select:none"}) {
-    EXPECT_NE(page.find(needle), std::string::npos) << needle;
+TEST(DonePage, BothPagesAreSelfContainedRussianWithoutScript) {
+  const std::pair<std::string_view, std::vector<const char*>> cases[] = {
+      {done_page(), {"Готово", "Можно закрыть эту вкладку и вернуться в Zentrova.", "#26d07c"}},
+      {incomplete_page(), {"Вход не завершён", "попробуйте войти снова"}},
+  };
+  for (const auto& [view, own] : cases) {
+    std::string page(view);
+    std::vector<const char*> needles = {"<!doctype html>",
+                                        "<html lang=\"ru\">",
+                                        "<title>Zentrova</title>",
+                                        "name=\"viewport\"",
+                                        "Вкладку можно закрыть",
+                                        "prefers-color-scheme:dark",
+                                        "prefers-reduced-motion:reduce",
+                                        "user-select:none",
+                                        "--accent:#",
+                                        "</style>\n</head>\n<body>",
+                                        "</html>"};
+    needles.insert(needles.end(), own.begin(), own.end());
+    for (const char* needle : needles) EXPECT_NE(page.find(needle), std::string::npos) << needle;
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.find("http://"), std::string::npos) << "nothing may be loaded from outside";
+    EXPECT_EQ(page.find("https://"), std::string::npos) << "nothing may be loaded from outside";
   }
-  EXPECT_EQ(page.find("<script"), std::string::npos);
-  EXPECT_EQ(page.find("http://"), std::string::npos) << "nothing may be loaded from outside";
-  EXPECT_EQ(page.find("https://"), std::string::npos) << "nothing may be loaded from outside";
+  EXPECT_EQ(done_page().find("Вход не завершён"), std::string::npos);
 }
 
 // A receiver started on a free port, with its events recorded.
@@ -208,9 +233,23 @@ TEST(LoopbackReceiver, RootPathAcceptsTheRootCallbackAndAnErrorResponse) {
             "http://localhost:" + std::to_string(s.port) + "/?error=access_denied&state=1");
 }
 
+TEST(LoopbackReceiver, ReturnWithoutResultEndsTheWaitWithItsPage) {
+  Started s = start();
+  // Side requests still leave it waiting; the callback path without code or error ends it.
+  EXPECT_EQ(test::exchange(s.port, "GET /favicon.ico HTTP/1.1\r\n\r\n"), kNotFoundAnswer);
+  EXPECT_EQ(test::exchange(s.port, "GET /callback?state=abc HTTP/1.1\r\n\r\n"),
+            incomplete_answer());
+  auto got = s.events->wait_for(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].first, kErrorEvent);
+  EXPECT_EQ(got[0].second, kIncompleteText);
+  EXPECT_TRUE(test::port_is_free(s.port));
+}
+
 // Hundreds of sign-in attempts from one window leave one receiver, not hundreds of listening
 // threads; a replaced receiver ends without an event, even while a client holds it mid-read, and
-// frees its port at once. Another window's receiver is left alone.
+// its thread is gone and its port free when the next attempt has begun. Another window's receiver
+// is left alone.
 TEST(LoopbackReceivers, ANewAttemptOfAWindowReplacesItsEarlierReceiver) {
   const size_t before = running_receivers();
   LoopbackReceivers receivers;
@@ -222,16 +261,13 @@ TEST(LoopbackReceivers, ANewAttemptOfAWindowReplacesItsEarlierReceiver) {
   ASSERT_TRUE(receivers.begin("splashscreen", uri(other_port), emit).ok());
   int last_port = 0;
   for (int i = 0; i < 300; ++i) {
+    const int previous = last_port;
     last_port = test::free_port();
-    auto started = receivers.begin("main", uri(last_port), emit, {.poll_interval = 10ms});
+    auto started = receivers.begin("main", uri(last_port), emit);
     ASSERT_TRUE(started.ok()) << i << ": " << started.error();
+    ASSERT_EQ(running_receivers(), before + 2) << i;
+    if (previous != 0) ASSERT_TRUE(test::port_is_free(previous)) << i;
   }
-  auto settle = [&] {
-    for (int i = 0; i < 100 && running_receivers() > before + 2; ++i)
-      std::this_thread::sleep_for(20ms);
-  };
-  settle();
-  EXPECT_EQ(running_receivers(), before + 2);
 
   // A client that connects and says nothing does not keep the receiver from being replaced, and
   // the same port can be taken again at once.
@@ -241,7 +277,6 @@ TEST(LoopbackReceivers, ANewAttemptOfAWindowReplacesItsEarlierReceiver) {
   auto again = receivers.begin("main", uri(last_port), emit);
   ASSERT_TRUE(again.ok()) << again.error();
   ::close(stalled);
-  settle();
   EXPECT_EQ(running_receivers(), before + 2);
   EXPECT_TRUE(events->events().empty()) << "replaced receivers end silently";
 
@@ -251,6 +286,48 @@ TEST(LoopbackReceivers, ANewAttemptOfAWindowReplacesItsEarlierReceiver) {
   ASSERT_EQ(got.size(), 2u);
   for (int i = 0; i < 50 && running_receivers() != before; ++i) std::this_thread::sleep_for(20ms);
   EXPECT_EQ(running_receivers(), before);
+}
+
+// A cancelled sign-in ends its window's receiver at once: silent, thread gone and port free when
+// end() returns, also while a client holds the receiver mid-read or mid-close. Ending again, or
+// for a window without a receiver, changes nothing; the last owner ends what is left.
+TEST(LoopbackReceivers, EndStopsTheWindowsReceiverAtOnce) {
+  const size_t before = running_receivers();
+  auto events = std::make_shared<EventRecorder>();
+  auto emit = [events](std::string_view e, const nlohmann::json& p) { events->record(e, p); };
+  auto uri = [](int port) { return "http://127.0.0.1:" + std::to_string(port) + "/callback"; };
+  const int main_port = test::free_port();
+  const int other_port = test::free_port();
+  {
+    LoopbackReceivers receivers;
+    ASSERT_TRUE(receivers.begin("main", uri(main_port), emit).ok());
+    ASSERT_TRUE(receivers.begin("splashscreen", uri(other_port), emit).ok());
+    receivers.end("nobody");
+    EXPECT_EQ(running_receivers(), before + 2);
+
+    // Held mid-read by a client that sent half a line: the read wakes on the stop signal.
+    int stalled = test::connect_loopback(main_port);
+    ASSERT_GE(stalled, 0);
+    ::send(stalled, "GET /call", 9, MSG_NOSIGNAL);
+    std::this_thread::sleep_for(100ms);
+    receivers.end("main");
+    EXPECT_EQ(running_receivers(), before + 1);
+    EXPECT_TRUE(test::port_is_free(main_port));
+    EXPECT_EQ(test::read_all(stalled, 5s), "") << "closed without an answer";
+    ::close(stalled);
+    receivers.end("main");
+    EXPECT_FALSE(test::port_is_free(other_port)) << "another window's receiver is left alone";
+
+    // A receiver that already ended with its event is ended again without harm.
+    ASSERT_TRUE(receivers.begin("main", uri(main_port), emit).ok());
+    EXPECT_EQ(test::exchange(main_port, "GET /callback?code=1 HTTP/1.1\r\n\r\n"),
+              accepted_answer());
+    ASSERT_EQ(events->wait_for(1).size(), 1u);
+    receivers.end("main");
+  }
+  EXPECT_EQ(running_receivers(), before);
+  EXPECT_TRUE(test::port_is_free(other_port));
+  EXPECT_EQ(events->events().size(), 1u) << "only the completed sign-in spoke";
 }
 
 TEST(LoopbackReceiver, PortIsBusyWhileTheReceiverLivesAndFreeAfterwards) {

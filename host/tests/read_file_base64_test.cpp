@@ -146,8 +146,8 @@ TEST_F(ReadFileBase64Test, PickedFilesAreRememberedAcrossRestarts) {
 TEST(OwnCommands, AreRegisteredUnderTheDesktopGrant) {
   CommandRegistry registry;
   ASSERT_TRUE(register_own_commands(registry, {}).ok());
-  for (const char* name :
-       {"app_ready", "haptic_feedback", "read_file_base64", "oauth_begin_loopback"}) {
+  for (const char* name : {"app_ready", "haptic_feedback", "read_file_base64",
+                           "oauth_begin_loopback", "oauth_cancel_loopback"}) {
     const Command* command = registry.find(name);
     ASSERT_NE(command, nullptr) << name;
     EXPECT_EQ(command->permission, "allow-desktop-commands");

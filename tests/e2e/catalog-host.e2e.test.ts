@@ -48,48 +48,44 @@ const setValue = (selector: string, value: string) => `
 
 const cardTitles = `return [...document.querySelectorAll('[data-testid="catalog-card"]')].map((c) => c.getAttribute('aria-label'));`;
 
-// Skipped until it follows the merged screens: it was written against an interim agent page at
-// the chat route (now the chat screen with the agent's tabs) and a catalog without the sidebar's
-// search field beside it; its waits for the searched card and the agent page never end there.
-describe(
-  'the agent catalog in the desktop host',
-  { skip: 'to be updated for the chat route and the sidebar' },
-  () => {
-    before(async () => {
-      platform = await startPlatform();
-      root = mkdtempSync(join(tmpdir(), 'zentrova-catalog-e2e-'));
-      userEnv = headlessBrowserUser(root);
-      host = await startHost({ env: userEnv });
-      await host.waitFor(
-        `return !!document.querySelector('[data-testid="login-button"]');`,
-        WAIT_MS,
-      );
-      await host.execute(`document.querySelector('[data-testid="login-button"]').click();`);
-      await host.waitFor(
-        `return !!document.querySelector('[data-testid="catalog-screen"]');`,
-        WAIT_MS,
-      );
-    });
+/** The list tab of the agent's home in the chat route (its chats or its tools). */
+const agentHome = '[data-testid="agent-home-tab"]';
+const agentHomeText = (text: string) =>
+  `return (document.querySelector('${agentHome}')?.textContent ?? '').includes(${JSON.stringify(text)});`;
 
-    after(async () => {
-      await host?.stop();
-      await platform?.stop();
-      if (root) rmSync(root, { recursive: true, force: true });
-    });
+describe('the agent catalog in the desktop host', () => {
+  before(async () => {
+    platform = await startPlatform();
+    root = mkdtempSync(join(tmpdir(), 'zentrova-catalog-e2e-'));
+    userEnv = headlessBrowserUser(root);
+    host = await startHost({ env: userEnv });
+    await host.waitFor(`return !!document.querySelector('[data-testid="login-button"]');`, WAIT_MS);
+    await host.execute(`document.querySelector('[data-testid="login-button"]').click();`);
+    await host.waitFor(
+      `return !!document.querySelector('[data-testid="catalog-screen"]');`,
+      WAIT_MS,
+    );
+  });
 
-    it('shows the catalog, searches it, and measures the first page and typing', async () => {
-      const session = host!;
-      await session.waitFor(
-        `return document.querySelectorAll('[data-testid="catalog-card"]').length > 0;`,
-        WAIT_MS,
-      );
-      await session.screenshot('catalog-1-my-agents');
+  after(async () => {
+    await host?.stop();
+    await platform?.stop();
+    if (root) rmSync(root, { recursive: true, force: true });
+  });
 
-      // Cold: from the press on the tab to 12 cards painted, the platform's answer included.
-      const cold = await session.executeAsync<number>(`
+  it('shows the catalog, searches it, and measures the first page and typing', async () => {
+    const session = host!;
+    await session.waitFor(
+      `return document.querySelectorAll('[data-testid="catalog-card"]').length > 0;`,
+      WAIT_MS,
+    );
+    await session.screenshot('catalog-1-my-agents');
+
+    // Cold: from the press on the tab to 12 cards painted, the platform's answer included.
+    const cold = await session.executeAsync<number>(`
       const done = arguments[arguments.length - 1];
       const start = performance.now();
-      [...document.querySelectorAll('button')].find((b) => b.textContent === 'Витрина агентов').click();
+      [...document.querySelectorAll('[data-testid="catalog-screen"] [role="radio"]')].find((b) => b.textContent === 'Витрина агентов').click();
       const check = () => {
         const cards = [...document.querySelectorAll('[data-testid="catalog-card"]')];
         if (cards.length === 12 && cards[0].getAttribute('aria-label') === 'Помощник по продажам') {
@@ -97,19 +93,19 @@ describe(
         } else requestAnimationFrame(check);
       };
       check();`);
-      await session.screenshot('catalog-2-catalog-tab');
-      // Warm: the answer is in the cache, so this is the time to draw the first page from it.
-      const warm: number[] = [];
-      for (let round = 0; round < 5; round++) {
-        await click(session, 'button', 'Мои агенты');
-        await session.waitFor(
-          `return document.querySelectorAll('[data-testid="catalog-card"]').length > 0 && !document.querySelector('[aria-label="Помощник по продажам"]');`,
-        );
-        warm.push(
-          await session.executeAsync<number>(`
+    await session.screenshot('catalog-2-catalog-tab');
+    // Warm: the answer is in the cache, so this is the time to draw the first page from it.
+    const warm: number[] = [];
+    for (let round = 0; round < 5; round++) {
+      await click(session, '[data-testid="catalog-screen"] [role="radio"]', 'Мои агенты');
+      await session.waitFor(
+        `return document.querySelectorAll('[data-testid="catalog-card"]').length > 0 && !document.querySelector('[aria-label="Помощник по продажам"]');`,
+      );
+      warm.push(
+        await session.executeAsync<number>(`
           const done = arguments[arguments.length - 1];
           const start = performance.now();
-          [...document.querySelectorAll('button')].find((b) => b.textContent === 'Витрина агентов').click();
+          [...document.querySelectorAll('[data-testid="catalog-screen"] [role="radio"]')].find((b) => b.textContent === 'Витрина агентов').click();
           const check = () => {
             if (document.querySelectorAll('[data-testid="catalog-card"]').length === 12 &&
                 document.querySelector('[aria-label="Помощник по продажам"]')) {
@@ -117,14 +113,14 @@ describe(
             } else requestAnimationFrame(check);
           };
           check();`),
-        );
-      }
+      );
+    }
 
-      // Typing "продаж" a key every 120 ms; a MessageChannel loop measures the longest stall of the
-      // main thread, through the debounced request and the new page.
-      const typing = await session.executeAsync<{ longestMs: number; samples: number }>(`
+    // Typing "продаж" a key every 120 ms; a MessageChannel loop measures the longest stall of the
+    // main thread, through the debounced request and the new page.
+    const typing = await session.executeAsync<{ longestMs: number; samples: number }>(`
       const done = arguments[arguments.length - 1];
-      const input = document.querySelector('input[type="search"]');
+      const input = document.querySelector('input[data-testid="catalog-search"]');
       input.focus();
       const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
       const channel = new MessageChannel();
@@ -147,129 +143,119 @@ describe(
         else setTimeout(() => { running = false; done({ longestMs: longest, samples }); }, 2000);
       };
       typeNext();`);
-      await session.waitFor(
-        `const titles = [...document.querySelectorAll('[data-testid="catalog-card"]')]
+    await session.waitFor(
+      `const titles = [...document.querySelectorAll('[data-testid="catalog-card"]')]
          .map((card) => card.getAttribute('aria-label'));
        return titles.length === 1 && titles[0] === 'Помощник по продажам';`,
-        WAIT_MS,
-      );
-      console.log(
-        `catalog figures: first page cold ${cold.toFixed(1)} ms (press to paint, answer included); ` +
-          `from cached answer to paint median ${[...warm].sort((a, b) => a - b)[2]!.toFixed(1)} ms ` +
-          `(all ${warm.map((v) => v.toFixed(1)).join(', ')}); longest main-thread stall while typing ` +
-          `${typing.longestMs.toFixed(1)} ms over ${typing.samples} ticks`,
-      );
-      assert.deepEqual(await session.execute(cardTitles), ['Помощник по продажам']);
-    });
+      WAIT_MS,
+    );
+    console.log(
+      `catalog figures: first page cold ${cold.toFixed(1)} ms (press to paint, answer included); ` +
+        `from cached answer to paint median ${[...warm].sort((a, b) => a - b)[2]!.toFixed(1)} ms ` +
+        `(all ${warm.map((v) => v.toFixed(1)).join(', ')}); longest main-thread stall while typing ` +
+        `${typing.longestMs.toFixed(1)} ms over ${typing.samples} ticks`,
+    );
+    assert.deepEqual(await session.execute(cardTitles), ['Помощник по продажам']);
+  });
 
-    it('launches an agent with a plain and a secret variable and sees it launch, then run', async () => {
-      const session = host!;
-      await click(session, '[data-testid="catalog-card"] button', 'Запустить');
-      await session.waitFor(
-        `return !!document.querySelector('[data-testid="connection-dialog"] input');`,
-        WAIT_MS,
-      );
-      await session.waitFor(
-        `return !document.querySelector('[data-testid="connection-dialog"] input[readonly]');`,
-        WAIT_MS,
-      );
+  it('launches an agent with a plain and a secret variable and sees it launch, then run', async () => {
+    const session = host!;
+    await click(session, '[data-testid="catalog-card"] button', 'Запустить');
+    await session.waitFor(
+      `return !!document.querySelector('[data-testid="connection-dialog"] input');`,
+      WAIT_MS,
+    );
+    await session.waitFor(
+      `return !document.querySelector('[data-testid="connection-dialog"] input[readonly]');`,
+      WAIT_MS,
+    );
 
-      // Connect with the required secrets unpicked: the rows say what is missing.
-      await click(session, '[data-testid="connection-dialog"] button', 'Подключить');
-      await session.waitFor(
-        `return document.querySelectorAll('[data-testid="connection-dialog"] [role="alert"]').length === 2;`,
-        WAIT_MS,
-      );
-      await session.screenshot('catalog-3-dialog-validation');
+    // Connect with the required secrets unpicked: the rows say what is missing.
+    await click(session, '[data-testid="connection-dialog"] button', 'Подключить');
+    await session.waitFor(
+      `return document.querySelectorAll('[data-testid="connection-dialog"] [role="alert"]').length === 2;`,
+      WAIT_MS,
+    );
+    await session.screenshot('catalog-3-dialog-validation');
 
-      assert.equal(
-        await session.execute(setValue('#variable-env\\.rawEnvs\\.0', '  eu-west  ')),
-        true,
-      );
-      await click(session, '[data-testid="connection-dialog"] button[aria-label^="LLM_API_KEY"]');
-      await click(session, '[role="menu"] [role="menuitem"]', 'llm-api-key');
-      await click(session, '[data-testid="connection-dialog"] button[aria-label^="CRM_TOKEN"]');
-      await click(session, '[role="menu"] [role="menuitem"]', 'crm-token');
-      await session.waitFor(
-        `return document.querySelectorAll('[data-testid="connection-dialog"] [role="alert"]').length === 0;`,
-      );
-      await click(session, '[data-testid="connection-dialog"] button', 'Подключить');
+    assert.equal(
+      await session.execute(setValue('#variable-env\\.rawEnvs\\.0', '  eu-west  ')),
+      true,
+    );
+    await click(session, '[data-testid="connection-dialog"] button[aria-label^="LLM_API_KEY"]');
+    await click(session, '[role="menu"] [role="menuitem"]', 'llm-api-key');
+    await click(session, '[data-testid="connection-dialog"] button[aria-label^="CRM_TOKEN"]');
+    await click(session, '[role="menu"] [role="menuitem"]', 'crm-token');
+    await session.waitFor(
+      `return document.querySelectorAll('[data-testid="connection-dialog"] [role="alert"]').length === 0;`,
+    );
+    await click(session, '[data-testid="connection-dialog"] button', 'Подключить');
 
-      await session.waitFor(
-        `return location.pathname === '/chat' && new URLSearchParams(location.search).has('agentId') && !document.querySelector('[data-testid="connection-dialog"]');`,
-        WAIT_MS,
-      );
-      await session.waitFor(
-        `return (document.querySelector('[data-testid="agent-page"]')?.textContent ?? '').includes('Агент запускается');`,
-        WAIT_MS,
-      );
-      await session.screenshot('catalog-4-agent-launching');
-      await session.waitFor(
-        `return (document.querySelector('[data-testid="agent-page"]')?.textContent ?? '').includes('Здесь появятся чаты');`,
-        WAIT_MS,
-      );
-      await session.screenshot('catalog-5-agent-running');
+    await session.waitFor(
+      `return location.pathname === '/chat' && new URLSearchParams(location.search).has('agentId') && !document.querySelector('[data-testid="connection-dialog"]');`,
+      WAIT_MS,
+    );
+    await session.waitFor(agentHomeText('Агент запускается'), WAIT_MS);
+    await session.screenshot('catalog-4-agent-launching');
+    await session.waitFor(agentHomeText('Здесь появятся чаты'), WAIT_MS);
+    await session.screenshot('catalog-5-agent-running');
 
-      await click(session, '[data-testid="agent-page"] button', 'Инструменты');
-      await click(session, '[data-testid="mcp-server-row"] button', 'Подробнее');
-      await session.waitFor(
-        `return document.querySelectorAll('[data-testid="mcp-variable"]').length > 0;`,
-        WAIT_MS,
-      );
-      const variables = await session.execute<string[][]>(
-        `return [...document.querySelectorAll('[data-testid="mcp-variable"]')].map((row) => [row.querySelector('dt').textContent, row.querySelector('dd').textContent]);`,
-      );
-      assert.deepEqual(variables, [
-        ['CRM_URL', 'https://crm.internal.example'],
-        ['CRM_PAGE_SIZE', '50'],
-        ['CRM_TOKEN', '•••••••••'],
-      ]);
-      await session.screenshot('catalog-6-mcp-details');
-      launchedAgentPath = await session.execute<string>(
-        `return location.pathname + location.search;`,
-      );
-    });
+    await click(session, '[role="radio"]', 'Инструменты');
+    await click(session, '[data-testid="mcp-server-row"] button', 'Подробнее');
+    await session.waitFor(
+      `return document.querySelectorAll('[data-testid="mcp-variable"]').length > 0;`,
+      WAIT_MS,
+    );
+    const variables = await session.execute<string[][]>(
+      `return [...document.querySelectorAll('[data-testid="mcp-variable"]')].map((row) => [row.querySelector('dt').textContent, row.querySelector('dd').textContent]);`,
+    );
+    assert.deepEqual(variables, [
+      ['CRM_URL', 'https://crm.internal.example'],
+      ['CRM_PAGE_SIZE', '50'],
+      ['CRM_TOKEN', '•••••••••'],
+    ]);
+    await session.screenshot('catalog-6-mcp-details');
+    launchedAgentPath = await session.execute<string>(
+      `return location.pathname + location.search;`,
+    );
+  });
 
-    it('draws the same screens in the dark theme', async () => {
-      // The sign-in survives a restart; the stored theme is applied before the window shows.
-      await host?.stop();
-      const storePath = join(userEnv.XDG_DATA_HOME!, 'com.miravel.zentrova', 'zentrova.app.json');
-      const stored = JSON.parse(readFileSync(storePath, 'utf8')) as Record<string, unknown>;
-      writeFileSync(storePath, JSON.stringify({ ...stored, '@zentrova/theme-preference': 'dark' }));
-      host = await startHost({ env: userEnv });
-      const session = host;
-      await session.waitFor(
-        `return document.querySelectorAll('[data-testid="catalog-card"]').length > 0;`,
-        WAIT_MS,
-      );
-      await session.screenshot('catalog-dark-1-my-agents');
-      await click(session, 'button', 'Витрина агентов');
-      await session.waitFor(
-        `return document.querySelectorAll('[data-testid="catalog-card"]').length === 12;`,
-        WAIT_MS,
-      );
-      await session.screenshot('catalog-dark-2-catalog-tab');
-      await click(session, '[data-testid="catalog-card"] button', 'Запустить');
-      await session.waitFor(
-        `return !!document.querySelector('[data-testid="connection-dialog"] input:not([readonly])');`,
-        WAIT_MS,
-      );
-      await click(session, '[data-testid="connection-dialog"] button', 'Подключить');
-      await session.waitFor(
-        `return document.querySelectorAll('[data-testid="connection-dialog"] [role="alert"]').length > 0;`,
-        WAIT_MS,
-      );
-      await session.screenshot('catalog-dark-3-dialog-validation');
-      await click(session, '[data-testid="connection-dialog"] button', 'Отмена');
-      await session.execute(
-        `history.pushState(null, '', arguments[0]); window.dispatchEvent(new PopStateEvent('popstate'));`,
-        launchedAgentPath,
-      );
-      await session.waitFor(
-        `return (document.querySelector('[data-testid="agent-page"]')?.textContent ?? '').includes('Здесь появятся чаты');`,
-        WAIT_MS,
-      );
-      await session.screenshot('catalog-dark-4-agent-page');
-    });
-  },
-);
+  it('draws the same screens in the dark theme', async () => {
+    // The sign-in survives a restart; the stored theme is applied before the window shows.
+    await host?.stop();
+    const storePath = join(userEnv.XDG_DATA_HOME!, 'com.miravel.zentrova', 'zentrova.app.json');
+    const stored = JSON.parse(readFileSync(storePath, 'utf8')) as Record<string, unknown>;
+    writeFileSync(storePath, JSON.stringify({ ...stored, '@zentrova/theme-preference': 'dark' }));
+    host = await startHost({ env: userEnv });
+    const session = host;
+    await session.waitFor(
+      `return document.querySelectorAll('[data-testid="catalog-card"]').length > 0;`,
+      WAIT_MS,
+    );
+    await session.screenshot('catalog-dark-1-my-agents');
+    await click(session, '[data-testid="catalog-screen"] [role="radio"]', 'Витрина агентов');
+    await session.waitFor(
+      `return document.querySelectorAll('[data-testid="catalog-card"]').length === 12;`,
+      WAIT_MS,
+    );
+    await session.screenshot('catalog-dark-2-catalog-tab');
+    await click(session, '[data-testid="catalog-card"] button', 'Запустить');
+    await session.waitFor(
+      `return !!document.querySelector('[data-testid="connection-dialog"] input:not([readonly])');`,
+      WAIT_MS,
+    );
+    await click(session, '[data-testid="connection-dialog"] button', 'Подключить');
+    await session.waitFor(
+      `return document.querySelectorAll('[data-testid="connection-dialog"] [role="alert"]').length > 0;`,
+      WAIT_MS,
+    );
+    await session.screenshot('catalog-dark-3-dialog-validation');
+    await click(session, '[data-testid="connection-dialog"] button', 'Отмена');
+    await session.execute(
+      `history.pushState(null, '', arguments[0]); window.dispatchEvent(new PopStateEvent('popstate'));`,
+      launchedAgentPath,
+    );
+    await session.waitFor(agentHomeText('Здесь появятся чаты'), WAIT_MS);
+    await session.screenshot('catalog-dark-4-agent-page');
+  });
+});

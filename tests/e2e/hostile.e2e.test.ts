@@ -6,7 +6,7 @@
  */
 import assert from 'node:assert/strict';
 import { createServer, type Server } from 'node:http';
-import type { AddressInfo } from 'node:net';
+import { connect, type AddressInfo } from 'node:net';
 import { after, before, describe, it } from 'node:test';
 import { startHost, type HostSession } from './lib/host';
 
@@ -14,6 +14,18 @@ const MiB = 1024 * 1024;
 
 /** Byte `i` of every streamed body. */
 const patternByte = (i: number) => (i * 7 + Math.floor(i / 1000)) % 251;
+
+/** Whether something listens on 127.0.0.1:`port`. */
+function portAcceptsConnections(port: number): Promise<boolean> {
+  return new Promise((resolve) => {
+    const socket = connect({ host: '127.0.0.1', port });
+    socket.once('connect', () => {
+      socket.destroy();
+      resolve(true);
+    });
+    socket.once('error', () => resolve(false));
+  });
+}
 
 function startServer(): Promise<{ server: Server; base: string }> {
   const server = createServer((req, res) => {
@@ -162,12 +174,8 @@ describe('host under a hostile page', () => {
          return failures;
        })().then(done);`,
     );
-    // An ended receiver's thread leaves at its next poll (every 100 ms); give them time to go.
-    let after = host.processStatus();
-    for (let i = 0; i < 100 && after.threads > before.threads + 8; i++) {
-      await new Promise((resolve) => setTimeout(resolve, 100));
-      after = host.processStatus();
-    }
+    // Each attempt ended the one before, thread and all, before it answered: one count is enough.
+    const after = host.processStatus();
     console.log(
       `host threads: ${before.threads} before, ${after.threads} after 300 sign-in attempts`,
     );
@@ -178,6 +186,14 @@ describe('host under a hostile page', () => {
     );
     // One receiver, plus whatever worker threads GLib starts on its own; not one per attempt.
     assert.ok(after.threads <= before.threads + 8, `${before.threads} -> ${after.threads}`);
+    // Cancelling the sign-in ends the last receiver at once: its port is free when the host answers
+    // (unless another program held that port all along).
+    const last = 42000 + 299;
+    const lastStarted = !failures.some((f) => f.includes(String(last)));
+    if (lastStarted) assert.equal(await portAcceptsConnections(last), true);
+    await host.invoke('oauth_cancel_loopback', {});
+    if (lastStarted) assert.equal(await portAcceptsConnections(last), false, 'it still listens');
+    console.log(`host threads after the cancel: ${host.processStatus().threads}`);
     await stillAnswers();
   });
 });

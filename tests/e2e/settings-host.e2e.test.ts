@@ -8,69 +8,29 @@
  */
 import assert from 'node:assert/strict';
 import { spawn, spawnSync, type ChildProcessWithoutNullStreams } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { after, before, describe, it } from 'node:test';
-import { headlessBrowserUser } from './lib/browser-user';
-import { REPO_ROOT, startHost, type HostSession } from './lib/host';
+import { DesktopUser, ON_LOGIN_PAGE, ON_MAIN_ROUTE } from './lib/desktop-user';
+import { REPO_ROOT, type HostSession } from './lib/host';
 import { startPlatform, type PlatformProcess } from './lib/platform';
 
-const STORE_FILE = ['com.miravel.zentrova', 'zentrova.app.json'];
 const TOKENS_KEY = 'zentrova.auth.tokens';
 const NOTIFICATION_SERVER = join(REPO_ROOT, 'build/host/tests/notification_test_server');
 
 let platform: PlatformProcess | undefined;
-let host: HostSession | undefined;
-let root = '';
-const userEnv: Record<string, string> = {};
+let user: DesktopUser | undefined;
 
 const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
+const readStore = () => user!.readStore();
+const storeWhen = (accepts: (store: Record<string, unknown>) => boolean) =>
+  user!.storeWhen(accepts);
+const browserLog = () => user!.browserLog();
+const start = () => user!.start();
+const stop = async () => user?.stop();
 
-function readStore(): Record<string, unknown> {
-  try {
-    return JSON.parse(readFileSync(join(userEnv.XDG_DATA_HOME!, ...STORE_FILE), 'utf8')) as Record<
-      string,
-      unknown
-    >;
-  } catch {
-    return {};
-  }
-}
-
-/** The store once `accepts` holds for it (the host saves shortly after a change). */
-async function storeWhen(
-  accepts: (store: Record<string, unknown>) => boolean,
-): Promise<Record<string, unknown>> {
-  let store = readStore();
-  for (let i = 0; i < 100 && !accepts(store); i++) {
-    await sleep(100);
-    store = readStore();
-  }
-  return store;
-}
-
-function browserLog(): string {
-  try {
-    return readFileSync(userEnv.ZENTROVA_BROWSER_LOG!, 'utf8');
-  } catch {
-    return '';
-  }
-}
-
-async function start(): Promise<HostSession> {
-  host = await startHost({ env: userEnv });
-  return host;
-}
-
-async function stop(): Promise<void> {
-  await host?.stop();
-  host = undefined;
-}
-
-const onMainRoute = `return !!document.querySelector('[data-testid="main-layout"]') && !location.pathname.startsWith('/login');`;
-const onLoginPage = `return !!document.querySelector('[data-testid="login-button"]') && location.pathname.startsWith('/login');`;
+const onMainRoute = ON_MAIN_ROUTE;
+const onLoginPage = ON_LOGIN_PAGE;
 
 /** Loads `path` as a new page and waits for the element of `testId`. */
 async function open(session: HostSession, path: string, testId: string): Promise<void> {
@@ -102,23 +62,19 @@ const decorationState = (session: HostSession) =>
   );
 
 before(async () => {
-  root = mkdtempSync(join(tmpdir(), 'zentrova-settings-e2e-'));
-  Object.assign(userEnv, headlessBrowserUser(root));
+  user = new DesktopUser('settings');
   platform = await startPlatform();
 });
 
 after(async () => {
-  await stop();
+  await user?.dispose();
   await platform?.stop();
-  if (root) rmSync(root, { recursive: true, force: true });
 });
 
 describe('settings in the desktop host', () => {
   it('keeps the theme, the text size and bold across a restart', async () => {
     const session = await start();
-    await session.waitFor(onLoginPage, 60_000);
-    await session.execute(`document.querySelector('[data-testid="login-button"]').click();`);
-    await session.waitFor(onMainRoute, 90_000);
+    await user!.signIn(session);
 
     await open(session, '/settings/decoration', 'decoration-screen');
     // Fresh: following the system (light under Xvfb), "Large", regular.
@@ -167,7 +123,7 @@ describe('settings in the desktop host', () => {
   });
 
   it('shows a notification on the session bus and opens its route when it is activated', async () => {
-    const session = host ?? (await start());
+    const session = user!.host ?? (await start());
     await session.waitFor(onMainRoute, 90_000);
     const server: ChildProcessWithoutNullStreams = spawn(
       NOTIFICATION_SERVER,
@@ -227,7 +183,7 @@ describe('settings in the desktop host', () => {
   });
 
   it('signs out behind the confirmation, removes the token record and stays signed out', async () => {
-    const session = host ?? (await start());
+    const session = user!.host ?? (await start());
     await session.waitFor(onMainRoute, 90_000);
     await open(session, '/settings', 'settings-screen');
     assert.equal(typeof (await storeWhen((store) => TOKENS_KEY in store))[TOKENS_KEY], 'string');

@@ -205,4 +205,33 @@ describe('the sidebar in the desktop host', () => {
     );
     await session.screenshot('sidebar-host-search-dark');
   });
+
+  it('draws the sidebar and the search at the smallest and largest text sizes in both themes', async () => {
+    const store = join(userEnv.XDG_DATA_HOME!, 'com.miravel.zentrova', 'zentrova.app.json');
+    for (const theme of ['light', 'dark']) {
+      for (const size of ['xSmall', 'xxxLarge']) {
+        await host?.stop();
+        host = undefined;
+        const values = JSON.parse(readFileSync(store, 'utf8')) as Record<string, unknown>;
+        writeFileSync(
+          store,
+          JSON.stringify({
+            ...values,
+            '@zentrova/theme-preference': theme,
+            '@zentrova/text-size': size,
+          }),
+        );
+        const session = await startSignedIn();
+        await session.waitFor(`return document.body.getAttribute('data-theme') === '${theme}';`);
+        await session.screenshot(`sidebar-host-${theme}-${size}`);
+        await session.execute(
+          `document.querySelector('[data-testid="sidebar-search-trigger"]').click();`,
+        );
+        await session.waitFor(
+          `return document.querySelectorAll('[data-testid="chat-search-dialog"] [data-href]').length > 0;`,
+        );
+        await session.screenshot(`sidebar-host-search-${theme}-${size}`);
+      }
+    }
+  });
 });

@@ -9,93 +9,43 @@
  * a restart, protected in the app store file.
  */
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { readFileSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { InMemoryWebStorage, OidcClient, WebStorageStateStore } from 'oidc-client-ts';
-import { runHostProcess, startHost, type HostSession } from './lib/host';
+import { DesktopUser, ON_LOGIN_PAGE, ON_MAIN_ROUTE } from './lib/desktop-user';
+import { runHostProcess } from './lib/host';
 import { CookieJar, headlessSignIn } from './lib/headless-signin';
 import { startPlatform, type PlatformProcess } from './lib/platform';
-import { headlessBrowserUser } from './lib/browser-user';
 
-const STORE_FOLDER = 'com.miravel.zentrova';
-const STORE_FILE = 'zentrova.app.json';
 const TOKENS_KEY = 'zentrova.auth.tokens';
 const SIGNIN_STATE_KEY = 'zentrova.oidc.signin-state';
 
 let platform: PlatformProcess | undefined;
-let root = '';
-let host: HostSession | undefined;
-const userEnv: Record<string, string> = {};
+let user: DesktopUser | undefined;
 
-/** A user's folders that outlive one host start, with the headless browser as the default one. */
-function userFolders(): void {
-  root = mkdtempSync(join(tmpdir(), 'zentrova-signin-e2e-'));
-  Object.assign(userEnv, headlessBrowserUser(root));
-}
-
-const storePath = () => join(userEnv.XDG_DATA_HOME!, STORE_FOLDER, STORE_FILE);
-
-function readStore(): Record<string, unknown> {
-  try {
-    return JSON.parse(readFileSync(storePath(), 'utf8')) as Record<string, unknown>;
-  } catch {
-    return {};
-  }
-}
-
-function writeStore(content: Record<string, unknown>): void {
-  mkdirSync(join(userEnv.XDG_DATA_HOME!, STORE_FOLDER), { recursive: true, mode: 0o700 });
-  writeFileSync(storePath(), JSON.stringify(content), { mode: 0o600 });
-}
-
+const readStore = () => user!.readStore();
+const writeStore = (content: Record<string, unknown>) => user!.writeStore(content);
 /** The stored value of `key` once `accepts` holds for it (the host saves shortly after a change). */
-async function storedValueWhen(
-  key: string,
-  accepts: (value: unknown) => boolean,
-): Promise<unknown> {
-  let value = readStore()[key];
-  for (let i = 0; i < 50 && !accepts(value); i++) {
-    await new Promise((done) => setTimeout(done, 100));
-    value = readStore()[key];
-  }
-  return value;
-}
+const storedValueWhen = async (key: string, accepts: (value: unknown) => boolean) =>
+  (await user!.storeWhen((store) => accepts(store[key]), 50))[key];
+const browserLog = () => user!.browserLog();
+const start = (args: string[] = []) => user!.start(args);
+const stop = async () => user?.stop();
 
-function browserLog(): string {
-  try {
-    return readFileSync(userEnv.ZENTROVA_BROWSER_LOG!, 'utf8');
-  } catch {
-    return '';
-  }
-}
-
-async function start(args: string[] = []): Promise<HostSession> {
-  host = await startHost({ env: userEnv, args });
-  return host;
-}
-
-async function stop(): Promise<void> {
-  await host?.stop();
-  host = undefined;
-}
-
-const onMainRoute = `return !!document.querySelector('[data-testid="main-layout"]') && !location.pathname.startsWith('/login');`;
-const onLoginPage = `return !!document.querySelector('[data-testid="login-button"]') && location.pathname.startsWith('/login');`;
+const onMainRoute = ON_MAIN_ROUTE;
+const onLoginPage = ON_LOGIN_PAGE;
 
 /** The number of token requests the platform has answered so far. */
 const tokenRequests = () => (platform!.output().match(/ POST \/oidc\/token 200 /g) ?? []).length;
 
 before(async () => {
-  userFolders();
+  user = new DesktopUser('signin');
   platform = await startPlatform();
 });
 
 after(async () => {
-  await stop();
+  await user?.dispose();
   await platform?.stop();
-  if (root) rmSync(root, { recursive: true, force: true });
 });
 
 describe('sign-in in the desktop host', () => {
@@ -157,7 +107,7 @@ describe('sign-in in the desktop host', () => {
     // Signing out at the identity provider in the same browser ends the session that the
     // refresh token belongs to.
     const jar = CookieJar.fromJSON(
-      JSON.parse(readFileSync(userEnv.ZENTROVA_BROWSER_COOKIES!, 'utf8')),
+      JSON.parse(readFileSync(user!.env.ZENTROVA_BROWSER_COOKIES!, 'utf8')),
     );
     const ended = await headlessSignIn(`${platform!.issuer}/session/end`, {
       jar,
@@ -203,7 +153,7 @@ describe('sign-in in the desktop host', () => {
     const answer = await headlessSignIn(request.url, { deliverToLoopback: false });
     assert.match(answer.finalUrl, /^zentrova:\/\/oauth\?code=/);
 
-    const exitCode = await runHostProcess([answer.finalUrl], userEnv);
+    const exitCode = await runHostProcess([answer.finalUrl], user!.env);
     assert.equal(exitCode, 0, 'the second start hands its URL over and ends');
     await session.waitFor(onMainRoute, 60_000);
     assert.equal(

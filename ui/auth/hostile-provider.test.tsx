@@ -42,28 +42,51 @@ afterEach(() => {
 });
 
 /**
- * Moves the test's clock on by `ms` in steps; between steps real time passes briefly, so that the
- * work the platform does off the clock (the hashes and signatures of WebCrypto) can finish.
+ * Moves the test's clock on in steps until `done` holds or `limitMs` has passed on it. Between
+ * steps real time passes briefly, so that the work the platform does off the clock (the hashes
+ * and signatures of WebCrypto) can finish; the limit is on the test's clock only.
  */
-async function elapse(ms: number, step = 250): Promise<void> {
-  for (let passed = 0; passed < ms; passed += step) {
+async function elapseUntil(
+  done: () => boolean,
+  limitMs: number,
+  step = 250,
+  probe?: () => Promise<void>,
+): Promise<void> {
+  for (let passed = 0; passed < limitMs; passed += step) {
+    await probe?.();
+    if (done()) return;
     await act(async () => {
       await vi.advanceTimersByTimeAsync(step);
     });
     await act(async () => {
-      await new Promise((resolve) => realSetTimeout(resolve, 2));
+      await new Promise((resolve) => realSetTimeout(resolve, 5));
     });
   }
+  await probe?.();
 }
+
+/** Moves the test's clock on by `ms`. */
+const elapse = (ms: number, step = 250) => elapseUntil(() => false, ms, step);
 
 interface Harness {
   provider: ScriptedProvider;
   host: FakeHost;
   where: () => string;
+  /** The access token the app holds now. */
+  accessToken: () => Promise<string | null>;
 }
 
+/** What the host's receiver reports once the browser comes back with the sign-in's `state`. */
+type BrowserReturn = (host: FakeHost, state: string | null) => void;
+
+const returnsWithCode: BrowserReturn = (host, state) =>
+  host.emit('oauth-loopback-callback', `${SCRIPTED_CONFIG.redirectUri}?code=c&state=${state}`);
+
 /** The app at /login, inside the host, with the scripted provider and a browser that returns. */
-async function startAtLogin(script: ProviderScript): Promise<Harness> {
+async function startAtLogin(
+  script: ProviderScript,
+  browserReturn: BrowserReturn = returnsWithCode,
+): Promise<Harness> {
   // The clock is faked; the pause between steps (setImmediate aside) stays real.
   vi.useFakeTimers({
     toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'],
@@ -90,14 +113,7 @@ async function startAtLogin(script: ProviderScript): Promise<Harness> {
     // The system browser: the user signs in and the provider sends it back to the receiver.
     openInSystemBrowser: async (url) => {
       const state = new URL(url).searchParams.get('state');
-      setTimeout(
-        () =>
-          host.emit(
-            'oauth-loopback-callback',
-            `${SCRIPTED_CONFIG.redirectUri}?code=c&state=${state}`,
-          ),
-        BROWSER_MS,
-      );
+      setTimeout(() => browserReturn(host, state), BROWSER_MS);
     },
   });
   window.history.replaceState(null, '', '/login');
@@ -126,7 +142,12 @@ async function startAtLogin(script: ProviderScript): Promise<Harness> {
     </QueryClientProvider>,
   );
   await elapse(500);
-  return { provider, host, where: () => router.state.location.pathname };
+  return {
+    provider,
+    host,
+    where: () => router.state.location.pathname,
+    accessToken: async () => (await runtime.getService()).getAccessToken(),
+  };
 }
 
 const loginButton = () => screen.getByRole('button', { name: translate('login.button') });
@@ -135,6 +156,9 @@ async function pressSignIn(): Promise<void> {
   fireEvent.click(loginButton());
   await elapse(250);
 }
+
+const isSignedIn = (h: Harness) => h.where() === '/' && screen.queryByTestId('app') !== null;
+const showsError = () => screen.queryByTestId('login-error') !== null;
 
 function expectSignedIn(h: Harness): void {
   expect(h.where()).toBe('/');
@@ -150,7 +174,10 @@ function expectLoginPageSaying(h: Harness, text: string): void {
 
 const failure = (kind: string) => translate(`login.failures.${kind}`);
 
-describe('sign-in against a scripted provider', () => {
+// Each case takes a few hundred short real pauses; a loaded machine needs room for them.
+const ROOM = { timeout: 60_000 };
+
+describe('sign-in against a scripted provider', ROOM, () => {
   // Past the provider's 30 s request limit, the browser's return and the answers that follow.
   const BOUND_MS = 45_000;
   const cases: [string, ProviderScript, string | null][] = [
@@ -193,11 +220,22 @@ describe('sign-in against a scripted provider', () => {
     vi.spyOn(console, 'warn').mockImplementation(() => {});
     const h = await startAtLogin(script);
     await pressSignIn();
-    await elapse(BOUND_MS, 500);
+    await elapseUntil(() => (text === null ? isSignedIn(h) : showsError()), BOUND_MS, 500);
     if (text === null) expectSignedIn(h);
     else expectLoginPageSaying(h, text);
     // No receiver is left behind: the callback ended it, or the failed start did not need one.
     vi.restoreAllMocks();
+  });
+
+  it('should say so when the browser comes back without a result', async () => {
+    // The receiver's text for a return to the callback path with neither code nor error.
+    const text =
+      'Вход не завершён: сервер входа вернул браузер без результата. Попробуйте войти снова.';
+    const h = await startAtLogin({}, (host) => host.emit('oauth-loopback-error', text));
+    await pressSignIn();
+    await elapseUntil(showsError, BROWSER_MS + 5_000);
+    expectLoginPageSaying(h, text);
+    expect(h.provider.requests.token).toBe(0);
   });
 
   it('should let the user cancel a provider that does not answer and start again', async () => {
@@ -211,20 +249,31 @@ describe('sign-in against a scripted provider', () => {
 
     h.provider.script = {};
     await pressSignIn();
-    await elapse(10_000);
+    await elapseUntil(() => isSignedIn(h), 20_000);
     expectSignedIn(h);
   });
 });
 
-describe('refreshes after a sign-in against a scripted provider', () => {
+describe('refreshes after a sign-in against a scripted provider', ROOM, () => {
   // The tokens live 300 s; the refresh runs 60 s before that, and its answer may take 30 s.
   const UNTIL_REFRESHED_MS = 240_000 + 35_000;
 
+  /** Signed in, with the page's opening renewal (the first refresh) done. */
   async function signedIn(): Promise<Harness> {
     const h = await startAtLogin({});
     await pressSignIn();
-    await elapse(10_000, 500);
+    await elapseUntil(() => isSignedIn(h) && h.provider.requests.refresh === 1, 20_000, 500);
     expectSignedIn(h);
+    let token: string | null = null;
+    await elapseUntil(
+      () => token === 'at-2',
+      10_000,
+      500,
+      async () => {
+        token = await h.accessToken();
+      },
+    );
+    expect(token).toBe('at-2');
     return h;
   }
 
@@ -234,11 +283,18 @@ describe('refreshes after a sign-in against a scripted provider', () => {
     ['a refresh answered after 20 s', { delayMs: 20_000 }],
   ])('should stay signed in after %s, with discovery asked once', async (_name, refresh) => {
     const h = await signedIn();
-    // The page's opening renewal has run by now; the next refresh is the scheduled one.
-    const refreshesBefore = h.provider.requests.refresh;
     h.provider.script = { refresh };
-    await elapse(UNTIL_REFRESHED_MS, 1_000);
-    expect(h.provider.requests.refresh).toBe(refreshesBefore + 1);
+    let token: string | null = null;
+    await elapseUntil(
+      () => token === 'at-3',
+      UNTIL_REFRESHED_MS,
+      1_000,
+      async () => {
+        token = await h.accessToken();
+      },
+    );
+    expect(token).toBe('at-3');
+    expect(h.provider.requests.refresh).toBe(2);
     // The provider's discovery document and keys were read once, for the sign-in.
     expect(h.provider.requests.discovery).toBe(1);
     expect(h.provider.requests.keys).toBe(1);
@@ -254,21 +310,30 @@ describe('refreshes after a sign-in against a scripted provider', () => {
     vi.spyOn(console, 'warn').mockImplementation(() => {});
     const h = await signedIn();
     h.provider.script = { refresh };
-    await elapse(UNTIL_REFRESHED_MS, 1_000);
+    await elapseUntil(showsError, UNTIL_REFRESHED_MS, 1_000);
     expectLoginPageSaying(h, failure('sessionEnded'));
     vi.restoreAllMocks();
   });
 
   it('should keep the session through a silent refresh and retry it', async () => {
     const h = await signedIn();
-    const refreshesBefore = h.provider.requests.refresh;
     h.provider.script = { refresh: { silent: true } };
     await elapse(UNTIL_REFRESHED_MS, 1_000);
     expectSignedIn(h);
+    expect(await h.accessToken()).toBe('at-2');
     h.provider.script = {};
-    // The next attempt follows 15 s after the failed one.
-    await elapse(20_000, 1_000);
-    expect(h.provider.requests.refresh).toBe(refreshesBefore + 2);
+    // The next attempt follows 15 s after the failed one (which issued nothing).
+    let token: string | null = null;
+    await elapseUntil(
+      () => token === 'at-3',
+      20_000,
+      1_000,
+      async () => {
+        token = await h.accessToken();
+      },
+    );
+    expect(token).toBe('at-3');
+    expect(h.provider.requests.refresh).toBe(3);
     expectSignedIn(h);
   });
 });

@@ -40,6 +40,10 @@ beforeEach(() => {
       );
       return null;
     },
+    oauth_cancel_loopback: () => {
+      order.push('cancel');
+      return null;
+    },
   });
   openInSystemBrowser.mockImplementation(async (url) => {
     order.push(`open:${url}`);
@@ -111,9 +115,58 @@ describe('loopback sign-in', () => {
     // Cancelling with nothing pending changes nothing; the next press starts a new receiver.
     cancelSignIn(runtime);
     const again = signIn(runtime);
-    await vi.waitFor(() => expect(order).toHaveLength(4));
+    await vi.waitFor(() => expect(order).toHaveLength(5));
+    expect(order[2]).toBe('cancel');
     host.emit('oauth-loopback-callback', 'http://localhost:8877/callback?code=c&state=s1');
     await expect(again).resolves.toEqual({ external: true });
+  });
+
+  // The receiver ends with its own event, or this side ends it: never left listening.
+  it.each([
+    ['its callback', () => host.emit('oauth-loopback-callback', 'http://x/callback?code=c'), false],
+    ['its error event', () => host.emit('oauth-loopback-error', 'accept: x'), false],
+    ['a cancel', () => cancelSignIn(runtime), true],
+  ])('should end the host receiver only when the wait ends by %s', async (_name, end, ends) => {
+    const result = signIn(runtime).catch((e: unknown) => e);
+    await vi.waitFor(() => expect(order).toHaveLength(2));
+    end();
+    await result;
+    await vi.waitFor(() => expect(order.includes('cancel')).toBe(ends));
+    expect(order.filter((step) => step === 'cancel')).toHaveLength(ends ? 1 : 0);
+  });
+
+  it('should end the receiver after a timeout or a browser that does not open', async () => {
+    vi.useFakeTimers();
+    const timedOut = signIn(runtime).catch((e: unknown) => e);
+    await vi.advanceTimersByTimeAsync(600_000);
+    expect(await timedOut).toMatchObject({ message: LOOPBACK_TIMEOUT_TEXT });
+    expect(order.at(-1)).toBe('cancel');
+    vi.useRealTimers();
+
+    order = [];
+    openInSystemBrowser.mockRejectedValueOnce(new Error('no browser'));
+    await expect(signIn(runtime)).rejects.toThrow('no browser');
+    await vi.waitFor(() => expect(order).toEqual([expect.stringMatching(/^begin:/), 'cancel']));
+  });
+
+  it('should open no browser when cancelled while the receiver starts', async () => {
+    let started!: () => void;
+    host.handle({
+      oauth_begin_loopback: () =>
+        new Promise((resolve) => {
+          order.push('begin');
+          started = () => resolve(null);
+        }),
+    });
+    const result = signIn(runtime).catch((e: unknown) => e);
+    await vi.waitFor(() => expect(order).toEqual(['begin']));
+    cancelSignIn(runtime);
+    expect(await result).toBeInstanceOf(SignInCancelledError);
+    started();
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    // The cancel follows the begin on the bridge, so the host ends the receiver just started, and
+    // no browser opens ("open:" would follow).
+    expect(order).toEqual(['begin', 'cancel']);
   });
 
   it.each([

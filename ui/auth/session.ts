@@ -3,7 +3,7 @@
  */
 import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
 import { listen } from '../host/bridge';
-import { beginLoopback } from '../host/loopback';
+import { beginLoopback, cancelLoopback } from '../host/loopback';
 import type { LogoutOutcome, TokenData } from './auth-service';
 import { useAuthRuntime } from './AuthRuntimeContext';
 import { isLoopbackRedirectUri } from './config';
@@ -31,8 +31,8 @@ export class SignInCancelledError extends Error {
 const pendingWaits = new WeakMap<AuthRuntime, () => void>();
 
 /**
- * Ends the wait for the browser at once. The host's receiver is replaced by the next sign-in
- * attempt (or ends with its own timer), and a callback reaching it meanwhile is ignored.
+ * Ends the wait for the browser at once, and with it the host's receiver (its port is free again;
+ * a browser coming back later finds nobody listening).
  */
 export function cancelSignIn(runtime: AuthRuntime): void {
   pendingWaits.get(runtime)?.();
@@ -66,10 +66,19 @@ function asError(error: unknown): Error {
     : new Error(typeof error === 'string' ? error : JSON.stringify(error));
 }
 
+/** Ends the host's receiver; a host that cannot be asked has nothing to end that matters here. */
+function endReceiver(): void {
+  cancelLoopback().catch((error: unknown) => {
+    console.warn(`Could not end the sign-in receiver: ${asError(error).message}`);
+  });
+}
+
 /**
  * Waits for the host's loopback receiver to hand over the callback URL. Both subscriptions exist
  * before the receiver starts, so an answer cannot slip past; whatever ends the wait first (callback,
- * receiver error, the ten-minute timer, a failure to start) cleans up exactly once.
+ * receiver error, the ten-minute timer, a cancel, a failure to start) cleans up exactly once. When
+ * the wait ends on this side, the receiver is ended too; when it ends with the receiver's own
+ * event, the receiver has already gone.
  */
 function waitForLoopbackCallback(
   runtime: AuthRuntime,
@@ -81,9 +90,10 @@ function waitForLoopbackCallback(
     let settled = false;
     const unsubscribers: (() => void)[] = [];
     const timers: ReturnType<typeof setTimeout>[] = [];
-    const finish = (settle: () => void) => {
+    const finish = (settle: () => void, stopReceiver = false) => {
       if (settled) return;
       settled = true;
+      if (stopReceiver) endReceiver();
       for (const timer of timers) clearTimeout(timer);
       for (const unsubscribe of unsubscribers) {
         try {
@@ -103,13 +113,18 @@ function waitForLoopbackCallback(
       ),
     );
     timers.push(
-      setTimeout(() => finish(() => reject(new Error(LOOPBACK_TIMEOUT_TEXT))), LOOPBACK_WAIT_MS),
+      setTimeout(
+        () => finish(() => reject(new Error(LOOPBACK_TIMEOUT_TEXT)), true),
+        LOOPBACK_WAIT_MS,
+      ),
     );
-    cancelled.catch((error: unknown) => finish(() => reject(asError(error))));
+    cancelled.catch((error: unknown) => finish(() => reject(asError(error)), true));
     (async () => {
       await beginLoopback(redirectUri);
+      // Cancelled while the receiver started: its end is already on the way; no browser opens.
+      if (settled) return;
       await runtime.openInSystemBrowser(authorizationUrl);
-    })().catch((error: unknown) => finish(() => reject(asError(error))));
+    })().catch((error: unknown) => finish(() => reject(asError(error)), true));
   });
 }
 

@@ -4,6 +4,8 @@
  * `beginLoopback` resolves once the receiver listens on the redirect URI's port (it rejects with
  * the host's Russian text for an unusable URI or a busy port). Exactly one event follows:
  * "oauth-loopback-callback" with the full callback URL, or "oauth-loopback-error" with a text.
+ * `cancelLoopback` ends the receiver this window started (a sign-in the user gave up on) at once
+ * and without an event; it resolves also when none runs any more.
  */
 import { invoke, listen } from './bridge';
 
@@ -12,6 +14,10 @@ export const LOOPBACK_ERROR_EVENT = 'oauth-loopback-error';
 
 export async function beginLoopback(redirectUri: string): Promise<void> {
   await invoke('oauth_begin_loopback', { redirectUri });
+}
+
+export async function cancelLoopback(): Promise<void> {
+  await invoke('oauth_cancel_loopback', {});
 }
 
 export function onLoopbackCallback(handler: (callbackUrl: string) => void): () => void {

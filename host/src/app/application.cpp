@@ -22,6 +22,7 @@
 #include "components/host_services.h"
 #include "components/picked_files.h"
 #include "components/register.h"
+#include "platform/files.h"
 #include "platform/single_instance.h"
 #include "resources/asset_server.h"
 #include "resources/embedded_assets.h"
@@ -107,6 +108,9 @@ int run_application(int argc, char** argv) {
       std::filesystem::path(g_get_user_data_dir()) / config.identity.identifier;
   const std::filesystem::path cache_dir =
       std::filesystem::path(g_get_user_cache_dir()) / config.identity.identifier;
+  // The tokens, the pending sign-in and the web view's data live here: the user's eyes only.
+  if (auto made = platform::make_private_folder(data_dir); !made)
+    g_warning("data: %s", made.error().c_str());
 
   auto web_context =
       create_web_context(config, *runtime.assets,

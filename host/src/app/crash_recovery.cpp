@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "common/gobject_ptr.h"
+
 namespace zentrova::app {
 namespace {
 
@@ -18,10 +20,10 @@ void free_watch(gpointer data, GClosure* /*closure*/) {
 }
 
 void on_message_response(GtkDialog* dialog, gint response, gpointer data) {
-  auto* view = WEBKIT_WEB_VIEW(data);
+  // The reference taken when the dialog was shown.
+  const GObjectPtr<WebKitWebView> view = adopt(WEBKIT_WEB_VIEW(data));
   gtk_widget_destroy(GTK_WIDGET(dialog));
-  if (response == GTK_RESPONSE_ACCEPT) webkit_web_view_reload(view);
-  g_object_unref(view);
+  if (response == GTK_RESPONSE_ACCEPT) webkit_web_view_reload(view.get());
 }
 
 // The budget is spent: the user decides whether to try once more.

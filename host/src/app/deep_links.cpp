@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "config/permissions.h"
 #include "common/url.h"
+#include "config/permissions.h"
 
 namespace zentrova::app {
 

@@ -52,6 +52,9 @@ GObjectPtr<WebKitWebContext> create_web_context(const config::AppConfig& config,
   auto data_manager = adopt(webkit_website_data_manager_new(
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
   auto context = adopt(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  // One application document per window, never a navigation back to an earlier document: the
+  // document viewer's cache model keeps no page cache and only a small memory cache.
+  webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   resources::register_app_scheme(context.get(), config.app_scheme, server);
   if (options.automation) {
     webkit_web_context_set_automation_allowed(context.get(), TRUE);

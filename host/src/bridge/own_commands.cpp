@@ -67,7 +67,16 @@ Result<void> register_own_commands(CommandRegistry& registry, OwnCommandHooks ho
     reply(Json(nullptr));
   };
 
-  for (Command* command : {&app_ready, &haptic, &read_file, &loopback}) {
+  // A sign-in the user cancelled: the receiver this window started ends at once, without an event,
+  // and its port is free when the command answers. Answers null also when none runs any more.
+  Command cancel_loopback{.name = "oauth_cancel_loopback", .permission = grant, .args = {}};
+  cancel_loopback.handler = [receivers](const Json&, const CommandContext& context,
+                                        const Reply& reply) {
+    receivers->end(context.window_label);
+    reply(Json(nullptr));
+  };
+
+  for (Command* command : {&app_ready, &haptic, &read_file, &loopback, &cancel_loopback}) {
     if (Result<void> added = registry.add(std::move(*command)); !added) return added;
   }
   return {};

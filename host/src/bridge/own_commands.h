@@ -1,7 +1,8 @@
 #pragma once
 
-// The host's four own commands: app_ready, haptic_feedback, read_file_base64 and
-// oauth_begin_loopback, all granted by "allow-desktop-commands".
+// The host's own commands: app_ready, haptic_feedback, read_file_base64, oauth_begin_loopback and
+// oauth_cancel_loopback (ends a sign-in's receiver when the user cancels), all granted by
+// "allow-desktop-commands".
 
 #include <functional>
 #include <memory>

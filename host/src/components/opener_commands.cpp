@@ -45,7 +45,7 @@ Result<void> check_plain_url(const std::string& url) {
 }
 
 platform::OpenDone answer(Reply reply) {
-  return [reply = std::move(reply)](Result<void> opened) {
+  return [reply = std::move(reply)](const Result<void>& opened) {
     if (!opened) return reply(Error{opened.error()});
     reply(Json(nullptr));
   };

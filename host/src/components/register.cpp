@@ -34,7 +34,7 @@ Result<void> register_component_commands(bridge::CommandRegistry& registry,
                          [http](const std::string& label) { http->cancel_group(label); });
 
   // The order of the facilities as the host lists them.
-  for (auto add : {
+  for (const auto& add : {
            std::function<Result<void>()>(
                [&] { return add_store_commands(registry, stores, background); }),
            std::function<Result<void>()>(

@@ -7,7 +7,8 @@
 
 namespace zentrova::config::permission {
 
-/// The host's own commands: app_ready, haptic_feedback, read_file_base64, oauth_begin_loopback.
+/// The host's own commands: app_ready, haptic_feedback, read_file_base64, oauth_begin_loopback,
+/// oauth_cancel_loopback.
 inline constexpr std::string_view kDesktopCommands = "allow-desktop-commands";
 /// Window queries and the actions close, minimize, maximize, toggle maximize, start dragging,
 /// set size, set fullscreen (window.*).

@@ -4,12 +4,11 @@
 #include <cstdlib>
 #include <memory>
 #include <system_error>
-#include <thread>
 
+#include "common/url.h"
 #include "loopback/redirect.h"
 #include "loopback/request_line.h"
 #include "platform/loopback_socket.h"
-#include "common/url.h"
 
 namespace zentrova::loopback {
 namespace {
@@ -29,27 +28,22 @@ struct Receiver {
 
 std::atomic<size_t> running{0};
 
-// Marks the receiver ended (and uncounted) on every way out of run().
+// Uncounts the receiver on every way out of run().
 class EndMark {
  public:
-  explicit EndMark(std::shared_ptr<ReceiverControl> control) : control_(std::move(control)) {}
+  EndMark() = default;
   EndMark(const EndMark&) = delete;
   EndMark& operator=(const EndMark&) = delete;
   EndMark(EndMark&&) = delete;
   EndMark& operator=(EndMark&&) = delete;
-  ~EndMark() {
-    --running;
-    if (control_) control_->mark_ended();
-  }
-
- private:
-  std::shared_ptr<ReceiverControl> control_;
+  ~EndMark() { --running; }
 };
 
-void run(Receiver receiver) {
-  const EndMark end_mark(receiver.options.control);
-  const std::atomic<bool>* stop =
-      receiver.options.control ? &receiver.options.control->stopping() : nullptr;
+void run(Receiver started) {
+  const EndMark end_mark;
+  // Owned here rather than by the parameter, so the listener is closed before the thread ends.
+  Receiver receiver = std::move(started);
+  GCancellable* stop = receiver.options.control ? receiver.options.control->stop_signal() : nullptr;
   const auto deadline = receiver.options.now() + receiver.options.wait_limit;
   // The listener is closed before the one event goes out, so whoever reacts to the event (a
   // retried sign-in) finds the port free.
@@ -57,17 +51,22 @@ void run(Receiver receiver) {
     receiver.listener.reset();
     receiver.emit(event, payload);
   };
+  auto answer = [&](const Connection& connection, std::string_view bytes) {
+    connection.write_all(bytes);
+    connection.finish(kCloseLimit, stop);
+  };
   if (!receiver.listener->set_nonblocking()) {
     end_with(kErrorEvent, "OAuth loopback: ошибка сокета");
     return;
   }
   while (true) {
-    if (stop != nullptr && stop->load()) return;  // replaced: no event, the listener closes
+    // Replaced or cancelled: no event, the listener closes.
+    if (stop != nullptr && g_cancellable_is_cancelled(stop)) return;
     if (receiver.options.now() > deadline) {
-      end_with(kErrorEvent, "Время ожидания входа истекло (10 мин)");
+      end_with(kErrorEvent, std::string(kTimeoutText));
       return;
     }
-    auto accepted = receiver.listener->accept(receiver.options.poll_interval);
+    auto accepted = receiver.listener->accept(receiver.options.poll_interval, stop);
     if (!accepted) {
       end_with(kErrorEvent, "accept: " + accepted.error());
       return;
@@ -80,17 +79,19 @@ void run(Receiver receiver) {
     LineDecision decision = classify_request_line(line.value(), receiver.target.expected_path);
     switch (decision.verdict) {
       case LineVerdict::kBadRequest:
-        connection->write_all(kBadRequestAnswer);
-        connection->finish(kCloseLimit);
+        answer(*connection, kBadRequestAnswer);
         continue;
       case LineVerdict::kNotFound:
-        connection->write_all(kNotFoundAnswer);
-        connection->finish(kCloseLimit);
+        answer(*connection, kNotFoundAnswer);
         continue;
+      case LineVerdict::kIncomplete:
+        answer(*connection, incomplete_answer());
+        connection.reset();
+        end_with(kErrorEvent, std::string(kIncompleteText));
+        return;
       case LineVerdict::kAccept: {
         std::string callback = receiver.target.origin + std::string(decision.target);
-        connection->write_all(accepted_answer());
-        connection->finish(kCloseLimit);
+        answer(*connection, accepted_answer());
         connection.reset();
         end_with(kCallbackEvent, callback);
         return;
@@ -99,10 +100,9 @@ void run(Receiver receiver) {
   }
 }
 
-}  // namespace
-
-Result<void> begin_loopback(std::string_view redirect_uri, EmitFunction emit,
-                            ReceiverOptions options) {
+// Validates, binds and starts the receiver thread; the caller decides whether to keep the thread.
+Result<std::thread> start_receiver(std::string_view redirect_uri, EmitFunction emit,
+                                   ReceiverOptions options) {
   auto target = validate_redirect_uri(redirect_uri);
   if (!target) return error(target.error());
   auto listener = Listener::bind(target.value().port);
@@ -113,13 +113,22 @@ Result<void> begin_loopback(std::string_view redirect_uri, EmitFunction emit,
   Receiver receiver{std::move(listener).value(), std::move(target).value(), std::move(emit),
                     std::move(options)};
   try {
-    // Detached: the receiver lives until its one event (or until its control stops it).
     ++running;
-    std::thread(run, std::move(receiver)).detach();
+    return std::thread(run, std::move(receiver));
   } catch (const std::system_error&) {
     (void)std::fputs("failed to spawn thread\n", stderr);  // aborting either way
     std::abort();
   }
+}
+
+}  // namespace
+
+Result<void> begin_loopback(std::string_view redirect_uri, EmitFunction emit,
+                            ReceiverOptions options) {
+  auto thread = start_receiver(redirect_uri, std::move(emit), std::move(options));
+  if (!thread) return error(thread.error());
+  // Detached: the receiver lives until its one event (or until its control stops it).
+  std::move(thread).value().detach();
   return {};
 }
 
@@ -127,37 +136,37 @@ size_t running_receivers() {
   return running.load();
 }
 
-bool ReceiverControl::wait_until_ended(std::chrono::milliseconds limit) {
-  std::unique_lock lock(mutex_);
-  return ended_changed_.wait_for(lock, limit, [this] { return ended_; });
+void LoopbackReceivers::stop_and_join(Running& receiver) {
+  receiver.control->stop();
+  if (receiver.thread.joinable()) receiver.thread.join();
 }
 
-void ReceiverControl::mark_ended() {
-  {
-    std::lock_guard lock(mutex_);
-    ended_ = true;
-  }
-  ended_changed_.notify_all();
+LoopbackReceivers::~LoopbackReceivers() {
+  for (auto& [owner, receiver] : running_) stop_and_join(receiver);
 }
 
 Result<void> LoopbackReceivers::begin(const std::string& owner, std::string_view redirect_uri,
                                       EmitFunction emit, ReceiverOptions options) {
   std::lock_guard lock(mutex_);
-  if (auto it = controls_.find(owner); it != controls_.end()) {
-    it->second->stop();
-    // It ends within one poll interval. Only a new receiver on the same port has to wait for
-    // that (the new bind reports the port as taken if it does not happen in time).
-    auto target = validate_redirect_uri(redirect_uri);
-    if (target && target.value().port == it->second->port())
-      (void)it->second->wait_until_ended(kReplaceWait);
-    controls_.erase(it);
+  // The earlier receiver is gone, and its port free, before the new one binds.
+  if (auto it = running_.find(owner); it != running_.end()) {
+    stop_and_join(it->second);
+    running_.erase(it);
   }
   auto control = std::make_shared<ReceiverControl>();
-  if (auto target = validate_redirect_uri(redirect_uri)) control->set_port(target.value().port);
   options.control = control;
-  auto started = begin_loopback(redirect_uri, std::move(emit), std::move(options));
-  if (started) controls_.emplace(owner, std::move(control));
-  return started;
+  auto thread = start_receiver(redirect_uri, std::move(emit), std::move(options));
+  if (!thread) return error(thread.error());
+  running_.emplace(owner, Running{std::move(control), std::move(thread).value()});
+  return {};
+}
+
+void LoopbackReceivers::end(std::string_view owner) {
+  std::lock_guard lock(mutex_);
+  auto it = running_.find(owner);
+  if (it == running_.end()) return;
+  stop_and_join(it->second);
+  running_.erase(it);
 }
 
 }  // namespace zentrova::loopback

@@ -4,9 +4,9 @@
 // thread of its own for the browser's sign-in redirect, answers it with the done page and reports
 // the callback URL through exactly one event.
 
-#include <atomic>
+#include <gio/gio.h>
+
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,7 +14,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <thread>
 
+#include "common/gobject_ptr.h"
 #include "common/result.h"
 
 namespace zentrova::loopback {
@@ -22,29 +24,30 @@ namespace zentrova::loopback {
 inline constexpr std::string_view kCallbackEvent = "oauth-loopback-callback";
 inline constexpr std::string_view kErrorEvent = "oauth-loopback-error";
 
+/// The error event's text when no callback arrived within the wait limit.
+inline constexpr std::string_view kTimeoutText = "Время ожидания входа истекло (10 мин)";
+
+/// The error event's text when the browser comes back to the callback path with neither "code"
+/// nor "error": the provider gave no result, so the wait ends instead of running to its time-out.
+inline constexpr std::string_view kIncompleteText =
+    "Вход не завершён: сервер входа вернул браузер без результата. Попробуйте войти снова.";
+
 /// Emits a host event; must be callable from any thread and outlive every receiver.
 using EmitFunction = std::function<void(std::string_view event, const nlohmann::json& payload)>;
 
-/// Lets the owner of a receiver end it early. A stopped receiver closes its listener (the port is
-/// free again) and ends without an event: it was replaced, not failed.
+/// Lets the owner of a receiver end it early. A stopped receiver wakes at once from whatever it
+/// waits on (a connection, a slow client's line, a client's close), closes its listener (the port
+/// is free again) and ends without an event: it was replaced or cancelled, not failed.
 class ReceiverControl {
  public:
-  void stop() { stop_ = true; }
-  [[nodiscard]] const std::atomic<bool>& stopping() const { return stop_; }
-  /// Waits up to `limit` until the receiver has ended; true when it has.
-  bool wait_until_ended(std::chrono::milliseconds limit);
-  /// Called by the receiver thread as its last step.
-  void mark_ended();
-  /// The port the receiver listens on (0 before it is known).
-  [[nodiscard]] int port() const { return port_; }
-  void set_port(int port) { port_ = port; }
+  ReceiverControl() : stop_signal_(g_cancellable_new()) {}
+  void stop() { g_cancellable_cancel(stop_signal_.get()); }
+  [[nodiscard]] bool stopping() const { return g_cancellable_is_cancelled(stop_signal_.get()); }
+  /// What the receiver's waits watch besides their socket.
+  [[nodiscard]] GCancellable* stop_signal() const { return stop_signal_.get(); }
 
  private:
-  std::atomic<bool> stop_{false};
-  std::atomic<int> port_{0};
-  std::mutex mutex_;
-  std::condition_variable ended_changed_;
-  bool ended_ = false;
+  GObjectPtr<GCancellable> stop_signal_;
 };
 
 struct ReceiverOptions {
@@ -64,8 +67,9 @@ struct ReceiverOptions {
 
 /// Validates `redirect_uri`, binds its port and starts the receiver thread. Succeeds as soon as
 /// the receiver listens; every later outcome arrives through `emit`: kCallbackEvent with the full
-/// callback URL, or kErrorEvent with a text (time-out, socket failure, accept failure). It ends
-/// with its one event, and its port is free by then, unless `options.control` stops it first.
+/// callback URL, or kErrorEvent with a text (time-out, socket failure, accept failure, a return
+/// to the callback path without a result: kIncompleteText). It ends with its one event, and its
+/// port is free by then, unless `options.control` stops it first.
 Result<void> begin_loopback(std::string_view redirect_uri, EmitFunction emit,
                             ReceiverOptions options = {});
 
@@ -73,19 +77,36 @@ Result<void> begin_loopback(std::string_view redirect_uri, EmitFunction emit,
 size_t running_receivers();
 
 /// The receivers started per window. A new sign-in attempt of a window ends the receiver that
-/// window started before (it ends without an event within one poll interval, and before the new
-/// one binds when both use the same port), so repeated attempts never pile up listening threads.
+/// window started before, so repeated attempts never pile up listening threads, and a cancelled
+/// sign-in ends it through end(). Ending a receiver wakes it at once and waits for its thread to
+/// leave (microseconds: every wait of the receiver watches its stop signal), so when begin() or
+/// end() returns, the old thread is gone and its port is free.
 class LoopbackReceivers {
  public:
-  /// How long a new attempt waits for the earlier receiver to let go of its port.
-  static constexpr std::chrono::milliseconds kReplaceWait{2000};
+  LoopbackReceivers() = default;
+  LoopbackReceivers(const LoopbackReceivers&) = delete;
+  LoopbackReceivers& operator=(const LoopbackReceivers&) = delete;
+  LoopbackReceivers(LoopbackReceivers&&) = delete;
+  LoopbackReceivers& operator=(LoopbackReceivers&&) = delete;
+  /// Ends every receiver still running.
+  ~LoopbackReceivers();
 
   Result<void> begin(const std::string& owner, std::string_view redirect_uri, EmitFunction emit,
                      ReceiverOptions options = {});
 
+  /// Ends the receiver `owner` started, without an event; nothing happens when none runs (it
+  /// already ended with its event, or was never started).
+  void end(std::string_view owner);
+
  private:
+  struct Running {
+    std::shared_ptr<ReceiverControl> control;
+    std::thread thread;
+  };
+  static void stop_and_join(Running& receiver);
+
   std::mutex mutex_;
-  std::map<std::string, std::shared_ptr<ReceiverControl>, std::less<>> controls_;
+  std::map<std::string, Running, std::less<>> running_;
 };
 
 }  // namespace zentrova::loopback

@@ -39,14 +39,19 @@ const std::string_view kBadRequestAnswer = "HTTP/1.1 400\r\nConnection: close\r\
 const std::string_view kNotFoundAnswer = "HTTP/1.1 404\r\nConnection: close\r\n\r\n";
 
 LineDecision classify_request_line(std::string_view line, std::string_view expected_path) {
-  auto parts = split_whitespace(line, 2);
+  auto parts = split_whitespace(line, 3);
   if (parts.size() < 2) return {LineVerdict::kBadRequest, {}};
   std::string_view target = parts[1];
   const size_t question = target.find('?');
   std::string_view path = target.substr(0, question);
   while (!path.empty() && path.back() == '/') path.remove_suffix(1);
   if (path != expected_path) return {LineVerdict::kNotFound, {}};
-  if (question == std::string_view::npos) return {LineVerdict::kNotFound, {}};
+  // Only a whole request line ("GET /callback?state=x HTTP/1.1") ends the wait: a client that
+  // broke off in the middle of the target ("GET /callback?co") may have been cut short.
+  const bool whole_line = parts.size() == 3 && parts[2].starts_with("HTTP/");
+  const LineDecision no_result{
+      expected_path.empty() || !whole_line ? LineVerdict::kNotFound : LineVerdict::kIncomplete, {}};
+  if (question == std::string_view::npos) return no_result;
   std::string_view query = target.substr(question + 1);
   query = query.substr(0, query.find('#'));
   while (!query.empty()) {
@@ -56,16 +61,28 @@ LineDecision classify_request_line(std::string_view line, std::string_view expec
     if (name == "code" || name == "error") return {LineVerdict::kAccept, target};
     query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
   }
-  return {LineVerdict::kNotFound, {}};
+  return no_result;
 }
 
-std::string accepted_answer() {
-  std::string answer =
-      "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: ";
-  answer += std::to_string(kDonePage.size());
+namespace {
+
+std::string page_answer(std::string_view status_line, std::string_view page) {
+  std::string answer(status_line);
+  answer += "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: ";
+  answer += std::to_string(page.size());
   answer += "\r\nConnection: close\r\n\r\n";
-  answer += kDonePage;
+  answer += page;
   return answer;
+}
+
+}  // namespace
+
+std::string accepted_answer() {
+  return page_answer("HTTP/1.1 200 OK", done_page());
+}
+
+std::string incomplete_answer() {
+  return page_answer("HTTP/1.1 400 Bad Request", incomplete_page());
 }
 
 }  // namespace zentrova::loopback

@@ -4,6 +4,7 @@
 #include "net/http_client.h"
 
 #include <curl/curl.h>
+#include <libsoup/soup.h>
 
 #include <algorithm>
 #include <atomic>
@@ -47,52 +48,21 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
+// The reason phrase of a status whose answer carried none (HTTP/2 has no reason phrases).
+// libsoup (linked through WebKitGTK) knows the classic ones; the few it lacks are named here. An
+// unknown status gets no phrase rather than libsoup's "Unknown Error".
 std::string canonical_reason(int status) {
-  static const std::map<int, std::string> reasons = {{100, "Continue"},
-                                                     {101, "Switching Protocols"},
-                                                     {200, "OK"},
-                                                     {201, "Created"},
-                                                     {202, "Accepted"},
-                                                     {203, "Non-Authoritative Information"},
-                                                     {204, "No Content"},
-                                                     {205, "Reset Content"},
-                                                     {206, "Partial Content"},
-                                                     {300, "Multiple Choices"},
-                                                     {301, "Moved Permanently"},
-                                                     {302, "Found"},
-                                                     {303, "See Other"},
-                                                     {304, "Not Modified"},
-                                                     {307, "Temporary Redirect"},
-                                                     {308, "Permanent Redirect"},
-                                                     {400, "Bad Request"},
-                                                     {401, "Unauthorized"},
-                                                     {402, "Payment Required"},
-                                                     {403, "Forbidden"},
-                                                     {404, "Not Found"},
-                                                     {405, "Method Not Allowed"},
-                                                     {406, "Not Acceptable"},
-                                                     {408, "Request Timeout"},
-                                                     {409, "Conflict"},
-                                                     {410, "Gone"},
-                                                     {411, "Length Required"},
-                                                     {412, "Precondition Failed"},
-                                                     {413, "Payload Too Large"},
-                                                     {414, "URI Too Long"},
-                                                     {415, "Unsupported Media Type"},
-                                                     {422, "Unprocessable Entity"},
-                                                     {425, "Too Early"},
-                                                     {426, "Upgrade Required"},
-                                                     {428, "Precondition Required"},
-                                                     {429, "Too Many Requests"},
-                                                     {431, "Request Header Fields Too Large"},
-                                                     {500, "Internal Server Error"},
-                                                     {501, "Not Implemented"},
-                                                     {502, "Bad Gateway"},
-                                                     {503, "Service Unavailable"},
-                                                     {504, "Gateway Timeout"},
-                                                     {505, "HTTP Version Not Supported"}};
-  auto it = reasons.find(status);
-  return it == reasons.end() ? "" : it->second;
+  static const std::map<int, std::string> missing_in_libsoup = {
+      {425, "Too Early"},
+      {426, "Upgrade Required"},
+      {428, "Precondition Required"},
+      {429, "Too Many Requests"},
+      {431, "Request Header Fields Too Large"}};
+  if (auto it = missing_in_libsoup.find(status); it != missing_in_libsoup.end()) return it->second;
+  if (status < 100 || status > 599) return "";
+  const char* phrase = soup_status_get_phrase(static_cast<guint>(status));
+  if (phrase == nullptr || g_str_equal(phrase, "Unknown Error")) return "";
+  return phrase;
 }
 
 bool is_followed_redirect(int status) {

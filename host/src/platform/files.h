@@ -41,4 +41,10 @@ size_t remove_stale_temporaries(const std::filesystem::path& folder);
 /// new path.
 Result<std::filesystem::path> move_aside(const std::filesystem::path& path, std::string_view label);
 
+/// Makes `folder` (the app's data folder) private to the user. A missing folder is created with
+/// its parents, readable by the user only (0700 on Linux). An existing one that the group or others
+/// may enter loses those rights when it belongs to this user; one of another user is left as it
+/// is, with a warning in the log. Errors name the folder and the reason (not a folder, no rights).
+Result<void> make_private_folder(const std::filesystem::path& folder);
+
 }  // namespace zentrova::platform

@@ -1,9 +1,12 @@
 #pragma once
 
 // The loopback receiver's sockets: a TCP listener on 127.0.0.1 and the connections it accepts.
-// One implementation per platform (src/platform/<os>/loopback_socket.cpp).
+// One implementation per platform (src/platform/<os>/loopback_socket.cpp). Every wait also
+// watches an optional stop signal (a GCancellable), so that a receiver being ended wakes at once
+// instead of at the end of its wait.
 
-#include <atomic>
+#include <gio/gio.h>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -29,9 +32,9 @@ class Connection {
   /// Reads up to and including the first line feed, or to the end of the stream, giving up after
   /// `limit` in total (a slow sender cannot hold the receiver longer) or beyond `max_bytes`.
   /// Errors describe the failure (time-out, reset, too long).
-  /// When `stop` is given and becomes true, the read gives up within about 100 ms.
+  /// When `stop` is cancelled, the read gives up at once ("receiver stopped").
   Result<std::string> read_line(std::chrono::milliseconds limit, size_t max_bytes,
-                                const std::atomic<bool>* stop = nullptr) const;
+                                GCancellable* stop = nullptr) const;
 
   /// Sends all of `bytes`; failures (the browser went away) are ignored by design.
   void write_all(std::string_view bytes) const;
@@ -39,7 +42,8 @@ class Connection {
   /// Ends an answered connection gracefully: no more writes, then the rest of the request (the
   /// headers nobody reads) is discarded until the browser closes or `limit` passes. Closing with
   /// unread input would reset the connection, and a reset can make the browser drop the answer.
-  void finish(std::chrono::milliseconds limit) const;
+  /// A cancelled `stop` ends the wait at once.
+  void finish(std::chrono::milliseconds limit, GCancellable* stop = nullptr) const;
 
  private:
   intptr_t handle_;
@@ -61,9 +65,11 @@ class Listener {
 
   Result<void> set_nonblocking() const;
 
-  /// Waits up to `wait` for a connection. Empty when none arrived; an error for a real failure
-  /// (transient network errors and interrupted calls count as "none arrived").
-  Result<std::optional<std::unique_ptr<Connection>>> accept(std::chrono::milliseconds wait) const;
+  /// Waits up to `wait` for a connection. Empty when none arrived or `stop` was cancelled; an
+  /// error for a real failure (transient network errors and interrupted calls count as "none
+  /// arrived").
+  Result<std::optional<std::unique_ptr<Connection>>> accept(std::chrono::milliseconds wait,
+                                                            GCancellable* stop = nullptr) const;
 
  private:
   explicit Listener(intptr_t handle) : handle_(handle) {}

@@ -134,7 +134,10 @@ function PlainRow({
         aria-invalid={fieldState.error ? true : undefined}
         placeholder={required ? translate('agentCreationModal.fields.required') : undefined}
         style={{
+          // An input's own minimum is about 20 characters wide: held to 100 px, so a short name
+          // stays beside it.
           flex: '1 0 100px',
+          minWidth: 100,
           maxWidth: 160,
           marginLeft: 'auto',
           height: 28,

@@ -46,7 +46,8 @@ export function AgentCard({
     >
       <CategoryAvatar name={artName} ownImageUrl={logoUrl} size="l" />
       <div style={{ display: 'flex', flexDirection: 'column', gap: 4, flex: 1, minWidth: 0 }}>
-        <Text textStyle="headline" bold lineLimit={1} as="h3" style={{ margin: 0 }}>
+        {/* Either direction of writing: an Arabic or Hebrew name reads right to left in place. */}
+        <Text textStyle="headline" bold lineLimit={1} as="h3" dir="auto" style={{ margin: 0 }}>
           {title}
         </Text>
         <Text
@@ -54,6 +55,7 @@ export function AgentCard({
           color="secondary"
           lineLimit={DESCRIPTION_LINES}
           as="p"
+          dir="auto"
           style={{ margin: 0, minHeight: `${DESCRIPTION_LINES * 1.35}em` }}
         >
           {description}

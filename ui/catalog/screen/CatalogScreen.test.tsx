@@ -85,6 +85,19 @@ describe('CatalogScreen', () => {
     expect(document.querySelector('img[src="x"]')).toBeNull();
   });
 
+  it('should show long, right-to-left and emoji names whole as text, each in its own direction', async () => {
+    const names = ['я'.repeat(2000), 'وكيل المبيعات 🚀', '  \u202Eevil\u202C  '];
+    renderScreen(<CatalogScreen />, () =>
+      page(names.map((name, index) => ({ id: `a${index}`, name, description: name }))),
+    );
+    await waitFor(() => expect(cardTitles()).toEqual(names));
+    for (const card of screen.getAllByTestId('catalog-card')) {
+      const title = card.querySelector('h3')!;
+      expect(title.getAttribute('dir')).toBe('auto');
+      expect(title.textContent).toBe(card.getAttribute('aria-label'));
+    }
+  });
+
   it('should open the agent page from "Chat" with the id percent-encoded', async () => {
     const { router } = renderScreen(<CatalogScreen />, () => page([{ id: 'a/1&b', name: 'x' }]));
     fireEvent.click(await screen.findByText('В чат'));

@@ -52,7 +52,9 @@ export interface SearchProps extends Omit<
   /** Starts as a round button and springs out to its maximum width when pressed. */
   expandOnClick?: boolean;
   /**
-   * Makes the field a trigger: it takes no input and a press anywhere on it runs this action.
+   * Makes the field a trigger: it takes no input and a press anywhere on it runs this action. It
+   * then draws its placeholder as plain text, with no input inside, so that the control wrapping
+   * it is the only interactive element.
    */
   onPress?: () => void;
   /** Accessible name of the clear button. */
@@ -143,15 +145,32 @@ export function Search({
         style={{ position: 'relative', flexShrink: 0 }}
       />
       {!collapsed && prefix}
-      {!collapsed && (
+      {!collapsed && trigger && (
+        <span
+          data-slot="search-placeholder"
+          style={{
+            position: 'relative',
+            flex: 1,
+            minWidth: 0,
+            overflow: 'hidden',
+            whiteSpace: 'nowrap',
+            textOverflow: 'ellipsis',
+            fontFamily: FONT_FAMILY,
+            fontSize: FONT_SIZES[size],
+            // The secondary label colour: a readable text, not only a hint inside an input.
+            color: tokens.labels.secondary,
+          }}
+        >
+          {placeholder}
+        </span>
+      )}
+      {!collapsed && !trigger && (
         <input
           ref={inputRef}
           type="search"
           data-slot="search-input"
           value={text}
           placeholder={placeholder}
-          readOnly={trigger}
-          tabIndex={trigger ? -1 : undefined}
           onChange={(event) => setText(event.target.value)}
           onFocus={(event) => {
             setFocused(true);
@@ -177,8 +196,7 @@ export function Search({
             fontSize: FONT_SIZES[size],
             color: tokens.labels.primary,
             caretColor: tokens.accents.brand,
-            cursor: trigger ? 'pointer' : 'text',
-            pointerEvents: trigger ? 'none' : undefined,
+            cursor: 'text',
             appearance: 'none',
             WebkitAppearance: 'none',
           }}

@@ -91,10 +91,12 @@ describe('Search', () => {
 
   it('should act as a trigger without taking input when given a press action', () => {
     const onPress = vi.fn();
-    render(<Search placeholder="Chat search" clearButton={false} onPress={onPress} />);
-    const input = screen.getByPlaceholderText('Chat search') as HTMLInputElement;
-    expect(input.readOnly).toBe(true);
-    fireEvent.click(input);
+    const { container } = render(
+      <Search placeholder="Chat search" clearButton={false} onPress={onPress} />,
+    );
+    // No input and nothing focusable inside: the control wrapping the field is the one to press.
+    expect(container.querySelector('input, [tabindex]')).toBeNull();
+    fireEvent.click(screen.getByText('Chat search'));
     expect(onPress).toHaveBeenCalledTimes(1);
     expect(screen.queryByRole('button')).toBeNull();
   });

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/gobject_ptr.h"
 #include "platform/dialogs.h"
 #include "platform/linux/native_handles.h"
 
@@ -25,7 +26,7 @@ void add_filters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters
 }
 
 struct FileDialogRun {
-  GtkFileChooserNative* dialog = nullptr;
+  GObjectPtr<GtkFileChooserNative> dialog;  // released once the answer is out
   std::function<void(std::vector<std::string>)> done;
 };
 
@@ -38,7 +39,6 @@ void on_file_response(GtkNativeDialog* native, gint response, gpointer data) {
     g_slist_free_full(files, g_free);
   }
   run->done(std::move(paths));
-  g_object_unref(run->dialog);
 }
 
 struct MessageRun {
@@ -77,7 +77,7 @@ void show_file_dialog(NativeWindow* parent, const FileDialogOptions& options, bo
   }
   add_filters(chooser, options.filters);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-  auto* run = new FileDialogRun{dialog, std::move(done)};
+  auto* run = new FileDialogRun{adopt(dialog), std::move(done)};
   g_signal_connect(dialog, "response", G_CALLBACK(on_file_response), run);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,16 +14,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <utility>
 
+#include "platform/linux/posix.h"
+
 namespace zentrova::platform {
 namespace {
-
-std::string os_error(int code) {
-  return std::strerror(code);
-}
 
 // Creates `folder` and its parents with mode 0700 (existing folders are left as they are).
 Result<void> make_folders(const std::filesystem::path& folder) {
@@ -35,41 +33,24 @@ Result<void> make_folders(const std::filesystem::path& folder) {
     if (!made) return made;
   }
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-    return error("cannot create the folder " + folder.string() + ": " + os_error(errno));
+    return error("cannot create the folder " + folder.string() + ": " + os_error_text(errno));
   return {};
 }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  Fd(Fd&&) = delete;
-  Fd& operator=(Fd&&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  [[nodiscard]] int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
 Result<std::optional<std::string>> read_whole_file(const std::filesystem::path& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) {
     if (errno == ENOENT) return std::optional<std::string>();
-    return error("cannot read " + path.string() + ": " + os_error(errno));
+    return error("cannot read " + path.string() + ": " + os_error_text(errno));
   }
   std::string content;
   char buffer[65536];
   while (true) {
     ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return error("cannot read " + path.string() + ": " + os_error(errno));
+    if (got < 0) return error("cannot read " + path.string() + ": " + os_error_text(errno));
     if (got == 0) break;
     content.append(buffer, static_cast<size_t>(got));
   }
@@ -90,10 +71,11 @@ Result<void> write_file_atomically(const std::filesystem::path& path, std::strin
                 std::to_string(counter++));
   auto fail = [&](const std::string& what, int code) -> Result<void> {
     ::unlink(temporary.c_str());
-    return error(what + " " + path.string() + ": " + os_error(code));
+    return error(what + " " + path.string() + ": " + os_error_text(code));
   };
   {
-    Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    UniqueFd fd(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (fd.get() < 0) return fail("cannot write", errno);
     std::string_view rest = bytes;
     while (!rest.empty()) {
@@ -107,7 +89,7 @@ Result<void> write_file_atomically(const std::filesystem::path& path, std::strin
   }
   if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot replace", errno);
   // The rename itself must reach the disk, or a crash could bring back the old name.
-  Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
   return {};
 }
@@ -140,6 +122,32 @@ size_t remove_stale_temporaries(const std::filesystem::path& folder) {
   return removed;
 }
 
+Result<void> make_private_folder(const std::filesystem::path& folder) {
+  auto made = make_folders(folder);
+  if (!made) return made;
+  // Checked and changed through one descriptor, so that the folder looked at is the one changed.
+  Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0)
+    return error("cannot open the folder " + folder.string() + ": " + os_error(errno));
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0)
+    return error("cannot read the rights of " + folder.string() + ": " + os_error(errno));
+  if ((info.st_mode & (S_IRWXG | S_IRWXO)) == 0) return {};
+  const auto mode = static_cast<unsigned>(info.st_mode & 07777);
+  if (info.st_uid != ::geteuid()) {
+    g_warning(
+        "data: the data folder %s belongs to another user (%u) and is open to others (mode "
+        "%04o); it is left as it is",
+        folder.c_str(), static_cast<unsigned>(info.st_uid), mode);
+    return {};
+  }
+  if (::fchmod(fd.get(), info.st_mode & S_IRWXU) != 0)
+    return error("cannot make the folder " + folder.string() + " private: " + os_error(errno));
+  g_message("data: the data folder %s was open to others (mode %04o); it is now private (0700)",
+            folder.c_str(), mode);
+  return {};
+}
+
 Result<std::filesystem::path> move_aside(const std::filesystem::path& path,
                                          std::string_view label) {
   std::time_t now = std::time(nullptr);
@@ -154,7 +162,7 @@ Result<std::filesystem::path> move_aside(const std::filesystem::path& path,
     struct stat info {};
     if (::lstat(aside.c_str(), &info) == 0) continue;
     if (::rename(path.c_str(), aside.c_str()) != 0)
-      return error("cannot move " + path.string() + " aside: " + os_error(errno));
+      return error("cannot move " + path.string() + " aside: " + os_error_text(errno));
     return aside;
   }
   return error("cannot move " + path.string() + " aside: too many earlier copies");

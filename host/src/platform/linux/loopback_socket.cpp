@@ -1,5 +1,7 @@
 // POSIX sockets for the loopback receiver.
 
+#include "platform/loopback_socket.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -7,18 +9,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
-#include "platform/loopback_socket.h"
+#include "platform/linux/posix.h"
 
 namespace zentrova::loopback {
 namespace {
 
-std::string os_error(int code) {
-  return std::strerror(code);
-}
+using platform::os_error_text;
 
 int fd_of(intptr_t handle) {
   return static_cast<int>(handle);
@@ -48,6 +48,27 @@ bool is_transient_accept_error(int code) {
   }
 }
 
+enum class Waited { kReady, kTimedOut, kStopped, kFailed };
+
+// Waits up to `wait_ms` for `fd` to become readable, watching `stop`'s wake-up descriptor beside
+// it so that a cancel ends the wait at once. kFailed leaves errno set; an interrupted wait counts
+// as timed out (callers loop on their own deadline).
+Waited wait_readable(int fd, GCancellable* stop, long wait_ms) {
+  if (stop != nullptr && g_cancellable_is_cancelled(stop)) return Waited::kStopped;
+  // -1 when there is no signal to watch (poll ignores negative descriptors).
+  const int wake = stop != nullptr ? g_cancellable_get_fd(stop) : -1;
+  std::array<pollfd, 2> fds = {{{fd, POLLIN, 0}, {wake, POLLIN, 0}}};
+  const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(wait_ms));
+  const int code = errno;
+  if (wake >= 0) g_cancellable_release_fd(stop);
+  if (stop != nullptr && g_cancellable_is_cancelled(stop)) return Waited::kStopped;
+  if (ready < 0) {
+    errno = code;
+    return code == EINTR ? Waited::kTimedOut : Waited::kFailed;
+  }
+  return ready == 0 ? Waited::kTimedOut : Waited::kReady;
+}
+
 }  // namespace
 
 Connection::~Connection() {
@@ -55,36 +76,30 @@ Connection::~Connection() {
 }
 
 Result<std::string> Connection::read_line(std::chrono::milliseconds limit, size_t max_bytes,
-                                          const std::atomic<bool>* stop) const {
+                                          GCancellable* stop) const {
   using Clock = std::chrono::steady_clock;
-  constexpr long kStopCheckMs = 100;
   const auto deadline = Clock::now() + limit;
   std::string line;
   char buffer[8192];
   while (true) {
-    if (stop != nullptr && stop->load()) return error("receiver stopped");
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return error("read timed out");
-    const long wait = stop != nullptr ? std::min<long>(left.count(), kStopCheckMs) : left.count();
-    pollfd pfd{fd_of(handle_), POLLIN, 0};
-    int ready = ::poll(&pfd, 1, static_cast<int>(wait));
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      return error(os_error(errno));
-    }
-    if (ready == 0) continue;  // the deadline and the stop flag are checked above
+    const Waited waited = wait_readable(fd_of(handle_), stop, left.count());
+    if (waited == Waited::kStopped) return error("receiver stopped");
+    if (waited == Waited::kFailed) return error(os_error_text(errno));
+    if (waited == Waited::kTimedOut) continue;  // the deadline is checked above
     // Peek first so that nothing after the line feed is consumed; the rest of the request is
     // never read.
     ssize_t got = ::recv(fd_of(handle_), buffer, sizeof buffer, MSG_PEEK);
     if (got < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      return error(os_error(errno));
+      return error(os_error_text(errno));
     }
     if (got == 0) return line;  // end of stream: what was read is the line
     auto* newline = static_cast<char*>(std::memchr(buffer, '\n', static_cast<size_t>(got)));
     size_t take = newline ? static_cast<size_t>(newline - buffer) + 1 : static_cast<size_t>(got);
     ssize_t consumed = ::recv(fd_of(handle_), buffer, take, 0);
-    if (consumed <= 0) return error(consumed == 0 ? "connection closed" : os_error(errno));
+    if (consumed <= 0) return error(consumed == 0 ? "connection closed" : os_error_text(errno));
     line.append(buffer, static_cast<size_t>(consumed));
     if (newline && static_cast<size_t>(consumed) == take) return line;
     if (line.size() > max_bytes) return error("request line too long");
@@ -101,7 +116,7 @@ void Connection::write_all(std::string_view bytes) const {
   }
 }
 
-void Connection::finish(std::chrono::milliseconds limit) const {
+void Connection::finish(std::chrono::milliseconds limit, GCancellable* stop) const {
   ::shutdown(fd_of(handle_), SHUT_WR);
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + limit;
@@ -110,10 +125,9 @@ void Connection::finish(std::chrono::milliseconds limit) const {
   while (discarded < size_t{1024} * 1024) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return;
-    pollfd pfd{fd_of(handle_), POLLIN, 0};
-    int ready = ::poll(&pfd, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return;
+    const Waited waited = wait_readable(fd_of(handle_), stop, left.count());
+    if (waited == Waited::kTimedOut) continue;
+    if (waited != Waited::kReady) return;
     ssize_t got = ::recv(fd_of(handle_), buffer, sizeof buffer, 0);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return;
@@ -123,7 +137,7 @@ void Connection::finish(std::chrono::milliseconds limit) const {
 
 Result<std::unique_ptr<Listener>> Listener::bind(int port) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return error(os_error(errno));
+  if (fd < 0) return error(os_error_text(errno));
   // A port held by anyone must count as busy, so no SO_REUSEPORT. SO_REUSEADDR is set on purpose:
   // on Linux it never lets a second socket bind a port that a socket listens on (unlike Windows,
   // where it would allow taking the port over); it only lets this bind succeed while connections
@@ -139,7 +153,7 @@ Result<std::unique_ptr<Listener>> Listener::bind(int port) {
       ::listen(fd, 128) != 0) {
     int code = errno;
     ::close(fd);
-    return error(os_error(code));
+    return error(os_error_text(code));
   }
   return std::unique_ptr<Listener>(new Listener(fd));
 }
@@ -151,20 +165,19 @@ Listener::~Listener() {
 Result<void> Listener::set_nonblocking() const {
   int flags = ::fcntl(fd_of(handle_), F_GETFL);
   if (flags < 0 || ::fcntl(fd_of(handle_), F_SETFL, flags | O_NONBLOCK) != 0)
-    return error(os_error(errno));
+    return error(os_error_text(errno));
   return {};
 }
 
-Result<std::optional<std::unique_ptr<Connection>>> Listener::accept(
-    std::chrono::milliseconds wait) const {
-  pollfd pfd{fd_of(handle_), POLLIN, 0};
-  int ready = ::poll(&pfd, 1, static_cast<int>(wait.count()));
-  if (ready < 0 && errno != EINTR) return error(os_error(errno));
-  if (ready <= 0) return std::optional<std::unique_ptr<Connection>>();
+Result<std::optional<std::unique_ptr<Connection>>> Listener::accept(std::chrono::milliseconds wait,
+                                                                    GCancellable* stop) const {
+  const Waited waited = wait_readable(fd_of(handle_), stop, wait.count());
+  if (waited == Waited::kFailed) return error(os_error_text(errno));
+  if (waited != Waited::kReady) return std::optional<std::unique_ptr<Connection>>();
   int fd = ::accept4(fd_of(handle_), nullptr, nullptr, SOCK_CLOEXEC);
   if (fd < 0) {
     if (is_transient_accept_error(errno)) return std::optional<std::unique_ptr<Connection>>();
-    return error(os_error(errno));
+    return error(os_error_text(errno));
   }
   return std::optional<std::unique_ptr<Connection>>(std::make_unique<Connection>(fd));
 }

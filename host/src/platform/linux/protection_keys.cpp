@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -22,6 +21,7 @@
 #include "common/gobject_ptr.h"
 #include "platform/files.h"
 #include "platform/key_store.h"
+#include "platform/linux/posix.h"
 
 namespace zentrova::platform {
 namespace {
@@ -173,19 +173,18 @@ class KeyFileStore final : public KeyStore {
   explicit KeyFileStore(std::filesystem::path file) : file_(std::move(file)) {}
 
   Result<std::optional<std::string>> load() override {
-    int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
+    UniqueFd fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd.valid()) {
       if (errno == ENOENT) return std::optional<std::string>();
-      return error("cannot read the key file " + file_.string() + ": " + std::strerror(errno));
+      return error("cannot read the key file " + file_.string() + ": " + os_error_text(errno));
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || info.st_uid != ::getuid() || (info.st_mode & 077) != 0 ||
+    if (::fstat(fd.get(), &info) != 0 || info.st_uid != ::getuid() || (info.st_mode & 077) != 0 ||
         !S_ISREG(info.st_mode)) {
-      ::close(fd);
       return error("the key file " + file_.string() +
                    " is not a file that only this user can read; remove it to start over");
     }
-    ::close(fd);
+    fd.reset();
     auto content = read_whole_file(file_);
     if (!content) return error(content.error());
     if (!content.value()) return std::optional<std::string>();

@@ -3,19 +3,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/file.h"
+#include "platform/linux/posix.h"
 
 namespace zentrova::platform {
 namespace {
 
 Error os_error(int code) {
-  // strerror_r (GNU form) returns the text and is safe on the reading thread; the number lets a
-  // maintainer look the code up.
-  char buffer[256];
-  const char* text = strerror_r(code, buffer, sizeof buffer);
-  return error(std::string(text) + " (os error " + std::to_string(code) + ")");
+  // The number lets a maintainer look the code up.
+  return error(os_error_text(code) + " (os error " + std::to_string(code) + ")");
 }
 
 std::string megabytes(size_t bytes) {
@@ -27,29 +24,12 @@ Error too_large(const std::string& path, size_t max_bytes) {
                ", the limit for reading a file");
 }
 
-// Closes the descriptor when the read is over, whatever path it takes.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  FileDescriptor(FileDescriptor&&) = delete;
-  FileDescriptor& operator=(FileDescriptor&&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  [[nodiscard]] int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 Result<std::string> read_whole_file(const std::string& path, size_t max_bytes) {
   // O_NONBLOCK: opening a pipe without a writer (or a device) must not wait; the type is checked
   // on the opened descriptor, so the file cannot be swapped between the check and the read.
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.get() < 0) return os_error(errno);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return os_error(errno);

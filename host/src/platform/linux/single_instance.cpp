@@ -35,6 +35,7 @@
 #include <utility>
 
 #include "common/main_thread.h"
+#include "platform/linux/posix.h"
 
 namespace zentrova::platform {
 namespace {
@@ -54,37 +55,6 @@ constexpr auto kRetryPause = std::chrono::milliseconds(20);
 constexpr auto kMessageDeadline = std::chrono::seconds(2);
 constexpr int kMaxReaders = 4;
 
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  ~Fd() { reset(); }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  [[nodiscard]] int get() const { return fd_; }
-  [[nodiscard]] bool valid() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
-
-std::string os_text(int code) {
-  char buffer[256];
-  return strerror_r(code, buffer, sizeof buffer);
-}
-
 Result<std::string> private_folder(const std::string& name) {
   if (const char* runtime = g_getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
     return std::string(runtime);
@@ -92,11 +62,11 @@ Result<std::string> private_folder(const std::string& name) {
   const uid_t uid = ::getuid();
   const std::string folder = "/tmp/" + name + "-" + std::to_string(uid);
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    return error("cannot create " + folder + ": " + os_text(errno));
+    return error("cannot create " + folder + ": " + os_error_text(errno));
   }
   struct stat info {};
   if (::lstat(folder.c_str(), &info) != 0)
-    return error("cannot inspect " + folder + ": " + os_text(errno));
+    return error("cannot inspect " + folder + ": " + os_error_text(errno));
   // Someone else's folder (or a symlink planted there) would let them impersonate the primary.
   if (!S_ISDIR(info.st_mode) || info.st_uid != uid || (info.st_mode & 0077U) != 0) {
     return error(folder + " is not a private folder of this user; remove it and start again");
@@ -213,7 +183,7 @@ Result<Launch> decode(int fd, Clock::time_point deadline) {
 // happen.
 bool forward(const std::string& socket_path, const std::string& message,
              Clock::time_point deadline) {
-  const Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd.valid()) return false;
   const sockaddr_un address = socket_address(socket_path);
   if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
@@ -238,7 +208,7 @@ struct Serving {
 
 // On a reader thread: reads one message within the deadline, then hands it to the main thread,
 // which runs the launch and answers "OK".
-void read_message(std::shared_ptr<Fd> client, std::weak_ptr<Serving> serving) {
+void read_message(std::shared_ptr<UniqueFd> client, std::weak_ptr<Serving> serving) {
   Result<Launch> launch = decode(client->get(), Clock::now() + kMessageDeadline);
   if (auto alive = serving.lock()) --alive->readers;
   if (!launch) {
@@ -256,7 +226,7 @@ void read_message(std::shared_ptr<Fd> client, std::weak_ptr<Serving> serving) {
 
 class LinuxPrimary final : public PrimaryInstance {
  public:
-  LinuxPrimary(Fd lock, Fd listener, std::string socket_path)
+  LinuxPrimary(UniqueFd lock, UniqueFd listener, std::string socket_path)
       : lock_(std::move(lock)),
         listener_(std::move(listener)),
         socket_path_(std::move(socket_path)) {}
@@ -283,7 +253,8 @@ class LinuxPrimary final : public PrimaryInstance {
 
   // On the main thread: only the accept and the peer check; the message is read elsewhere.
   void accept_one() {
-    auto client = std::make_shared<Fd>(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    auto client =
+        std::make_shared<UniqueFd>(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
     if (!client->valid()) return;
     ucred peer{};
     socklen_t size = sizeof peer;
@@ -306,8 +277,8 @@ class LinuxPrimary final : public PrimaryInstance {
     }
   }
 
-  Fd lock_;
-  Fd listener_;
+  UniqueFd lock_;
+  UniqueFd listener_;
   std::string socket_path_;
   std::shared_ptr<Serving> serving_ = std::make_shared<Serving>();
   guint source_ = 0;
@@ -328,24 +299,24 @@ Result<std::unique_ptr<PrimaryInstance>> claim_single_instance(const std::string
   if (!message) return Error{message.error()};
   const auto deadline = Clock::now() + kGiveUpAfter;
   while (true) {
-    Fd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!lock.valid()) return error("cannot open " + lock_path + ": " + os_text(errno));
+    UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!lock.valid()) return error("cannot open " + lock_path + ": " + os_error_text(errno));
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
       // Primary. Any socket file left here belongs to a primary that died.
       ::unlink(socket_path.c_str());
-      Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+      UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
       const sockaddr_un address = socket_address(socket_path);
       if (!listener.valid() ||
           ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) !=
               0 ||
           ::listen(listener.get(), 64) != 0) {
-        return error("cannot listen on " + socket_path + ": " + os_text(errno));
+        return error("cannot listen on " + socket_path + ": " + os_error_text(errno));
       }
       return std::unique_ptr<PrimaryInstance>(
           std::make_unique<LinuxPrimary>(std::move(lock), std::move(listener), socket_path));
     }
     if (errno != EWOULDBLOCK && errno != EINTR) {
-      return error("cannot lock " + lock_path + ": " + os_text(errno));
+      return error("cannot lock " + lock_path + ": " + os_error_text(errno));
     }
     lock.reset();
     // Nobody listening (a primary starting up or ending) or a connection closed unanswered (a
