@@ -158,77 +158,79 @@ describe('the agent catalog in the desktop host', () => {
     assert.deepEqual(await session.execute(cardTitles), ['Помощник по продажам']);
   });
 
-  // Skipped until mended (the reason is printed with the skip).
-  const DIALOG_SKIP =
-    "the connection dialog's secret picker no longer takes a choice in the desktop web view since the dialog moved onto the kit dialog, and its scrolling body draws blank there";
+  it('launches an agent with a plain and a secret variable and sees it launch, then run', async () => {
+    const session = host!;
+    await click(session, '[data-testid="catalog-card"] button', 'Запустить');
+    await session.waitFor(
+      `return !!document.querySelector('[data-testid="connection-dialog"] input');`,
+      WAIT_MS,
+    );
+    await session.waitFor(
+      `return !document.querySelector('[data-testid="connection-dialog"] input[readonly]');`,
+      WAIT_MS,
+    );
 
-  it(
-    'launches an agent with a plain and a secret variable and sees it launch, then run',
-    { skip: DIALOG_SKIP },
-    async () => {
-      const session = host!;
-      await click(session, '[data-testid="catalog-card"] button', 'Запустить');
-      await session.waitFor(
-        `return !!document.querySelector('[data-testid="connection-dialog"] input');`,
-        WAIT_MS,
-      );
-      await session.waitFor(
-        `return !document.querySelector('[data-testid="connection-dialog"] input[readonly]');`,
-        WAIT_MS,
-      );
+    // Connect with the required secrets unpicked: the rows say what is missing.
+    await click(session, '[data-testid="connection-dialog"] button', 'Подключить');
+    await session.waitFor(
+      `return document.querySelectorAll('[data-testid="connection-dialog"] [role="alert"]').length === 2;`,
+      WAIT_MS,
+    );
+    await session.screenshot('catalog-3-dialog-validation');
 
-      // Connect with the required secrets unpicked: the rows say what is missing.
-      await click(session, '[data-testid="connection-dialog"] button', 'Подключить');
-      await session.waitFor(
-        `return document.querySelectorAll('[data-testid="connection-dialog"] [role="alert"]').length === 2;`,
-        WAIT_MS,
-      );
-      await session.screenshot('catalog-3-dialog-validation');
+    assert.equal(
+      await session.execute(setValue('#variable-env\\.rawEnvs\\.0', '  eu-west  ')),
+      true,
+    );
+    await click(session, '[data-testid="connection-dialog"] button[aria-label^="LLM_API_KEY"]');
+    await click(session, '[role="menu"] [role="menuitem"]', 'llm-api-key');
+    // A menu fades out after a choice; the next one is opened once it has gone, so the next
+    // choice cannot land on the closing menu's items.
+    await session.waitFor(
+      `return document.querySelectorAll('[role="menu"]').length === 0;`,
+      WAIT_MS,
+    );
+    await click(session, '[data-testid="connection-dialog"] button[aria-label^="CRM_TOKEN"]');
+    await click(session, '[role="menu"] [role="menuitem"]', 'crm-token');
+    await session.waitFor(
+      `return document.querySelectorAll('[role="menu"]').length === 0;`,
+      WAIT_MS,
+    );
+    await session.waitFor(
+      `return document.querySelectorAll('[data-testid="connection-dialog"] [role="alert"]').length === 0;`,
+    );
+    await click(session, '[data-testid="connection-dialog"] button', 'Подключить');
 
-      assert.equal(
-        await session.execute(setValue('#variable-env\\.rawEnvs\\.0', '  eu-west  ')),
-        true,
-      );
-      await click(session, '[data-testid="connection-dialog"] button[aria-label^="LLM_API_KEY"]');
-      await click(session, '[role="menu"] [role="menuitem"]', 'llm-api-key');
-      await click(session, '[data-testid="connection-dialog"] button[aria-label^="CRM_TOKEN"]');
-      await click(session, '[role="menu"] [role="menuitem"]', 'crm-token');
-      await session.waitFor(
-        `return document.querySelectorAll('[data-testid="connection-dialog"] [role="alert"]').length === 0;`,
-      );
-      await click(session, '[data-testid="connection-dialog"] button', 'Подключить');
+    await session.waitFor(
+      `return location.pathname === '/chat' && new URLSearchParams(location.search).has('agentId') && !document.querySelector('[data-testid="connection-dialog"]');`,
+      WAIT_MS,
+    );
+    await session.waitFor(agentHomeText('Агент запускается'), WAIT_MS);
+    await session.screenshot('catalog-4-agent-launching');
+    await session.waitFor(agentHomeText('Здесь появятся чаты'), WAIT_MS);
+    await session.screenshot('catalog-5-agent-running');
 
-      await session.waitFor(
-        `return location.pathname === '/chat' && new URLSearchParams(location.search).has('agentId') && !document.querySelector('[data-testid="connection-dialog"]');`,
-        WAIT_MS,
-      );
-      await session.waitFor(agentHomeText('Агент запускается'), WAIT_MS);
-      await session.screenshot('catalog-4-agent-launching');
-      await session.waitFor(agentHomeText('Здесь появятся чаты'), WAIT_MS);
-      await session.screenshot('catalog-5-agent-running');
+    await click(session, '[role="radio"]', 'Инструменты');
+    await click(session, '[data-testid="mcp-server-row"] button', 'Подробнее');
+    await session.waitFor(
+      `return document.querySelectorAll('[data-testid="mcp-variable"]').length > 0;`,
+      WAIT_MS,
+    );
+    const variables = await session.execute<string[][]>(
+      `return [...document.querySelectorAll('[data-testid="mcp-variable"]')].map((row) => [row.querySelector('dt').textContent, row.querySelector('dd').textContent]);`,
+    );
+    assert.deepEqual(variables, [
+      ['CRM_URL', 'https://crm.internal.example'],
+      ['CRM_PAGE_SIZE', '50'],
+      ['CRM_TOKEN', '•••••••••'],
+    ]);
+    await session.screenshot('catalog-6-mcp-details');
+    launchedAgentPath = await session.execute<string>(
+      `return location.pathname + location.search;`,
+    );
+  });
 
-      await click(session, '[role="radio"]', 'Инструменты');
-      await click(session, '[data-testid="mcp-server-row"] button', 'Подробнее');
-      await session.waitFor(
-        `return document.querySelectorAll('[data-testid="mcp-variable"]').length > 0;`,
-        WAIT_MS,
-      );
-      const variables = await session.execute<string[][]>(
-        `return [...document.querySelectorAll('[data-testid="mcp-variable"]')].map((row) => [row.querySelector('dt').textContent, row.querySelector('dd').textContent]);`,
-      );
-      assert.deepEqual(variables, [
-        ['CRM_URL', 'https://crm.internal.example'],
-        ['CRM_PAGE_SIZE', '50'],
-        ['CRM_TOKEN', '•••••••••'],
-      ]);
-      await session.screenshot('catalog-6-mcp-details');
-      launchedAgentPath = await session.execute<string>(
-        `return location.pathname + location.search;`,
-      );
-    },
-  );
-
-  it('draws the same screens in the dark theme', { skip: DIALOG_SKIP }, async () => {
+  it('draws the same screens in the dark theme', async () => {
     // The sign-in survives a restart; the stored theme is applied before the window shows.
     await host?.stop();
     const storePath = join(userEnv.XDG_DATA_HOME!, 'com.miravel.zentrova', 'zentrova.app.json');
