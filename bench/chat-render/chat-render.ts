@@ -26,6 +26,7 @@ import react from '@vitejs/plugin-react';
 import type { Page } from 'playwright-core';
 import { build } from 'vite';
 import { launchChromium } from '../../tests/e2e/lib/chromium';
+import { printRow } from '../lib/rows';
 import type { ChatMode, StreamMode, StreamResult } from './page';
 
 const RUNS = Math.max(1, Number(process.argv[2] ?? 3));
@@ -118,6 +119,17 @@ async function streaming(page: Page): Promise<void> {
   console.log(
     '  targets: at most 4 ms per flush at 50k and flat; no task over 50 ms; switch to markdown <= 100 ms',
   );
+  const at50k = (mode: StreamMode) =>
+    median(results.get(mode)!.map((run) => flushNear(run, TOTAL)));
+  printRow({
+    figure: `chat, streaming reply, time per flush at ${TOTAL / 1000}k chars (plain element)`,
+    ours: at50k('chat'),
+    baseline: at50k('baseline'),
+    unit: 'ms',
+    compare: 'ratio',
+    target: '<= 4 ms',
+    met: at50k('chat') <= 4,
+  });
 }
 
 async function heap(page: Page): Promise<{ heapMiB: number; nodes: number }> {
@@ -138,6 +150,7 @@ async function openingChats(page: Page): Promise<void> {
     console.log(
       `chat of ${replies} questions and ${replies} markdown replies of ${replyChars} characters (${((replies * replyChars) / 1000).toFixed(0)}k characters), median of ${RUNS}:`,
     );
+    const opened = new Map<ChatMode, number>();
     for (const mode of ['chat', 'baseline'] as ChatMode[]) {
       const times: number[] = [];
       let memory = { heapMiB: 0, nodes: 0 };
@@ -155,12 +168,22 @@ async function openingChats(page: Page): Promise<void> {
         scroll = await page.evaluate(() => window.chatRender.scroll());
       }
       const label = mode === 'chat' ? 'chat column' : 'baseline plain rows';
+      opened.set(mode, median(times));
       console.log(
         `  ${label.padEnd(20)}: last message on screen ${ms(median(times))}; heap ${memory.heapMiB.toFixed(1)} MiB, ${memory.nodes} DOM nodes; ` +
           `scrolled ${scroll.height} px in ${scroll.frames} frames, ${scroll.longTasks.length} tasks over 50 ms` +
           (scroll.longTasks.length > 0 ? ` (longest ${ms(Math.max(...scroll.longTasks))})` : ''),
       );
     }
+    printRow({
+      figure: `chat, opening ${replies * 2} messages (${((replies * replyChars) / 1000).toFixed(0)}k chars) to the last on screen (plain rows)`,
+      ours: opened.get('chat') ?? 0,
+      baseline: opened.get('baseline') ?? null,
+      unit: 'ms',
+      compare: 'ratio',
+      target: '—',
+      met: null,
+    });
   }
 }
 
