@@ -16,7 +16,7 @@ import {
 } from '../agent/authorizingFetch';
 import { rewriteAgentCardEndpoints, type PageLocation } from '../agent/endpoint';
 import type { ChatMessage } from '../message';
-import { fromMessage, fromStreamResponse, fromTask } from './events';
+import { fromMessage, fromStreamResponse, fromTask, type A2aTask } from './events';
 import { TASK_FAILED, type StreamChunk } from './chunks';
 import { buildSendRequest, featuresOf, type ReadAttachment } from './request';
 import type { A2aSessionState, A2aSessionTable } from './sessionState';
@@ -137,10 +137,15 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
     return { client, streaming: queried.capabilities?.streaming === true };
   }
 
-  /** The agent's task with its history ("tasks/get"), for a chat's stored anchors. */
-  async getTask(taskId: string, signal?: AbortSignal): Promise<Task> {
+  /**
+   * The agent's task with its history ("tasks/get"), for a chat's stored anchors, in the same
+   * plain form as the stream's events, which is the form history reading understands.
+   */
+  async getTask(taskId: string, signal?: AbortSignal): Promise<A2aTask> {
     const { client } = await this.connect(this.fetch);
-    return client.getTask({ tenant: '', id: taskId, historyLength: undefined }, { signal });
+    return fromTask(
+      await client.getTask({ tenant: '', id: taskId, historyLength: undefined }, { signal }),
+    );
   }
 
   /** Asks the agent to cancel a task ("tasks/cancel"); rejects with the agent's reason. */

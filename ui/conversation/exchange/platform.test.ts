@@ -16,6 +16,7 @@ import {
   LONG_RUNNER,
 } from '../../../localplatform/src/agents/scripts';
 import { createConversationEngine, type ConversationEngine } from '../engine';
+import { convertTask } from '../historyConversion';
 import { getMessageText, type ChatMessage } from '../message';
 import type { ChatSession } from './chatSession';
 
@@ -226,6 +227,28 @@ describe('tool approval across two messages', () => {
     expect(discovered[0]).toBeTruthy();
     expect(discovered[1]).toBe(discovered[0]);
   });
+});
+
+describe('history of a finished exchange', () => {
+  it.each(['assistant', 'a2a-v1'] as const)(
+    'reads the question and the reply of %s back from its task',
+    async (slug) => {
+      let taskId = '';
+      const engine = engineWith(fetch);
+      const chat = openChat(engine, slug, {
+        onA2aTaskIdDiscovered: (_chat: string, id: string) => {
+          taskId = id;
+        },
+      });
+      await chat.sendText('Какая сегодня погода?');
+      expect(chat.status, chat.error?.message).toBe('ready');
+      const task = await engine.fetchTask(`${platform.baseUrl}/agents/${slug}`, taskId);
+      const { messages } = convertTask(task);
+      expect(messages.map((message) => message.role)).toEqual(['user', 'assistant']);
+      expect(getMessageText(messages[0]!)).toBe('Какая сегодня погода?');
+      expect(getMessageText(messages[1]!)).toBe(getMessageText(reply(chat)));
+    },
+  );
 });
 
 describe('re-attaching to a running task', () => {
