@@ -302,9 +302,7 @@ describe('chats in the desktop host', () => {
     await session.screenshot('chat-markdown-light');
   });
 
-  // Skipped: after a restart the reopened chat does not show its reply within three minutes (seen
-  // on this suite's last run); the cause is still open.
-  it.skip('keeps unsent text per chat across a switch and a restart, and the history after it', async () => {
+  it('keeps unsent text per chat across a switch and a restart, and the history after it', async () => {
     let session = host!;
     const first = chats['agent-assistant']!;
     const second = chats['agent-failing']!;
@@ -356,8 +354,7 @@ describe('chats in the desktop host', () => {
     );
   });
 
-  // Skipped until the restart case above passes: it has not yet been seen to run through.
-  it.skip('draws the chat in the dark theme and at the smallest and largest text sizes', async () => {
+  it('draws the chat in the dark theme and at the smallest and largest text sizes', async () => {
     const session = host!;
     for (const [theme, size] of [
       ['dark', 6],
