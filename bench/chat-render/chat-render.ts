@@ -18,15 +18,14 @@
  *
  *   node --import tsx bench/chat-render/chat-render.ts [runs]
  */
-import { createServer } from 'node:http';
-import { existsSync, readFileSync } from 'node:fs';
-import { extname, join, normalize } from 'node:path';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import react from '@vitejs/plugin-react';
 import type { Page } from 'playwright-core';
 import { build } from 'vite';
 import { launchChromium } from '../../tests/e2e/lib/chromium';
 import { printRow } from '../lib/rows';
+import { serveBuiltPage } from '../lib/static-server';
 import type { ChatMode, StreamMode, StreamResult } from './page';
 
 const RUNS = Math.max(1, Number(process.argv[2] ?? 3));
@@ -48,35 +47,6 @@ function flushNear(result: StreamResult, mark: number): number {
   const index = result.flushes.findIndex(([chars]) => chars >= mark);
   const end = index < 0 ? result.flushes.length : index + 1;
   return median(result.flushes.slice(Math.max(0, end - 5), end).map(([, time]) => time));
-}
-
-const TYPES: Record<string, string> = {
-  '.html': 'text/html',
-  '.js': 'text/javascript',
-  '.css': 'text/css',
-  '.svg': 'image/svg+xml',
-  '.woff2': 'font/woff2',
-};
-
-/** Serves the built page on 127.0.0.1 until `close`. */
-async function serve(root: string) {
-  const server = createServer((request, response) => {
-    const path = normalize(decodeURIComponent((request.url ?? '/').split('?')[0] ?? '/'));
-    const file = join(root, path === '/' ? 'page.html' : path);
-    if (!file.startsWith(root) || !existsSync(file)) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' });
-    response.end(readFileSync(file));
-  });
-  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const address = server.address();
-  const port = typeof address === 'object' && address ? address.port : 0;
-  return {
-    origin: `http://127.0.0.1:${port}`,
-    close: () => new Promise((done) => server.close(done)),
-  };
 }
 
 async function streaming(page: Page): Promise<void> {
@@ -197,7 +167,7 @@ async function main(): Promise<void> {
     define: { __ZENTROVA_PROFILE__: JSON.stringify('local') },
     build: { outDir, emptyOutDir: true, rollupOptions: { input: join(here, 'page.html') } },
   });
-  const server = await serve(outDir);
+  const server = await serveBuiltPage(outDir);
   const browser = await launchChromium();
   try {
     const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });

@@ -9,9 +9,7 @@
  *
  * Figures only; nothing here passes or fails on a time. Run with `make bench`.
  */
-import { createServer } from 'node:http';
-import { readFileSync, existsSync } from 'node:fs';
-import { extname, join, normalize } from 'node:path';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import react from '@vitejs/plugin-react';
 import { build } from 'vite';
@@ -24,6 +22,7 @@ import {
 import { launchChromium } from '../../tests/e2e/lib/chromium';
 import { generateSessions } from './generate';
 import { printRow } from '../lib/rows';
+import { serveBuiltPage } from '../lib/static-server';
 
 const COUNT = Number(process.argv[2] ?? 10_000);
 const TYPED = 'report quarterly';
@@ -96,35 +95,6 @@ function keystrokes(): void {
   });
 }
 
-const TYPES: Record<string, string> = {
-  '.html': 'text/html',
-  '.js': 'text/javascript',
-  '.css': 'text/css',
-  '.svg': 'image/svg+xml',
-  '.woff2': 'font/woff2',
-};
-
-/** Serves the built page on 127.0.0.1 until `close`. */
-async function serve(root: string) {
-  const server = createServer((request, response) => {
-    const path = normalize(decodeURIComponent((request.url ?? '/').split('?')[0] ?? '/'));
-    const file = join(root, path === '/' ? 'page.html' : path);
-    if (!file.startsWith(root) || !existsSync(file)) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' });
-    response.end(readFileSync(file));
-  });
-  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const address = server.address();
-  const port = typeof address === 'object' && address ? address.port : 0;
-  return {
-    origin: `http://127.0.0.1:${port}`,
-    close: () => new Promise((done) => server.close(done)),
-  };
-}
-
 async function inBrowser(): Promise<void> {
   await build({
     root: here,
@@ -135,7 +105,7 @@ async function inBrowser(): Promise<void> {
     define: { __ZENTROVA_PROFILE__: JSON.stringify('local') },
     build: { outDir, emptyOutDir: true, rollupOptions: { input: join(here, 'page.html') } },
   });
-  const server = await serve(outDir);
+  const server = await serveBuiltPage(outDir);
   const browser = await launchChromium();
   try {
     const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
