@@ -1,3 +1,4 @@
+import { NESTED_TASK_ID_KEYS, TASK_ID_KEYS } from '../platform/records/anchor-keys';
 import type { SessionAnchor } from './chatRecord';
 
 /**
@@ -8,16 +9,6 @@ import type { SessionAnchor } from './chatRecord';
 
 type Loose = Record<string, unknown>;
 
-const TASK_ID_KEYS = [
-  'taskId',
-  'task_id',
-  'taskID',
-  'a2aTaskId',
-  'a2a_task_id',
-  'messageTaskId',
-  'message_task_id',
-] as const;
-const NESTED_TASK_ID_KEYS = ['id', 'taskId', 'task_id'] as const;
 const REGENERATION_KEYS = [
   'regeneratedTasksId',
   'regenerated_tasks_id',

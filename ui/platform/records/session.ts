@@ -1,5 +1,6 @@
 import { z } from 'zod';
 import { optional, tolerantList, total } from './payload';
+import { NESTED_TASK_ID_KEYS, TASK_ID_KEYS } from './anchor-keys';
 
 /**
  * One task of a session's history: its id (text or number), or an object naming the task and the
@@ -7,17 +8,6 @@ import { optional, tolerantList, total } from './payload';
  */
 export const messageAnchorSchema = z.union([z.string(), z.number(), z.looseObject({})]);
 export type MessageAnchor = z.output<typeof messageAnchorSchema>;
-
-const TASK_ID_KEYS = [
-  'taskId',
-  'task_id',
-  'taskID',
-  'a2aTaskId',
-  'a2a_task_id',
-  'messageTaskId',
-  'message_task_id',
-] as const;
-const NESTED_TASK_ID_KEYS = ['id', 'taskId', 'task_id'] as const;
 
 const isTaskIdText = (value: unknown) => typeof value === 'string' && value.trim() !== '';
 
