@@ -85,6 +85,41 @@ describe('chat view', () => {
     expect(boxes[1]!.getAttribute('data-language')).toBe('plaintext');
   });
 
+  it('draws replies far from the visible part as plain text until they come near', async () => {
+    const observed: { target: Element; callback: IntersectionObserverCallback }[] = [];
+    class FakeObserver {
+      constructor(private readonly callback: IntersectionObserverCallback) {}
+      observe(target: Element) {
+        observed.push({ target, callback: this.callback });
+      }
+      disconnect() {}
+    }
+    vi.stubGlobal('IntersectionObserver', FakeObserver);
+    try {
+      const messages = [
+        user('u1', 'q'),
+        reply('a1', 'Old **bold**'),
+        user('u2', 'q'),
+        reply('a2', 'New **bold**'),
+      ];
+      const { container } = show(state({ messages }));
+      const [, older, , newest] = rows(container);
+      // The newest reply at once; the older one (and no question) waits for the observer.
+      expect(newest!.querySelector('strong')?.textContent).toBe('bold');
+      expect(older!.querySelector('strong')).toBeNull();
+      expect(older!.textContent).toContain('Old **bold**');
+      expect(observed.map((entry) => entry.target)).toEqual([older]);
+      const { target, callback } = observed[0]!;
+      callback(
+        [{ target, isIntersecting: true } as unknown as IntersectionObserverEntry],
+        {} as IntersectionObserver,
+      );
+      await waitFor(() => expect(older!.querySelector('strong')?.textContent).toBe('bold'));
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
   it('walks the versions of a reply regenerated twice', () => {
     const versions = [
       [{ type: 'text' as const, text: 'first' }],
