@@ -161,7 +161,7 @@ function ConnectionForm({
           </div>
           {hasVariables(defaultValues.env) && (
             <VariableSection
-              heading={agentText('environments')}
+              heading={translate('agentCreationModal.environments')}
               control={control}
               path="env"
               group={defaultValues.env}
