@@ -12,6 +12,31 @@ import { runHostProcess, startHost, type HostSession } from './lib/host';
 
 const visible = `return document.visibilityState === 'visible';`;
 
+/**
+ * Arguments the channel cannot carry (a function, a symbol, a DOM node) reject at once instead of
+ * leaving the promise pending, and the bridge still answers afterwards.
+ */
+async function expectUncloneableArgumentsRejected(host: HostSession): Promise<void> {
+  const uncloneable = await host.executeAsync<string[]>(`
+    const done = arguments[arguments.length - 1];
+    (async () => {
+      const results = [];
+      for (const args of [{ f: () => 1 }, { s: Symbol('x') }, { node: document.body }]) {
+        try {
+          await window.__ZENTROVA_HOST__.invoke('app.info', args);
+          results.push('resolved');
+        } catch (e) {
+          results.push(e.message);
+        }
+      }
+      return results;
+    })().then(done);`);
+  assert.equal(uncloneable.length, 3);
+  for (const text of uncloneable)
+    assert.match(text, /^The arguments of app.info cannot be sent to the host: /);
+  assert.deepEqual(await host.invoke('haptic_feedback'), { ok: true, value: null });
+}
+
 describe('desktop host', () => {
   let host: HostSession | undefined;
   after(async () => {
@@ -101,25 +126,7 @@ describe('desktop host', () => {
     } finally {
       rmSync(folder, { recursive: true, force: true });
     }
-    // Arguments the channel cannot carry reject at once instead of leaving the promise pending.
-    const uncloneable = await host.executeAsync<string[]>(`
-      const done = arguments[arguments.length - 1];
-      (async () => {
-        const results = [];
-        for (const args of [{ f: () => 1 }, { s: Symbol('x') }, { node: document.body }]) {
-          try {
-            await window.__ZENTROVA_HOST__.invoke('app.info', args);
-            results.push('resolved');
-          } catch (e) {
-            results.push(e.message);
-          }
-        }
-        return results;
-      })().then(done);`);
-    assert.equal(uncloneable.length, 3);
-    for (const text of uncloneable)
-      assert.match(text, /^The arguments of app.info cannot be sent to the host: /);
-    assert.deepEqual(await host.invoke('haptic_feedback'), { ok: true, value: null });
+    await expectUncloneableArgumentsRejected(host);
     // The bridge object cannot be replaced by page code.
     assert.equal(
       await host.execute<boolean>(
@@ -140,25 +147,7 @@ describe('desktop host', () => {
       error: 'Command app_ready not allowed by ACL',
     });
     await host.switchTo(windowed.main);
-    // Arguments the channel cannot carry reject at once instead of leaving the promise pending.
-    const uncloneable = await host.executeAsync<string[]>(`
-      const done = arguments[arguments.length - 1];
-      (async () => {
-        const results = [];
-        for (const args of [{ f: () => 1 }, { s: Symbol('x') }, { node: document.body }]) {
-          try {
-            await window.__ZENTROVA_HOST__.invoke('app.info', args);
-            results.push('resolved');
-          } catch (e) {
-            results.push(e.message);
-          }
-        }
-        return results;
-      })().then(done);`);
-    assert.equal(uncloneable.length, 3);
-    for (const text of uncloneable)
-      assert.match(text, /^The arguments of app.info cannot be sent to the host: /);
-    assert.deepEqual(await host.invoke('haptic_feedback'), { ok: true, value: null });
+    await expectUncloneableArgumentsRejected(host);
     await host.stop();
     host = undefined;
   });
