@@ -5,7 +5,7 @@
 #include <array>
 #include <cerrno>
 
-#include "platform/file.h"
+#include "platform/files.h"
 #include "platform/linux/posix.h"
 
 namespace zentrova::platform {
