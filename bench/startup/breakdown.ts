@@ -157,7 +157,7 @@ async function main(): Promise<void> {
       value === undefined ? '?' : (ui.originAfterExec + value).toFixed(0);
     uiLines.push(
       `navigation start ${ui.originAfterExec.toFixed(0)}, page parsed ${at(domInteractive)}, ` +
-        `start-up script evaluated ${at(marks['zentrova:startup:script-evaluated'])}, ` +
+        `start-up script evaluated ${at(marks['zentrova:script-evaluated'])}, ` +
         `appearance applied ${at(marks['zentrova:startup:appearance-applied'])}, ` +
         `app_ready requested ${at(marks['zentrova:startup:app-ready'])} (ms after exec)`,
     );
