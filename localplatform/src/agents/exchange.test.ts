@@ -8,11 +8,14 @@ import {
   EXTENDED_CARD,
   FAILING,
   INTERNAL_HOST,
+  LONG_ANSWER,
   LONG_RUNNER,
   MARKDOWN,
   REASONER,
   REST_AGENT,
   TOOLSMITH,
+  longAnswer,
+  longAnswerLength,
   longRunnerReport,
   longRunnerThinking,
 } from './scripts';
@@ -300,6 +303,57 @@ describe.each(TRANSPORTS)('streaming agents over %s', (transport) => {
     expect(historyEnds(stored)).toEqual(
       asSeenOver(transport, ['user: text "Сводка"', `agent: answer ${q(BLOCKING.answer)}`]),
     );
+  });
+});
+
+describe('markdown agent asked for a long answer', () => {
+  it('streams exactly the asked length in cumulative pieces, up to the limit', async () => {
+    const client = await clientFor('markdown', 'JSONRPC');
+    const events = await collect(
+      client.sendMessageStream(userMessage(LONG_ANSWER.request(50_000))),
+    );
+    const answers = events
+      .map(describeEvent)
+      .filter((line) => line.startsWith('artifact answer: '))
+      .map((line) => JSON.parse(line.slice('artifact answer: '.length)) as string);
+    expect(answers).toHaveLength(LONG_ANSWER.chunks);
+    expect(answers.at(-1)).toBe(longAnswer(50_000));
+    expect(answers.at(-1)).toHaveLength(50_000);
+    answers.forEach((text, index) => {
+      expect(longAnswer(50_000).startsWith(text)).toBe(true);
+      if (index > 0) expect(text.length).toBeGreaterThan(answers[index - 1]!.length);
+    });
+    expect(events.map(describeEvent).at(-1)).toBe('completed');
+  });
+
+  it('answers the usual showcase to a length outside 1..limit or another wording', async () => {
+    const client = await clientFor('markdown', 'JSONRPC');
+    const events = await collect(
+      client.sendMessageStream(userMessage(LONG_ANSWER.request(LONG_ANSWER.maxLength + 1))),
+    );
+    expect(events.map(describeEvent).at(-2)).toBe(artifact(MARKDOWN.answer.join('')));
+  });
+
+  it.each([
+    [LONG_ANSWER.request(1), 1],
+    [LONG_ANSWER.request(LONG_ANSWER.maxLength), LONG_ANSWER.maxLength],
+    [`  ${LONG_ANSWER.request(5)}\n`, 5],
+    [LONG_ANSWER.request(0), null],
+    [LONG_ANSWER.request(LONG_ANSWER.maxLength + 1), null],
+    [LONG_ANSWER.request(99_999_999), null],
+    [`${LONG_ANSWER.request(5)}, пожалуйста`, null],
+    ['Длинный ответ: -5 символов', null],
+    ['Покажи пример оформления', null],
+  ])('%j asks for %s characters', (text, length) => {
+    expect(longAnswerLength(text)).toBe(length);
+  });
+
+  it('builds the text of exactly the length, without split surrogate pairs', () => {
+    for (const length of [1, 199, 50_000, LONG_ANSWER.maxLength]) {
+      const text = longAnswer(length);
+      expect(text).toHaveLength(length);
+      expect(text).not.toMatch(/[\uD800-\uDFFF]/);
+    }
   });
 });
 

@@ -281,11 +281,57 @@ export const MARKDOWN = {
   ],
 } as const;
 
+/**
+ * A long answer on request, for measuring the app with a long chat open: the markdown agent answers
+ * the message `LONG_ANSWER.request(n)` with exactly n characters of repeated markdown sections,
+ * streamed in `LONG_ANSWER.chunks` pieces. Other messages, and lengths outside 1..maxLength, get
+ * the usual showcase.
+ */
+export const LONG_ANSWER = {
+  maxLength: 200_000,
+  chunks: 10,
+  request: (length: number) => `Длинный ответ: ${length} символов`,
+  section: (n: number) =>
+    `## Раздел ${n}\n\nАгент отвечает потоком, клиент собирает ответ по частям и рисует его ` +
+    `**по мере прихода**: абзацы, списки и код.\n\n- пункт ${n}.1\n- пункт ${n}.2\n\n` +
+    '```typescript\n' +
+    `export const section${n} = { index: ${n}, title: 'Раздел ${n}' };\n` +
+    '```\n\n',
+} as const;
+
+const LONG_REQUEST = /^Длинный ответ: (\d{1,7}) символов$/u;
+
+/** The requested length of a long answer, or null when `text` asks for none (or too much). */
+export function longAnswerLength(text: string): number | null {
+  const match = LONG_REQUEST.exec(text.trim());
+  const length = match ? Number(match[1]) : 0;
+  return length >= 1 && length <= LONG_ANSWER.maxLength ? length : null;
+}
+
+/** The long answer of exactly `length` characters (all in the Basic Multilingual Plane). */
+export function longAnswer(length: number): string {
+  let text = '';
+  for (let n = 1; text.length < length; n += 1) text += LONG_ANSWER.section(n);
+  return text.slice(0, length);
+}
+
+/** `text` cut into `count` nearly equal consecutive pieces. */
+function pieces(text: string, count: number): string[] {
+  const size = Math.ceil(text.length / count);
+  const result: string[] = [];
+  for (let at = 0; at < text.length; at += size) result.push(text.slice(at, at + size));
+  return result;
+}
+
 async function markdown(turn: Turn): Promise<void> {
   turn.start();
   turn.think(MARKDOWN.thinking);
   await turn.pause(THINK_MS);
-  await streamAnswer(turn, MARKDOWN.answer);
+  const length = longAnswerLength(turn.userText);
+  await streamAnswer(
+    turn,
+    length === null ? MARKDOWN.answer : pieces(longAnswer(length), LONG_ANSWER.chunks),
+  );
   turn.complete();
 }
 
