@@ -2,7 +2,7 @@
  * Processes of a benchmark, read from /proc: a process's descendants (the web engine's helper
  * processes), their names, proportional memory (PSS) and start times.
  */
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, readlinkSync, realpathSync } from 'node:fs';
 
 /** The kernel's clock ticks per second (`getconf CLK_TCK`; 100 on Linux builds in use). */
 const TICKS_PER_SECOND = 100;
@@ -58,4 +58,20 @@ export function processStartEpochMs(pid: number): number {
   const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
   const startSeconds = Number(fields[19]) / TICKS_PER_SECOND;
   return now - (uptimeSeconds - startSeconds) * 1000;
+}
+
+/** The process of `binary` started with XDG_RUNTIME_DIR=`runtimeDir` (a host the web driver ran). */
+export function hostPidOf(binary: string, runtimeDir: string): number {
+  const executable = realpathSync(binary);
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (readlinkSync(`/proc/${entry}/exe`) !== executable) continue;
+      const environment = readFileSync(`/proc/${entry}/environ`, 'utf8').split('\0');
+      if (environment.includes(`XDG_RUNTIME_DIR=${runtimeDir}`)) return Number(entry);
+    } catch {
+      // not ours, or ended meanwhile
+    }
+  }
+  throw new Error(`No process of ${binary} with XDG_RUNTIME_DIR=${runtimeDir} was found`);
 }

@@ -13,9 +13,14 @@
  *
  *   node --import tsx bench/startup/breakdown.ts [runs]     (needs a display: scripts/test-session)
  */
-import { readFileSync, readdirSync, readlinkSync, realpathSync } from 'node:fs';
 import { startHost, HOST_BINARY } from '../../tests/e2e/lib/host';
-import { descendants, processName, processPssKb, processStartEpochMs } from '../lib/processes';
+import {
+  descendants,
+  hostPidOf,
+  processName,
+  processPssKb,
+  processStartEpochMs,
+} from '../lib/processes';
 import { FLOOR, FLOOR_READY, HOST_READY, buildFloor, measure } from './launch';
 
 const RUNS = Math.max(1, Number(process.argv[2] ?? 3));
@@ -59,22 +64,6 @@ function printMemory(label: string, samples: ProcessPss[]): void {
   console.log(`${label}: total ${total.toFixed(1)} MB; ${parts.join(', ')}`);
 }
 
-/** The host process the web driver started for a session with these private folders. */
-function hostPidOf(runtimeDir: string): number {
-  const binary = realpathSync(HOST_BINARY);
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      if (readlinkSync(`/proc/${entry}/exe`) !== binary) continue;
-      const environment = readFileSync(`/proc/${entry}/environ`, 'utf8').split('\0');
-      if (environment.includes(`XDG_RUNTIME_DIR=${runtimeDir}`)) return Number(entry);
-    } catch {
-      // not ours, or ended meanwhile
-    }
-  }
-  throw new Error(`No host process with XDG_RUNTIME_DIR=${runtimeDir} was found`);
-}
-
 interface PageTimeline {
   timeOrigin: number;
   domInteractive: number;
@@ -103,7 +92,7 @@ async function timelineOf(args: string[], settled: string) {
     await session.waitFor(settled, 90_000);
     // The prefetch of later screens starts once the first screen is up: the figures are of the start.
     const timeline = await session.execute<PageTimeline>(READ_TIMELINE);
-    const startedAt = processStartEpochMs(hostPidOf(session.env.XDG_RUNTIME_DIR!));
+    const startedAt = processStartEpochMs(hostPidOf(HOST_BINARY, session.env.XDG_RUNTIME_DIR!));
     return { timeline, originAfterExec: timeline.timeOrigin - startedAt };
   } finally {
     await session.stop();
