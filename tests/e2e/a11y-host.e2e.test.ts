@@ -1,11 +1,9 @@
 /**
- * The accessibility engine axe-core over the screens in the real desktop host: the catalog with
- * the sidebar beside it, the connection dialog, and the chat search dialog, in both themes. A
- * finding of critical or serious impact fails; every finding is printed.
- *
- * Colour contrast is printed but does not fail: the secondary label colour, the brand green on its
- * pale fill and white on the brand green fall under 4.5:1 by the design tokens themselves, which
- * is a decision about the palette, not about a screen.
+ * The accessibility engine axe-core over the screens in the real desktop host, in both themes: the
+ * catalog with the sidebar beside it, the connection dialog, the chat search dialog, the settings,
+ * decoration and notification screens, and the agent page's chats and tools tabs with the MCP
+ * details dialog. A finding of critical or serious impact fails, colour contrast included; every
+ * finding is printed, a contrast finding with its colours and ratio.
  */
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -25,6 +23,7 @@ interface Finding {
   id: string;
   impact: string | null;
   help: string;
+  /** The first nodes found, each with the colours and ratio for a contrast finding. */
   targets: string[];
 }
 
@@ -49,7 +48,14 @@ async function audit(session: HostSession, where: string): Promise<Finding[]> {
     window.axe.run(document, { resultTypes: ['violations'] }).then(
       (result) => done(result.violations.map((v) => ({
         id: v.id, impact: v.impact, help: v.help,
-        targets: v.nodes.slice(0, 3).map((node) => String(node.target)),
+        // One node for each pair of colours, so every failing colour shows.
+        targets: [...new Map(v.nodes.map((node) => {
+          const data = node.any.concat(node.all, node.none).find((check) => check.data && check.data.contrastRatio)?.data;
+          const colours = data
+            ? \` (\${data.fgColor} on \${data.bgColor}: \${data.contrastRatio}, \${data.fontSize} \${data.fontWeight})\`
+            : '';
+          return [colours || String(node.target), String(node.target) + colours];
+        })).values()].slice(0, 12),
       }))),
       (error) => done([{ id: 'axe-error', impact: 'critical', help: String(error), targets: [] }]),
     );`);
@@ -60,9 +66,7 @@ async function audit(session: HostSession, where: string): Promise<Finding[]> {
   }
   if (findings.length === 0) console.log(`axe ${where}: no findings`);
   return findings.filter(
-    (finding) =>
-      (finding.impact === 'critical' || finding.impact === 'serious') &&
-      finding.id !== 'color-contrast',
+    (finding) => finding.impact === 'critical' || finding.impact === 'serious',
   );
 }
 
@@ -76,48 +80,110 @@ const clickText = (session: HostSession, selector: string, text: string) =>
     WAIT_MS,
   );
 
-describe('accessibility of the catalog, the sidebar and the dialogs in the desktop host', () => {
-  for (const theme of ['light', 'dark']) {
-    it(`has no critical or serious finding in the ${theme} theme`, async () => {
-      await user!.stop();
-      if (theme === 'dark')
-        user!.writeStore({ ...user!.readStore(), '@zentrova/theme-preference': 'dark' });
-      const session = await user!.start();
-      if (theme === 'light') await user!.signIn(session);
-      await session.waitFor(
-        `return document.body.getAttribute('data-theme') === '${theme}' && document.querySelectorAll('[data-testid="catalog-card"]').length > 0;`,
-        WAIT_MS,
-      );
-      const serious: Finding[] = [];
-      serious.push(...(await audit(session, `${theme} catalog and sidebar`)));
+/** Loads `path` as a new page and waits for the element of `testId`. */
+async function open(session: HostSession, path: string, testId: string): Promise<void> {
+  await session.execute(`location.assign(arguments[0]);`, path);
+  await session.waitFor(
+    `return location.pathname + location.search === ${JSON.stringify(path)} && !!document.querySelector('[data-testid="${testId}"]');`,
+    WAIT_MS,
+  );
+}
 
-      await clickText(session, '[data-testid="catalog-screen"] [role="radio"]', 'Витрина агентов');
-      await clickText(session, '[data-testid="catalog-card"] button', 'Запустить');
-      await session.waitFor(
-        `return !!document.querySelector('[data-testid="connection-dialog"] input:not([readonly])');`,
-        WAIT_MS,
-      );
-      await clickText(session, '[data-testid="connection-dialog"] button', 'Подключить');
-      await session.waitFor(
-        `return document.querySelectorAll('[data-testid="connection-dialog"] [role="alert"]').length > 0;`,
-        WAIT_MS,
-      );
-      serious.push(...(await audit(session, `${theme} connection dialog with errors`)));
-      await clickText(session, '[data-testid="connection-dialog"] button', 'Отмена');
-      await session.waitFor(
-        `return !document.querySelector('[data-testid="connection-dialog"]');`,
-        WAIT_MS,
-      );
+/** Lets fades and springs come to rest, so colours are measured as they stay. */
+const settle = () => new Promise((done) => setTimeout(done, 1_500));
 
-      await session.execute(
-        `document.querySelector('[data-testid="sidebar-search-trigger"]').click();`,
-      );
-      await session.waitFor(
-        `return document.querySelectorAll('[data-testid="chat-search-dialog"] [data-href]').length > 0;`,
-        WAIT_MS,
-      );
-      serious.push(...(await audit(session, `${theme} chat search`)));
-      assert.deepEqual(serious, []);
+describe('accessibility of the screens and dialogs in the desktop host', () => {
+  for (const theme of ['light', 'dark'] as const) {
+    describe(`in the ${theme} theme`, () => {
+      let session: HostSession;
+
+      before(async () => {
+        await user!.stop();
+        if (theme === 'dark')
+          user!.writeStore({ ...user!.readStore(), '@zentrova/theme-preference': 'dark' });
+        session = await user!.start();
+        if (theme === 'light') await user!.signIn(session);
+        await session.waitFor(
+          `return document.body.getAttribute('data-theme') === '${theme}' && document.querySelectorAll('[data-testid="catalog-card"]').length > 0;`,
+          WAIT_MS,
+        );
+      });
+
+      it('has no critical or serious finding on the catalog, its dialog and the chat search', async () => {
+        const serious: Finding[] = [];
+        await settle();
+        serious.push(...(await audit(session, `${theme} catalog and sidebar`)));
+
+        await clickText(
+          session,
+          '[data-testid="catalog-screen"] [role="radio"]',
+          'Витрина агентов',
+        );
+        await clickText(session, '[data-testid="catalog-card"] button', 'Запустить');
+        await session.waitFor(
+          `return !!document.querySelector('[data-testid="connection-dialog"] input:not([readonly])');`,
+          WAIT_MS,
+        );
+        await clickText(session, '[data-testid="connection-dialog"] button', 'Подключить');
+        await session.waitFor(
+          `return document.querySelectorAll('[data-testid="connection-dialog"] [role="alert"]').length > 0;`,
+          WAIT_MS,
+        );
+        await settle();
+        serious.push(...(await audit(session, `${theme} connection dialog with errors`)));
+        await clickText(session, '[data-testid="connection-dialog"] button', 'Отмена');
+        await session.waitFor(
+          `return !document.querySelector('[data-testid="connection-dialog"]');`,
+          WAIT_MS,
+        );
+
+        await session.execute(
+          `document.querySelector('[data-testid="sidebar-search-trigger"]').click();`,
+        );
+        await session.waitFor(
+          `return document.querySelectorAll('[data-testid="chat-search-dialog"] [data-href]').length > 0;`,
+          WAIT_MS,
+        );
+        await settle();
+        serious.push(...(await audit(session, `${theme} chat search`)));
+        assert.deepEqual(serious, []);
+      });
+
+      it('has no critical or serious finding on the settings, decoration and notification screens', async () => {
+        const serious: Finding[] = [];
+        for (const [path, testId] of [
+          ['/settings', 'settings-screen'],
+          ['/settings/decoration', 'decoration-screen'],
+          ['/settings/notifications', 'notification-settings-screen'],
+        ] as const) {
+          await open(session, path, testId);
+          await settle();
+          serious.push(...(await audit(session, `${theme} ${path}`)));
+        }
+        assert.deepEqual(serious, []);
+      });
+
+      it("has no critical or serious finding on the agent page's tabs and the MCP details", async () => {
+        const serious: Finding[] = [];
+        await open(session, '/chat?agentId=agent-assistant', 'agent-chats');
+        await settle();
+        serious.push(...(await audit(session, `${theme} agent page, chats tab`)));
+        await clickText(session, '[role="radio"]', 'Инструменты');
+        await session.waitFor(
+          `return !!document.querySelector('[data-testid="agent-tools"]');`,
+          WAIT_MS,
+        );
+        await settle();
+        serious.push(...(await audit(session, `${theme} agent page, tools tab`)));
+        await clickText(session, '[data-testid="mcp-server-row"] button', 'Подробнее');
+        await session.waitFor(
+          `return document.querySelectorAll('[data-testid="mcp-variable"]').length > 0;`,
+          WAIT_MS,
+        );
+        await settle();
+        serious.push(...(await audit(session, `${theme} MCP details`)));
+        assert.deepEqual(serious, []);
+      });
     });
   }
 });
