@@ -63,17 +63,12 @@ function desktopHost(stored: Record<string, unknown>) {
   return { ...app, atReady };
 }
 
-/**
- * The services of a page in a plain browser, or inside the desktop host (a fake one). The idle
- * prefetch of the screens' chunks is left out: it would outlive the test's page.
- */
-const pageServices = (inDesktopHost = false) => ({
-  ...createAppServices({
+/** The services of a page in a plain browser, or inside the desktop host (a fake one). */
+const pageServices = (inDesktopHost = false) =>
+  createAppServices({
     inDesktopHost,
     location: { protocol: inDesktopHost ? 'zentrova-app:' : 'http:', hostname: 'localhost' },
-  }),
-  prefetchScreens: () => {},
-});
+  });
 
 function renderRoute(path: string) {
   const router = createMemoryRouter(createRoutes(), { initialEntries: [path] });
