@@ -8,59 +8,50 @@
  * largest text sizes.
  */
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { headlessBrowserUser } from './lib/browser-user';
-import { startHost, type HostSession } from './lib/host';
+import { DesktopUser } from './lib/desktop-user';
+import type { HostSession } from './lib/host';
 import { startPlatform, type PlatformProcess } from './lib/platform';
 
 const WAIT_MS = 90_000;
 const ATTACHMENT_NAME = 'заметки к заказу.txt';
 
 let platform: PlatformProcess | undefined;
-let host: HostSession | undefined;
-let root = '';
+let user: DesktopUser | undefined;
 let attachmentPath = '';
-let userEnv: Record<string, string> = {};
 /** Chats made by the earlier cases, by agent. */
 const chats: Record<string, string> = {};
 
 const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
 
 before(async () => {
-  root = mkdtempSync(join(tmpdir(), 'zentrova-chat-e2e-'));
-  userEnv = headlessBrowserUser(root);
-  attachmentPath = join(root, ATTACHMENT_NAME);
+  user = new DesktopUser('chat');
+  attachmentPath = join(user.root, ATTACHMENT_NAME);
   writeFileSync(attachmentPath, 'Номер заказа 4711, вернуть до пятницы.\n');
   platform = await startPlatform();
 });
 
 after(async () => {
-  await host?.stop();
+  await user?.dispose();
   await platform?.stop();
-  if (root) rmSync(root, { recursive: true, force: true });
 });
 
 /** Starts the host and waits for the main layout, signing in when the login screen shows. */
 async function startSignedIn(): Promise<HostSession> {
-  host = await startHost({ env: userEnv, args: [`--open-dialog-answer=${attachmentPath}`] });
+  const host = await user!.start([`--open-dialog-answer=${attachmentPath}`]);
   const where = await host.waitFor<string>(
     `return document.querySelector('[data-testid="main-layout"]') ? 'main'
        : document.querySelector('[data-testid="login-button"]') ? 'login' : '';`,
     WAIT_MS,
   );
-  if (where === 'login') {
-    await host.execute(`document.querySelector('[data-testid="login-button"]').click();`);
-    await host.waitFor(`return !!document.querySelector('[data-testid="main-layout"]');`, WAIT_MS);
-  }
+  if (where === 'login') await user!.signIn(host, WAIT_MS);
   return host;
 }
 
 async function restart(): Promise<HostSession> {
-  await host?.stop();
-  host = undefined;
+  await user!.stop();
   return startSignedIn();
 }
 
@@ -157,6 +148,17 @@ async function decorate(session: HostSession, theme: 'light' | 'dark', size: 0 |
   );
 }
 
+/** The last reply's reasoning header and the statuses and texts of its tool cards. */
+const replySteps = (session: HostSession) =>
+  session.execute<{ reasoning: string; tools: Array<[string | null, string]> }>(
+    `const row = ${LAST_REPLY};
+     return {
+       reasoning: row.querySelector('button')?.textContent ?? '',
+       tools: [...row.querySelectorAll('[data-tool-status]')].map(
+         (card) => [card.getAttribute('data-tool-status'), card.textContent]),
+     };`,
+  );
+
 /** The reasoning block of the last reply opened, so its tool cards show. */
 const openReasoning = (session: HostSession) =>
   session.execute(
@@ -169,10 +171,14 @@ describe('chats in the desktop host', () => {
     const session = await startSignedIn();
     await sendInNewChat(session, 'agent-assistant', 'Какая сегодня погода и что в календаре?');
 
-    // While it streams: the shimmering "Думаю" (the tool cards are drawn once the reply ends).
+    // While it streams: the shimmering "Думаю", and each tool card as its step arrives.
     await session.waitFor(`return ${STREAMING};`, WAIT_MS);
     await session.waitFor(
       `return !!${LAST_REPLY}?.querySelector('.chat-thinking-shimmer');`,
+      WAIT_MS,
+    );
+    await session.waitFor(
+      `return ${STREAMING} && !!${LAST_REPLY}?.querySelector('[data-tool-status]');`,
       WAIT_MS,
     );
     await session.screenshot('chat-streaming-light');
@@ -223,7 +229,7 @@ describe('chats in the desktop host', () => {
   });
 
   it('stops a reply mid-stream, keeps what was shown and cancels the agent task', async () => {
-    const session = host!;
+    const session = user!.host!;
     const agentPosts = () =>
       (platform!.output().match(/ POST \/agents\/long-runner\/? 200 /g) ?? []).length;
     const postsBefore = agentPosts();
@@ -254,7 +260,7 @@ describe('chats in the desktop host', () => {
   });
 
   it('shows a failed task as an error bubble', async () => {
-    const session = host!;
+    const session = user!.host!;
     await sendInNewChat(session, 'agent-failing', 'Сформируй отчёт за квартал');
     const alert = await session.waitFor<string>(
       `return !${STREAMING} && (${LAST_REPLY}?.querySelector('[role="alert"]')?.textContent ?? '');`,
@@ -265,7 +271,7 @@ describe('chats in the desktop host', () => {
   });
 
   it('sends a file picked through the host file dialog', async () => {
-    const session = host!;
+    const session = user!.host!;
     await openChat(session, 'agent-markdown');
     await clickButton(session, 'Прикрепить файлы');
     await session.waitFor(
@@ -293,17 +299,21 @@ describe('chats in the desktop host', () => {
       `return [...${LAST_REPLY}.querySelectorAll('.chat-code-box')].map((box) => box.getAttribute('data-language'));`,
     );
     assert.ok(code.length >= 4, `code boxes: ${code.join(', ')}`);
+    // Each code language arrives as its own chunk on first use; the boxes are plain until then.
     assert.ok(
-      await session.execute(
-        `return !!${LAST_REPLY}.querySelector('table') && !!${LAST_REPLY}.querySelector('.hljs-keyword');`,
-      ),
+      await session
+        .waitFor(
+          `return !!${LAST_REPLY}.querySelector('table') && !!${LAST_REPLY}.querySelector('.hljs-keyword');`,
+          WAIT_MS,
+        )
+        .catch(() => false),
       'no table or no highlighted code in the markdown answer',
     );
     await session.screenshot('chat-markdown-light');
   });
 
   it('keeps unsent text per chat across a switch and a restart, and the history after it', async () => {
-    let session = host!;
+    let session = user!.host!;
     const first = chats['agent-assistant']!;
     const second = chats['agent-failing']!;
     await openChat(session, 'agent-assistant', first);
@@ -333,6 +343,15 @@ describe('chats in the desktop host', () => {
     );
     assert.equal(history.question, 'Какая сегодня погода и что в календаре?');
     assert.match(history.reply, /Сегодня в Москве \+3 °C/);
+    // The reply's reasoning time and tool steps come back from the task's history, as live.
+    const restored = await replySteps(session);
+    assert.match(restored.reasoning, /^Думал \d+ сек\.$/);
+    assert.deepEqual(
+      restored.tools.map(([status]) => status),
+      ['completed', 'completed'],
+    );
+    assert.match(restored.tools[0]![1], /get_weather/);
+    assert.match(restored.tools[1]![1], /list_events/);
     await session.waitFor(
       `return document.querySelector('textarea.chat-input-field')?.value === 'Черновик про погоду';`,
       WAIT_MS,
@@ -355,7 +374,7 @@ describe('chats in the desktop host', () => {
   });
 
   it('draws the chat in the dark theme and at the smallest and largest text sizes', async () => {
-    const session = host!;
+    const session = user!.host!;
     for (const [theme, size] of [
       ['dark', 6],
       ['dark', 0],

@@ -299,6 +299,8 @@ describe('refreshTokens', () => {
       service.refreshTokens(),
       service.ensureValidAccessToken(),
     ];
+    // The protocol library loads on first use, so the grant request goes out a few turns later.
+    await vi.waitFor(() => expect(oidc.useRefreshToken).toHaveBeenCalled());
     release();
     const [a, b, valid] = await Promise.all(calls);
     expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
@@ -507,6 +509,7 @@ describe('reading the stored record while a refresh runs', () => {
     );
     const refresh = service.refreshTokens();
     const reinitialised = service.initialize(); // e.g. the window became visible again
+    await vi.waitFor(() => expect(oidc.useRefreshToken).toHaveBeenCalled());
     release();
     await refresh;
     expect(await reinitialised).toMatchObject({ refreshToken: 'rt-new' });

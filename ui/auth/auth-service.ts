@@ -5,16 +5,16 @@
  * a time, tells a dead grant (sign out) from a transient failure (retry in 15 s), and signs out.
  *
  * The OpenID Connect protocol work (discovery, request building, code exchange, ID-token claims,
- * refresh grant, end-session URL) is oidc-client-ts's `OidcClient`; this class decides when.
+ * refresh grant, end-session URL) is oidc-client-ts's `OidcClient`; this class decides when. The
+ * library loads with the first protocol step (a sign-in, a refresh or a sign-out), not with the
+ * page: the login screen and the check of stored tokens at start do not need it.
  */
 import type { JWK } from 'jose';
-import {
-  ErrorResponse,
-  type MetadataService,
+import type {
+  MetadataService,
   OidcClient,
-  WebStorageStateStore,
-  type OidcClientSettings,
-  type UseRefreshTokenArgs,
+  OidcClientSettings,
+  UseRefreshTokenArgs,
 } from 'oidc-client-ts';
 import type { AuthConfig } from './config';
 import { checkDiscoveryIssuer, SignInCheckError, verifyIdToken } from './id-token-check';
@@ -82,6 +82,19 @@ export const PROVIDER_SIGN_IN_CHECKS: SignInChecks = {
     });
   },
 };
+
+type OidcLibrary = typeof import('oidc-client-ts');
+let oidcLibrary: Promise<OidcLibrary> | null = null;
+
+/** The OpenID Connect library, loaded once; a failed load is tried again by the next step. */
+function loadOidcLibrary(): Promise<OidcLibrary> {
+  oidcLibrary ??= import('oidc-client-ts').catch((failure: unknown) => {
+    oidcLibrary = null;
+    const reason = failure instanceof Error ? failure.message : String(failure);
+    throw new Error(`The sign-in code could not be loaded (${reason}). Try again.`);
+  });
+  return oidcLibrary;
+}
 
 /** Each request to the identity provider gives up after this long. */
 export const PROVIDER_REQUEST_TIMEOUT_SECONDS = 30;
@@ -191,7 +204,7 @@ export class SessionEndedError extends Error {
 
 export interface AuthServiceOptions {
   /** Builds the OpenID Connect client; replaced in tests. */
-  createOidcClient?: (settings: OidcClientSettings) => OidcClientLike;
+  createOidcClient?: (settings: OidcClientSettings, library: OidcLibrary) => OidcClientLike;
   /** The provider and ID-token checks; replaced in tests that use a stand-in client. */
   signInChecks?: SignInChecks;
 }
@@ -208,7 +221,10 @@ export class AuthService {
    * sign-in, completed sign-in): a refresh that started under an older generation drops its result.
    */
   private generation = 0;
-  private readonly createOidcClient: (settings: OidcClientSettings) => OidcClientLike;
+  private readonly createOidcClient: (
+    settings: OidcClientSettings,
+    library: OidcLibrary,
+  ) => OidcClientLike;
   private readonly signInChecks: SignInChecks;
   private readonly sessionEndedListeners = new Set<() => void>();
 
@@ -217,29 +233,34 @@ export class AuthService {
     readonly deps: AuthDeps,
     options: AuthServiceOptions = {},
   ) {
-    this.createOidcClient = options.createOidcClient ?? ((settings) => new OidcClient(settings));
+    this.createOidcClient =
+      options.createOidcClient ?? ((settings, library) => new library.OidcClient(settings));
     this.signInChecks = options.signInChecks ?? PROVIDER_SIGN_IN_CHECKS;
   }
 
-  private client(): OidcClientLike {
+  private async client(): Promise<OidcClientLike> {
+    const library = await loadOidcLibrary();
     if (!this.oidcClient) {
-      this.oidcClient = this.createOidcClient({
-        authority: this.config.authority,
-        client_id: this.config.clientId,
-        redirect_uri: this.config.redirectUri,
-        response_type: 'code',
-        scope: this.config.scope,
-        disablePKCE: false,
-        // The pending records ("oidc." + state: code verifier and request) live in the sign-in storage.
-        stateStore: new WebStorageStateStore({
-          prefix: 'oidc.',
-          store: this.deps.signInStateStorage,
-        }),
-        // Drops nbf, jti, auth_time, nonce, acr, amr, azp and at_hash from the profile.
-        filterProtocolClaims: true,
-        loadUserInfo: false,
-        requestTimeoutInSeconds: PROVIDER_REQUEST_TIMEOUT_SECONDS,
-      });
+      this.oidcClient = this.createOidcClient(
+        {
+          authority: this.config.authority,
+          client_id: this.config.clientId,
+          redirect_uri: this.config.redirectUri,
+          response_type: 'code',
+          scope: this.config.scope,
+          disablePKCE: false,
+          // The pending records ("oidc." + state: code verifier and request) live in the sign-in storage.
+          stateStore: new library.WebStorageStateStore({
+            prefix: 'oidc.',
+            store: this.deps.signInStateStorage,
+          }),
+          // Drops nbf, jti, auth_time, nonce, acr, amr, azp and at_hash from the profile.
+          filterProtocolClaims: true,
+          loadUserInfo: false,
+          requestTimeoutInSeconds: PROVIDER_REQUEST_TIMEOUT_SECONDS,
+        },
+        library,
+      );
     }
     return this.oidcClient;
   }
@@ -273,8 +294,9 @@ export class AuthService {
     this.generation++;
     await this.persistTokenData();
 
-    const request = await this.client().createSigninRequest({});
-    await this.signInChecks.provider(this.client(), this.config);
+    const client = await this.client();
+    const request = await client.createSigninRequest({});
+    await this.signInChecks.provider(client, this.config);
     // The pending record must be in the app store file before the browser opens.
     if (this.deps.signInStateStorage instanceof StoreBackedStorage)
       await this.deps.signInStateStorage.flush();
@@ -300,7 +322,7 @@ export class AuthService {
     }
 
     // The code goes only to the configured provider, and only a genuine ID token signs the user in.
-    const client = this.client();
+    const client = await this.client();
     await this.signInChecks.provider(client, this.config);
     const response = await client.processSigninResponse(url.href);
     try {
@@ -462,7 +484,16 @@ export class AuthService {
   async performRefresh(): Promise<TokenData> {
     const generation = this.generation;
     const old = this.tokenData!;
-    const client = this.client();
+    let library: OidcLibrary;
+    let client: OidcClientLike;
+    try {
+      library = await loadOidcLibrary();
+      client = await this.client();
+    } catch (error) {
+      // Not a word from the provider: the grant may still be good, so try again later.
+      if (generation === this.generation) this.scheduleDeferredRefreshRetry();
+      throw error;
+    }
     const state: UseRefreshTokenArgs['state'] = {
       refresh_token: old.refreshToken!,
       id_token: old.idToken,
@@ -481,7 +512,7 @@ export class AuthService {
       // The user signed out or began a new sign-in meanwhile: this answer concerns a gone session.
       if (generation !== this.generation) throw error;
       if (
-        error instanceof ErrorResponse &&
+        error instanceof library.ErrorResponse &&
         error.error !== null &&
         DEAD_GRANT_CODES.has(error.error)
       ) {
@@ -590,7 +621,9 @@ export class AuthService {
     if (!idToken || !open) return { platformSessionMayBeOpen: false };
     let endSessionUrl: string;
     try {
-      const request = await this.client().createSignoutRequest({
+      const request = await (
+        await this.client()
+      ).createSignoutRequest({
         id_token_hint: idToken,
         post_logout_redirect_uri: this.config.redirectUri,
       });

@@ -4,7 +4,6 @@
  * expired or foreign sign-in), with the technical text kept in the log. Texts already meant for the
  * user ("OAuth error: …", the receiver's and the wait's own texts) are shown as they are.
  */
-import { ErrorTimeout } from 'oidc-client-ts';
 import { translate } from '../i18n';
 import { SignInCheckError } from './id-token-check';
 
@@ -12,7 +11,8 @@ type FailureKind = 'unreachable' | 'unexpected' | 'refused' | 'stale';
 
 function kindOf(error: unknown): FailureKind | null {
   if (error instanceof SignInCheckError) return 'refused';
-  if (error instanceof ErrorTimeout) return 'unreachable';
+  // Told by name, like the library's ErrorResponse below: the library itself loads on demand.
+  if (error instanceof Error && error.name === 'ErrorTimeout') return 'unreachable';
   if (error instanceof TypeError && /fetch|network|load failed/i.test(error.message))
     return 'unreachable';
   const message = error instanceof Error ? error.message : '';

@@ -1,3 +1,4 @@
+import { replayReplySteps } from './exchange/replay';
 import { createA2aId } from './ids';
 import { ZERO_WIDTH_SPACE, type ChatMessage, type ChatMessagePart } from './message';
 
@@ -160,8 +161,23 @@ function replyFromTaskState(task: Loose): ChatMessage[] {
 }
 
 /**
+ * The last history entry as the reply, with the reasoning and tool steps of the agent's messages
+ * before it (and the reasoning time, when the history has times), as the live exchange left them.
+ */
+function withReplaySteps(history: unknown[], status: unknown): ChatMessage {
+  const reply = convertHistoryMessage(history[history.length - 1]);
+  if (reply.role !== 'assistant') return reply;
+  const between = history
+    .slice(1, -1)
+    .filter((entry) => historyRole(asObject(entry)) === 'assistant');
+  const a2a = replayReplySteps(between, asObject(status).timestamp);
+  return Object.keys(a2a).length > 0 ? { ...reply, metadata: { a2a } } : reply;
+}
+
+/**
  * Converts an A2A task into the messages a chat shows for it: the first and the last history
- * entry (the question and the final answer; intermediate status messages are not shown), or,
+ * entry (the question and the final answer; intermediate status messages are not shown, only
+ * their reasoning and tool steps on the answer), or,
  * without history, one reply built from the task's status message and artifacts.
  */
 export function convertTask(input: unknown): ConvertedTask {
@@ -175,7 +191,7 @@ export function convertTask(input: unknown): ConvertedTask {
   } else if (JSON.stringify(first) === JSON.stringify(last)) {
     messages = [convertHistoryMessage(first)];
   } else {
-    messages = [convertHistoryMessage(first), convertHistoryMessage(last)];
+    messages = [convertHistoryMessage(first), withReplaySteps(history, task.status)];
   }
   return { messages, id: task.id, status: task.status };
 }

@@ -39,3 +39,5 @@ export {
   normalizeLocalPath,
 } from './attachments';
 export type { AttachmentHost, AttachmentKind, Attachments, InputAttachment } from './attachments';
+export { ChatSessionCache } from './sessionCache';
+export type { CachedSession } from './sessionCache';

@@ -217,6 +217,63 @@ describe('convertTask', () => {
     expect(converted.id).toBe(task.id);
   });
 
+  describe('reasoning and tool steps of the reply', () => {
+    const at = (second: number) => new Date(Date.UTC(2026, 0, 1, 0, 0, second)).toISOString();
+    const agent = (parts: unknown[], second?: number) => ({
+      messageId: `m${second ?? ''}`,
+      role: 'agent',
+      parts,
+      ...(second !== undefined ? { metadata: { timestamp: at(second) } } : {}),
+    });
+    const thought = (text: string) => ({ kind: 'text', text, metadata: { adk_thought: true } });
+    const tool = (data: Record<string, unknown>) => ({ kind: 'data', data });
+    const history = (timed: boolean) => [
+      entry('q', 'user', 'Weather?'),
+      agent([thought('Looking up.')], timed ? 1 : undefined),
+      agent([tool({ id: 'c1', name: 'forecast' })], timed ? 2 : undefined),
+      agent(
+        [tool({ id: 'c1', name: 'forecast', response: { isError: true } })],
+        timed ? 3 : undefined,
+      ),
+      // A protocol-buffer spelling of a tool step, and a step without id, each its own card.
+      agent([{ type: 'TYPE_DATA', data: { name: 'map' } }], timed ? 4 : undefined),
+      // The answer, unmarked as HTTP+JSON delivers it: it is the reply, never a thought.
+      entry('a', 'agent', 'Sunny.'),
+    ];
+    const steps = [
+      { kind: 'text', text: 'Looking up.' },
+      { kind: 'data', id: 'c1', name: 'forecast', response: { isError: true }, isUpdated: true },
+      { kind: 'data', name: 'map', isUpdated: true },
+    ];
+
+    it.each([
+      ['with times', true, at(9), { reasoningSteps: steps, reasoningDurationSec: 8 }],
+      ['without message times', false, at(9), { reasoningSteps: steps }],
+      ['without the status time', true, undefined, { reasoningSteps: steps }],
+    ])('restores them %s', (_name, timed, timestamp, a2a) => {
+      const converted = convertTask({
+        id: 't7',
+        history: history(timed),
+        status: { state: 'completed', ...(timestamp ? { timestamp } : {}) },
+      });
+      expect(converted.messages.map((m) => m.role)).toEqual(['user', 'assistant']);
+      expect(converted.messages[1]).toMatchObject({
+        id: 'a',
+        parts: [{ type: 'text', text: 'Sunny.' }],
+      });
+      expect(converted.messages[1]?.metadata).toEqual({ a2a });
+    });
+
+    it('adds nothing to a reply that had no steps', () => {
+      const converted = convertTask({
+        id: 't8',
+        history: [entry('q', 'user', 'Hi'), entry('a', 'agent', 'Hello')],
+        status: { state: 'completed', timestamp: at(5) },
+      });
+      expect(converted.messages[1]?.metadata).toBeUndefined();
+    });
+  });
+
   it('should build one reply from the status message and artifacts when there is no history', () => {
     const converted = convertTask({
       id: 't5',

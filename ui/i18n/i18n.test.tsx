@@ -36,7 +36,11 @@ describe('text lookup', () => {
   });
 
   it('uses the English table only when the language is set to English', async () => {
-    const english = i18n.cloneInstance({ lng: 'en' });
+    // Not part of the start: the table loads when the language is chosen.
+    expect(i18n.hasResourceBundle('en', 'translation')).toBe(false);
+    const english = i18n.cloneInstance();
+    await english.changeLanguage('en');
+    expect(english.language).toBe('en');
     expect(english.t('confirm.deleteAgent.message', { name: 'Scout' })).toBe(
       'Agent "Scout" and all its chats will be permanently removed.',
     );

@@ -10,11 +10,7 @@ import { ru } from './resources/ru';
 const UI_ROOT = dirname(dirname(new URL(import.meta.url).pathname));
 
 // Lookups that carry a default text for a key the tables deliberately lack.
-const KEYS_WITH_DEFAULT_ONLY = new Set([
-  'sidebar.chats.rename.placeholder',
-  'chat.sources',
-  'agentCreationModal.environments',
-]);
+const KEYS_WITH_DEFAULT_ONLY = new Set(['sidebar.chats.rename.placeholder', 'chat.sources']);
 
 function sourceFiles(dir: string): string[] {
   return readdirSync(dir).flatMap((name) => {

@@ -19,16 +19,17 @@ import type { ChatScreenDeps } from '../chat/route/chatScreenContext';
 import { noAttachmentAccess } from '../chat/view/chatViewContext';
 import { agentImageUrl } from '../catalog';
 import { BUILD_PROFILE } from '../config/profile';
-import { createConversationEngine, type ConversationEngine } from '../conversation';
+import {
+  ChatSessionCache,
+  createConversationEngine,
+  type ConversationEngine,
+} from '../conversation';
 import { openFiles } from '../host/dialog';
 import { readFileBase64 } from '../host/files';
 import { openPath } from '../host/opener';
 import { fetchProjectId, queryKeys, useAgent, useSessions } from '../platform/queries';
 import { hapticPulse, notifyChatActivity, useAppSettings } from '../settings';
 import type { AppServices } from './app-services';
-
-/** Idle chat sessions kept for chats opened again; running ones are always kept. */
-const KEPT_SESSIONS = 20;
 
 export interface ChatServices {
   engine: ConversationEngine;
@@ -82,31 +83,23 @@ export function createChatServices(services: AppServices): ChatServices {
   };
   const attachments = engine.attachments;
 
-  // One chat session per chat key for the life of the page: a panel drawn again (or the chat left
-  // and opened again while an answer streams) takes the running session, and the session reports
-  // to the panel that opened it last.
-  const sessions = new Map<string, { session: PanelChatSession; options: OpenSessionOptions }>();
-  const forgetIdleSessions = () => {
-    for (const [key, entry] of sessions) {
-      if (sessions.size <= KEPT_SESSIONS) return;
-      if (entry.session.status === 'ready' || entry.session.status === 'error')
-        sessions.delete(key);
-    }
-  };
+  // One chat session per chat key for the life of the page; the session reports to the panel that
+  // opened it last. Drafts have no key of their own yet and are never kept.
+  type Entry = { session: PanelChatSession; options: OpenSessionOptions };
+  const sessions = new ChatSessionCache<Entry>((entry) => entry.session);
 
   const panel: ChatPanelServices = {
     openSession(options) {
-      const known = sessions.get(options.chatKey);
-      if (known && options.chatKey.startsWith('draft-') === false) {
+      const draft = options.chatKey.startsWith('draft-');
+      const known = draft ? undefined : sessions.take(options.chatKey);
+      if (known) {
         known.options = options;
-        sessions.delete(options.chatKey);
-        sessions.set(options.chatKey, known); // the newest at the end
         return known.session;
       }
-      const entry = { options } as { session: PanelChatSession; options: OpenSessionOptions };
+      const entry = { options } as Entry;
       const transport = engine.createTransport({
         publicUrl: options.publicUrl,
-        initialA2aContextId: options.chatKey.startsWith('draft-') ? undefined : options.chatKey,
+        initialA2aContextId: draft ? undefined : options.chatKey,
         onA2aTaskIdDiscovered: (_chatId, taskId) => entry.options.onTaskId(taskId),
         getResumeA2aTaskId: () => entry.options.getResumeTaskId(),
       });
@@ -118,10 +111,7 @@ export function createChatServices(services: AppServices): ChatServices {
           entry.options.onFinish({ messages, isAbort, isError }),
         onError: (error) => entry.options.onError(error),
       });
-      if (!options.chatKey.startsWith('draft-')) {
-        sessions.set(options.chatKey, entry);
-        forgetIdleSessions();
-      }
+      if (!draft) sessions.put(options.chatKey, entry);
       return entry.session;
     },
     cancelTask: (publicUrl, taskId) => engine.cancelTask(publicUrl, taskId),

@@ -1,7 +1,9 @@
 /**
- * The task store of a demo agent: the SDK's in-memory store, plus one rule. When a task completes,
+ * The task store of a demo agent: the SDK's in-memory store, plus two rules. When a task completes,
  * the text of its answer artifact is added to the task's history as the agent's last message, so
  * that "tasks/get" gives what a chat reopened later shows: the question first, the answer last.
+ * And every history message keeps the time it arrived (`metadata.timestamp`, the time of the status
+ * that brought it), so a reader can tell how long the agent reasoned.
  *
  * The SDK's history only collects status messages. An agent could repeat its answer in the final
  * status message, but clients read status text as reasoning unless the part is marked as answer,
@@ -13,8 +15,29 @@ import { ANSWER, ANSWER_ARTIFACT_ID, textPart } from './turn';
 
 export class AgentTaskStore extends InMemoryTaskStore {
   override async save(task: Task, context: ServerCallContext): Promise<void> {
-    return super.save(withAnswerInHistory(task), context);
+    const earlier = await this.load(task.id, context);
+    return super.save(withHistoryTimes(withAnswerInHistory(task), earlier), context);
   }
+}
+
+/**
+ * Each history message stamped with the time it was first saved: the time it had in `earlier` (the
+ * stored task, whose messages the agent's own copy does not carry stamps for), else the task
+ * status's time. Messages that carry a time of their own keep it.
+ */
+export function withHistoryTimes(task: Task, earlier: Task | undefined): Task {
+  const known = new Map<string, unknown>();
+  for (const message of earlier?.history ?? []) {
+    const time: unknown = message.metadata?.timestamp;
+    if (time !== undefined) known.set(message.messageId, time);
+  }
+  const now = task.status?.timestamp || new Date().toISOString();
+  const history = task.history.map((message) => {
+    if (message.metadata?.timestamp !== undefined) return message;
+    const timestamp = known.get(message.messageId) ?? now;
+    return { ...message, metadata: { ...message.metadata, timestamp } };
+  });
+  return { ...task, history };
 }
 
 export function withAnswerInHistory(task: Task): Task {

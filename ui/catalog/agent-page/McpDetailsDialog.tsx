@@ -1,10 +1,9 @@
 import { translate } from '../../i18n';
-import { Button, FullAreaSpinner, ScrollArea, StatusDot, Text, useTheme } from '../../kit';
+import { Button, FullAreaSpinner, ScrollArea, Text, useTheme } from '../../kit';
 import { useMcpServer } from '../../platform/queries';
 import type { McpServer } from '../../platform/records/mcpServer';
 import { ModalFrame } from '../parts/ModalFrame';
-import { mcpStatusDisplay } from './agent-status';
-import { McpIcon } from './McpIcon';
+import { McpServerSummary } from './McpServerSummary';
 
 export interface McpDetailsDialogProps {
   /** The MCP server to show; none keeps the dialog closed. */
@@ -59,7 +58,6 @@ function Details({ mcpServerId, onClose }: { mcpServerId: string; onClose: () =>
       </>
     );
   }
-  const status = mcpStatusDisplay(server.status);
   const rows = [
     ...Object.entries(server.environmentOptions?.rawEnvs ?? {}).map(([name, value]) => ({
       name,
@@ -75,18 +73,7 @@ function Details({ mcpServerId, onClose }: { mcpServerId: string; onClose: () =>
       <ScrollArea style={{ flex: 1, minHeight: 0 }}>
         <div style={{ padding: 20, display: 'flex', flexDirection: 'column', gap: 20 }}>
           <div style={{ display: 'flex', alignItems: 'center', gap: 12 }}>
-            <McpIcon />
-            <div style={{ minWidth: 0 }}>
-              <Text textStyle="headline" bold as="h2" lineLimit={1} style={{ margin: 0 }}>
-                {server.name ?? ''}
-              </Text>
-              <span style={{ display: 'inline-flex', alignItems: 'center', gap: 6 }}>
-                <StatusDot accent={status.accent} data-accent={status.accent} />
-                <Text textStyle="caption2" color="secondary">
-                  {status.label}
-                </Text>
-              </span>
-            </div>
+            <McpServerSummary name={server.name} status={server.status} heading />
           </div>
           {rows.length === 0 ? (
             <div style={{ padding: 8, borderRadius: 8, background: tokens.fillsOpaque.tertiary }}>

@@ -1,10 +1,9 @@
 import { useState } from 'react';
 import { translate } from '../../i18n';
-import { Button, StatusDot, Text, useTheme } from '../../kit';
+import { Button, useTheme } from '../../kit';
 import type { Agent } from '../../platform/records/agent';
-import { mcpStatusDisplay } from './agent-status';
 import { McpDetailsDialog } from './McpDetailsDialog';
-import { McpIcon } from './McpIcon';
+import { McpServerSummary } from './McpServerSummary';
 
 export interface ToolsTabProps {
   agent: Pick<Agent, 'mcpServers'> | undefined;
@@ -27,7 +26,6 @@ export function ToolsTab({ agent }: ToolsTabProps) {
         }}
       >
         {(agent?.mcpServers ?? []).map((server, index) => {
-          const status = mcpStatusDisplay(server.status);
           const id = server.mcpServerId ?? '';
           return (
             <li
@@ -41,20 +39,7 @@ export function ToolsTab({ agent }: ToolsTabProps) {
                 borderRadius: 12,
               }}
             >
-              <McpIcon />
-              <div
-                style={{ flex: 1, minWidth: 0, display: 'flex', flexDirection: 'column', gap: 2 }}
-              >
-                <Text textStyle="subheadline" lineLimit={1}>
-                  {server.name ?? ''}
-                </Text>
-                <span style={{ display: 'inline-flex', alignItems: 'center', gap: 6 }}>
-                  <StatusDot accent={status.accent} data-accent={status.accent} />
-                  <Text textStyle="caption2" color="secondary">
-                    {status.label}
-                  </Text>
-                </span>
-              </div>
+              <McpServerSummary name={server.name} status={server.status} />
               <Button
                 variant="borderless"
                 title={translate('labels.details')}

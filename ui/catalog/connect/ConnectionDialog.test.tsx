@@ -75,6 +75,7 @@ describe('ConnectionDialog', () => {
     const { creations, router, onClose } = openDialog();
     await waitFor(() => expect(field('CRM_URL').readOnly).toBe(false));
     expect(within(dialog()).queryByText('empty-server')).toBeNull();
+    expect(within(dialog()).getByText('Переменные окружения')).toBeTruthy();
     expect(within(dialog()).getByText('crm-connector')).toBeTruthy();
     expect(within(dialog()).getByText('llm-api-key')).toBeTruthy();
 

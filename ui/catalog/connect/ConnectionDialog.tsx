@@ -3,7 +3,7 @@ import { useMemo, useState } from 'react';
 import { useForm } from 'react-hook-form';
 import { useNavigate } from 'react-router';
 import { translate } from '../../i18n';
-import { Button, FullAreaSpinner, ScrollArea, Text, useTheme } from '../../kit';
+import { FullAreaSpinner, ScrollArea, Text, useTheme } from '../../kit';
 import { useCatalogAgent, useCreateAgent, useSecrets } from '../../platform/queries';
 import type { CatalogListItem } from '../../platform/records/marketplace';
 import type { PredefinedAgent } from '../../platform/records/marketplace';
@@ -18,6 +18,7 @@ import {
   initialValues,
   type ConnectionValues,
 } from './connection-form';
+import { DialogActions } from './DialogActions';
 import { VariableRows, type SecretsState, type VariableRowsProps } from './VariableRows';
 
 export interface ConnectionDialogProps {
@@ -67,21 +68,11 @@ function ConnectionContent({ catalogId, onClose }: { catalogId: string; onClose:
         <Text textStyle="footnote" color="secondary" style={{ textAlign: 'center' }}>
           {failureText(agent.error, '')}
         </Text>
-        <div style={{ display: 'flex', gap: 8 }}>
-          <Button
-            size="l"
-            rounded
-            title={translate('agentCreationModal.cancel')}
-            onPress={onClose}
-          />
-          <Button
-            size="l"
-            rounded
-            variant="primary"
-            title={agentText('retry')}
-            onPress={() => void agent.refetch()}
-          />
-        </div>
+        <DialogActions
+          primaryTitle={agentText('retry')}
+          onPrimary={() => void agent.refetch()}
+          onCancel={onClose}
+        />
       </div>
     );
   }
@@ -161,7 +152,7 @@ function ConnectionForm({
           </div>
           {hasVariables(defaultValues.env) && (
             <VariableSection
-              heading={agentText('environments')}
+              heading={translate('agentCreationModal.environments')}
               control={control}
               path="env"
               group={defaultValues.env}
@@ -198,22 +189,12 @@ function ConnectionForm({
           gap: 8,
         }}
       >
-        <div style={{ display: 'flex', gap: 8 }}>
-          <Button
-            size="l"
-            rounded
-            title={translate('agentCreationModal.cancel')}
-            onPress={onClose}
-          />
-          <Button
-            size="l"
-            rounded
-            variant="primary"
-            onPress={() => void submit()}
-            loading={create.isPending}
-            title={translate('agentCreationModal.submit')}
-          />
-        </div>
+        <DialogActions
+          primaryTitle={translate('agentCreationModal.submit')}
+          onPrimary={() => void submit()}
+          onCancel={onClose}
+          loading={create.isPending}
+        />
         {failure !== null && (
           <Text
             role="alert"

@@ -16,7 +16,6 @@ const TEXTS = {
     search: 'Поиск',
     renamePlaceholder: 'Название',
     more: 'Ещё',
-    environments: 'Environments',
   },
   en: {
     agentLoadFailed: "Couldn't load the agent",
@@ -29,7 +28,6 @@ const TEXTS = {
     search: 'Search',
     renamePlaceholder: 'Name',
     more: 'More',
-    environments: 'Environments',
   },
 } as const;
 

@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
 import type { ChatMessage } from '../../conversation/message';
 import { initLocalization } from '../../i18n';
@@ -70,13 +70,54 @@ describe('chat view', () => {
     expect(screen.getByRole('button', { name: 'Ответить заново' })).toBeTruthy();
   });
 
-  it('highlights fenced code for its language and keeps unknown fences as plain code', () => {
-    const text = '```typescript\nconst x: number = 1;\n```\n\n```\nplain here\n```';
+  it('highlights fenced code once its language arrives and keeps unknown fences as plain code', async () => {
+    const text = '```ts\nconst x: number = 1;\n```\n\n```\nplain here\n```';
     const { container } = show(state({ messages: [user('u', 'q'), reply('a', text)] }));
     const boxes = container.querySelectorAll('pre.chat-code-box');
     expect(boxes).toHaveLength(2);
-    expect(boxes[0]!.querySelector('.hljs-keyword')?.textContent).toBe('const');
+    // Plain text of the same characters until the language is fetched, then its colours.
+    expect(boxes[0]!.textContent).toBe('const x: number = 1;');
+    await waitFor(() =>
+      expect(boxes[0]!.querySelector('.hljs-keyword')?.textContent).toBe('const'),
+    );
+    expect(boxes[0]!.textContent).toBe('const x: number = 1;');
+    expect(boxes[0]!.getAttribute('data-language')).toBe('typescript');
     expect(boxes[1]!.getAttribute('data-language')).toBe('plaintext');
+  });
+
+  it('draws replies far from the visible part as plain text until they come near', async () => {
+    const observed: { target: Element; callback: IntersectionObserverCallback }[] = [];
+    class FakeObserver {
+      constructor(private readonly callback: IntersectionObserverCallback) {}
+      observe(target: Element) {
+        observed.push({ target, callback: this.callback });
+      }
+      disconnect() {}
+    }
+    vi.stubGlobal('IntersectionObserver', FakeObserver);
+    try {
+      const messages = [
+        user('u1', 'q'),
+        reply('a1', 'Old **bold**'),
+        user('u2', 'q'),
+        reply('a2', 'New **bold**'),
+      ];
+      const { container } = show(state({ messages }));
+      const [, older, , newest] = rows(container);
+      // The newest reply at once; the older one (and no question) waits for the observer.
+      expect(newest!.querySelector('strong')?.textContent).toBe('bold');
+      expect(older!.querySelector('strong')).toBeNull();
+      expect(older!.textContent).toContain('Old **bold**');
+      expect(observed.map((entry) => entry.target)).toEqual([older]);
+      const { target, callback } = observed[0]!;
+      callback(
+        [{ target, isIntersecting: true } as unknown as IntersectionObserverEntry],
+        {} as IntersectionObserver,
+      );
+      await waitFor(() => expect(older!.querySelector('strong')?.textContent).toBe('bold'));
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 
   it('walks the versions of a reply regenerated twice', () => {

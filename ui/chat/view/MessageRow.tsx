@@ -9,6 +9,7 @@ import type { ChatStatus } from './chatViewContext';
 import { Markdown } from './Markdown';
 import { openExternalLink } from './openLink';
 import { approvalLabels, bubbleTexts, copyText, reasoningText } from './messageText';
+import { useNearViewport } from './useNearViewport';
 
 const COPIED_MS = 1800;
 
@@ -101,6 +102,11 @@ function MessageRowView({
       ? Math.max(1, Math.round(reported))
       : measured;
 
+  // Markdown costs a few milliseconds per thousand characters: a long chat opens with the rows
+  // far from the visible part as plain text, each drawn as markdown when it comes near.
+  const rowRef = useRef<HTMLDivElement>(null);
+  const drawMarkdown = useNearViewport(rowRef, isLast || !reply);
+
   const [copied, setCopied] = useState(false);
   const copiedTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   useEffect(() => () => clearTimeout(copiedTimer.current), []);
@@ -131,7 +137,12 @@ function MessageRowView({
       : [];
 
   return (
-    <div className="chat-message-fade" data-chat-message-root="true" data-role={message.role}>
+    <div
+      ref={rowRef}
+      className="chat-message-fade"
+      data-chat-message-root="true"
+      data-role={message.role}
+    >
       {sources.length > 0 && (
         <Bubble role="assistant">
           <Text textStyle="footnote" color="secondary">{`Sources (${sources.length})`}</Text>
@@ -168,7 +179,7 @@ function MessageRowView({
         <Bubble key={index} role={message.role === 'user' ? 'user' : 'assistant'}>
           {/* Markdown while streaming too: its blocks are memoised, so a flush redraws only the
               last one, and the end of the exchange redraws nothing (bench/chat-render). */}
-          {reply ? (
+          {reply && drawMarkdown ? (
             <Markdown text={text} />
           ) : (
             <Text textStyle="callout" as="div" selectable style={{ whiteSpace: 'pre-wrap' }}>

@@ -1,56 +1,58 @@
 import hljs from 'highlight.js/lib/core';
-import bash from 'highlight.js/lib/languages/bash';
-import c from 'highlight.js/lib/languages/c';
-import cpp from 'highlight.js/lib/languages/cpp';
-import csharp from 'highlight.js/lib/languages/csharp';
-import css from 'highlight.js/lib/languages/css';
-import diff from 'highlight.js/lib/languages/diff';
-import go from 'highlight.js/lib/languages/go';
-import java from 'highlight.js/lib/languages/java';
-import javascript from 'highlight.js/lib/languages/javascript';
-import json from 'highlight.js/lib/languages/json';
-import markdown from 'highlight.js/lib/languages/markdown';
-import plaintext from 'highlight.js/lib/languages/plaintext';
-import python from 'highlight.js/lib/languages/python';
-import rust from 'highlight.js/lib/languages/rust';
-import sql from 'highlight.js/lib/languages/sql';
-import typescript from 'highlight.js/lib/languages/typescript';
-import xml from 'highlight.js/lib/languages/xml';
-import yaml from 'highlight.js/lib/languages/yaml';
 
 /**
- * Syntax highlighting of code boxes. The languages agents answer in most often are built in;
- * any other language highlight.js knows is fetched as its own small chunk the first time a code
- * box asks for it, and the box is drawn plain until then.
+ * Syntax highlighting of code boxes. Only highlight.js's core is in the chat's code; each language
+ * is fetched as its own small chunk the first time a code box names it, and the box is drawn as
+ * plain text until then (the same characters in the same monospace font, so nothing moves when the
+ * colours arrive).
  */
 
-const COMMON = {
-  bash,
-  c,
-  cpp,
-  csharp,
-  css,
-  diff,
-  go,
-  java,
-  javascript,
-  json,
-  markdown,
-  plaintext,
-  python,
-  rust,
-  sql,
-  typescript,
-  xml,
-  yaml,
+/** The name of code without a language; it is never highlighted. */
+const PLAIN_TEXT = 'plaintext';
+
+/**
+ * Fence names that are not file names of highlight.js languages. Registered languages also answer
+ * to their aliases, but a language must be known by its own name before it can be fetched.
+ */
+const ALIASES: Record<string, string> = {
+  'c#': 'csharp',
+  'c++': 'cpp',
+  cc: 'cpp',
+  cjs: 'javascript',
+  cs: 'csharp',
+  golang: 'go',
+  h: 'c',
+  hpp: 'cpp',
+  html: 'xml',
+  js: 'javascript',
+  jsonc: 'json',
+  jsx: 'javascript',
+  kt: 'kotlin',
+  md: 'markdown',
+  mjs: 'javascript',
+  plain: PLAIN_TEXT,
+  ps1: 'powershell',
+  py: 'python',
+  rb: 'ruby',
+  rs: 'rust',
+  sh: 'bash',
+  shell: 'bash',
+  svg: 'xml',
+  text: PLAIN_TEXT,
+  ts: 'typescript',
+  tsx: 'typescript',
+  txt: PLAIN_TEXT,
+  yml: 'yaml',
+  zsh: 'bash',
 };
-for (const [name, language] of Object.entries(COMMON)) hljs.registerLanguage(name, language);
 
 type LanguageModule = { default: Parameters<typeof hljs.registerLanguage>[1] };
 
-const onDemand = import.meta.glob<LanguageModule>(
+const onDemand = import.meta.glob<LanguageModule>([
   '../../../node_modules/highlight.js/es/languages/*.js',
-);
+  // The package's deprecated "name.js.js" re-exports.
+  '!../../../node_modules/highlight.js/es/languages/*.js.js',
+]);
 
 function moduleFor(name: string): (() => Promise<LanguageModule>) | undefined {
   if (!/^[a-z0-9-]+$/.test(name)) return undefined;
@@ -62,19 +64,22 @@ const loading = new Map<string, Promise<boolean>>();
 /** The fence's language as highlight.js names it: lower case, aliases resolved, "plaintext" when none. */
 export function normaliseLanguage(language: string | undefined): string {
   const name = (language ?? '').trim().toLowerCase();
-  return name === '' ? 'plaintext' : name;
+  if (name === '') return PLAIN_TEXT;
+  return Object.hasOwn(ALIASES, name) ? ALIASES[name]! : name;
 }
 
+/** Whether a code box in `language` can be drawn finally now: plain text, or a loaded language. */
 export function isLanguageReady(language: string): boolean {
-  return hljs.getLanguage(language) !== undefined;
+  return language === PLAIN_TEXT || hljs.getLanguage(language) !== undefined;
 }
 
 /**
- * Loads a language that is not built in. Resolves to whether highlighting is possible now;
- * a language highlight.js does not know resolves to false and is drawn as plain text.
+ * Loads a language on its first use. Resolves to whether highlighting is possible now; a language
+ * highlight.js does not know (and plain text) resolves to false and is drawn as plain text.
  */
 export function loadLanguage(language: string): Promise<boolean> {
-  if (isLanguageReady(language)) return Promise.resolve(true);
+  if (language === PLAIN_TEXT) return Promise.resolve(false);
+  if (hljs.getLanguage(language) !== undefined) return Promise.resolve(true);
   let pending = loading.get(language);
   if (!pending) {
     const load = moduleFor(language);
@@ -84,15 +89,19 @@ export function loadLanguage(language: string): Promise<boolean> {
             hljs.registerLanguage(language, module.default);
             return true;
           })
-          .catch(() => false)
+          .catch(() => {
+            // A chunk that failed to arrive may arrive on a later try.
+            loading.delete(language);
+            return false;
+          })
       : Promise.resolve(false);
     loading.set(language, pending);
   }
   return pending;
 }
 
-/** HTML of the highlighted code (escaped by highlight.js), or undefined when the language is not loaded. */
+/** HTML of the highlighted code (escaped by highlight.js), or undefined when it is drawn plain. */
 export function highlightToHtml(code: string, language: string): string | undefined {
-  if (!isLanguageReady(language)) return undefined;
+  if (language === PLAIN_TEXT || hljs.getLanguage(language) === undefined) return undefined;
   return hljs.highlight(code, { language, ignoreIllegals: true }).value;
 }

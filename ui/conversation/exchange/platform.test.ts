@@ -247,6 +247,14 @@ describe('history of a finished exchange', () => {
       expect(messages.map((message) => message.role)).toEqual(['user', 'assistant']);
       expect(getMessageText(messages[0]!)).toBe('Какая сегодня погода?');
       expect(getMessageText(messages[1]!)).toBe(getMessageText(reply(chat)));
+      // Thoughts and tool steps come back as the live exchange left them, with the time reasoned.
+      const live = reply(chat).metadata?.a2a;
+      const restored = messages[1]!.metadata?.a2a;
+      expect(restored?.reasoningSteps ?? []).toEqual(live?.reasoningSteps);
+      if (slug === 'assistant') {
+        expect(live?.reasoningSteps?.some((step) => step.kind === 'data')).toBe(true);
+        expect(restored?.reasoningDurationSec).toBeGreaterThanOrEqual(1);
+      }
     },
   );
 });

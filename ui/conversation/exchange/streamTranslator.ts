@@ -8,7 +8,7 @@
 import { createA2aId } from '../ids';
 import type { A2aReplyMetadata, ReasoningStep } from '../message';
 import type { A2aArtifact, A2aEvent, A2aPart, A2aStatusUpdate } from './events';
-import { hasPrefix, LineFeedNormalizer, mergeThinking } from './thinking';
+import { hasPrefix, LineFeedNormalizer, mergeThinkingDelta } from './thinking';
 import { TASK_FAILED, type ChunkWriter } from './chunks';
 import type { A2aSessionState } from './sessionState';
 
@@ -74,6 +74,9 @@ export class StreamTranslator {
   private readonly lineFeeds = new LineFeedNormalizer();
   private lastStatusWasApproval = false;
   private ended = false;
+  /** The steps changed since they were last shown, and at least one of them is a tool step. */
+  private stepsChanged = false;
+  private hasDataStep = false;
 
   constructor(private readonly options: TranslatorOptions) {
     this.write = options.write;
@@ -114,7 +117,22 @@ export class StreamTranslator {
         this.finish();
         break;
     }
+    if (!this.ended) this.showSteps();
     return this.ended;
+  }
+
+  /**
+   * Tool steps are shown while the reply streams: once the reply has one, every change of the
+   * steps is written as the reply's metadata (the list replaces the one shown). Replies with
+   * thoughts only need nothing here, their reasoning parts already carry the same text.
+   */
+  private showSteps(): void {
+    if (!this.stepsChanged || !this.hasDataStep || !this.options.reasoningEnabled) return;
+    this.stepsChanged = false;
+    this.write({
+      type: 'message-metadata',
+      messageMetadata: { a2a: { reasoningSteps: this.steps.slice() } },
+    });
   }
 
   /** The events ended normally. */
@@ -249,10 +267,10 @@ export class StreamTranslator {
   private addThinking(text: string): void {
     if (!this.options.reasoningEnabled || text === '') return;
     const previous = this.reasoning;
-    const merged = mergeThinking(previous, text, this.lineFeeds);
+    const { text: merged, delta: grown } = mergeThinkingDelta(previous, text, this.lineFeeds);
     let delta: string;
-    if (hasPrefix(merged, previous)) {
-      delta = merged.slice(previous.length);
+    if (grown !== undefined) {
+      delta = grown;
     } else {
       this.closeReasoning();
       this.reasoningId = createA2aId();
@@ -264,19 +282,19 @@ export class StreamTranslator {
       this.openReasoning();
       this.write({ type: 'reasoning-delta', id: this.reasoningId, delta });
     }
-    this.recordTextStep(previous, merged);
+    this.recordTextStep(previous, merged, grown !== undefined);
   }
 
   /**
    * The longest text step that `text` starts with takes `text` (on equal length the later one);
    * without one, a new step is appended. The step that held the previous reasoning text is known
-   * to match whenever the text grew from it, so only longer steps need a comparison.
+   * to match whenever the text grew from it (`grew`), so only longer steps need a comparison.
    */
-  private recordTextStep(previous: string, text: string): void {
+  private recordTextStep(previous: string, text: string, grew: boolean): void {
     let best = -1;
     let bestLength = -1;
     const current = this.steps[this.currentStep];
-    if (current?.kind === 'text' && current.text === previous && hasPrefix(text, previous)) {
+    if (current?.kind === 'text' && current.text === previous && grew) {
       best = this.currentStep;
       bestLength = previous.length;
     }
@@ -291,6 +309,7 @@ export class StreamTranslator {
         bestLength = length;
       }
     }
+    this.stepsChanged = true;
     if (best >= 0) {
       this.steps[best] = { kind: 'text', text };
       this.currentStep = best;
@@ -342,6 +361,8 @@ export class StreamTranslator {
       } else {
         this.steps.push(step);
       }
+      this.stepsChanged = true;
+      this.hasDataStep = true;
     }
   }
 

@@ -31,24 +31,55 @@ function isLineBreak(char: string | undefined): boolean {
  * Turns every run of line feeds (with an optional carriage return before it) into one line feed.
  * It remembers the last input: an input that extends it is normalised from the last position
  * before a line break onwards (no run crosses such a position), and the rest is reused.
+ *
+ * The one full comparison per input is between the input and the last input, both the agent's own
+ * flat strings, so it is a block compare; the normalised text is built by joining and is never
+ * compared or sliced whole, which would copy it. When the result extends the last result, `delta`
+ * says by what.
  */
 export class LineFeedNormalizer {
+  private raw = '';
   private rawPrefix = '';
   private normalizedPrefix = '';
+  /** The normalised part of the last input after `rawPrefix`: its trailing line breaks. */
+  private tail = '';
+  /** The last result. */
+  result = '';
+  /** What the last result added to the one before it, when it extends it; else undefined. */
+  delta: string | undefined;
 
   normalize(incoming: string): string {
     let cut = 0;
-    if (this.rawPrefix !== '' && hasPrefix(incoming, this.rawPrefix)) cut = this.rawPrefix.length;
+    let extendsLast = false;
+    if (this.raw !== '' && hasPrefix(incoming, this.raw)) {
+      cut = this.rawPrefix.length;
+      extendsLast = true;
+    } else if (this.rawPrefix !== '' && hasPrefix(incoming, this.rawPrefix)) {
+      cut = this.rawPrefix.length;
+    }
     const head = cut > 0 ? this.normalizedPrefix : '';
     // Remember the input up to its last character that is not a line break.
     let safe = incoming.length;
     while (safe > cut && isLineBreak(incoming[safe - 1])) safe--;
     const middle = incoming.slice(cut, safe).replace(LINE_FEED_RUNS, '\n');
     const tail = incoming.slice(safe).replace(LINE_FEED_RUNS, '\n');
+    // The new end, from `cut`, is short; the old result ended with `head` and the old tail.
+    const rest = middle + tail;
+    this.delta =
+      extendsLast && hasPrefix(rest, this.tail) ? rest.slice(this.tail.length) : undefined;
+    this.raw = incoming;
     this.rawPrefix = incoming.slice(0, safe);
     this.normalizedPrefix = head + middle;
-    return this.normalizedPrefix + tail;
+    this.tail = tail;
+    this.result = this.normalizedPrefix + tail;
+    return this.result;
   }
+}
+
+export interface MergedThinking {
+  text: string;
+  /** What `text` adds to the previous text when it extends it; undefined when it starts over. */
+  delta: string | undefined;
 }
 
 /**
@@ -57,20 +88,36 @@ export class LineFeedNormalizer {
  * or repeats the text so far replaces it; a single character, or a piece of up to 64 characters
  * that starts with white space or follows white space, is appended; anything else replaces it.
  */
-export function mergeThinking(
+export function mergeThinkingDelta(
   previous: string,
   incoming: string,
   normalizer: LineFeedNormalizer = new LineFeedNormalizer(),
-): string {
+): MergedThinking {
+  const last = normalizer.result;
   const text = normalizer.normalize(incoming);
-  if (text === '') return previous;
-  if (previous === '' || hasPrefix(text, previous) || hasPrefix(previous, text)) return text;
+  if (text === '') return { text: previous, delta: '' };
+  if (previous === '') return { text, delta: text };
+  // The usual case: the agent repeated the text so far and added to it.
+  if (normalizer.delta !== undefined && previous === last) {
+    return { text, delta: normalizer.delta };
+  }
+  if (hasPrefix(text, previous)) return { text, delta: text.slice(previous.length) };
+  if (hasPrefix(previous, text)) return { text, delta: undefined };
   if (
     text.length === 1 ||
     (text.length <= MAX_APPENDED_PIECE &&
       (isWhiteSpace(text[0]) || isWhiteSpace(previous[previous.length - 1])))
   ) {
-    return previous + text;
+    return { text: previous + text, delta: text };
   }
-  return text;
+  return { text, delta: undefined };
+}
+
+/** The merged text of `mergeThinkingDelta`. */
+export function mergeThinking(
+  previous: string,
+  incoming: string,
+  normalizer: LineFeedNormalizer = new LineFeedNormalizer(),
+): string {
+  return mergeThinkingDelta(previous, incoming, normalizer).text;
 }

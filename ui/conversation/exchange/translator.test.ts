@@ -3,7 +3,7 @@ import type { A2aEvent, A2aPart, A2aState } from './events';
 import type { StreamChunk } from './chunks';
 import { StreamTranslator } from './streamTranslator';
 import { translateBlockingResult } from './blockingTranslator';
-import { LineFeedNormalizer, mergeThinking } from './thinking';
+import { LineFeedNormalizer, mergeThinking, mergeThinkingDelta } from './thinking';
 import type { A2aSessionState } from './sessionState';
 
 const thought = (text: string): A2aPart => ({ kind: 'text', text });
@@ -103,6 +103,29 @@ describe('thinking merge', () => {
     ['a', 'a\r\n\n\nb\n\nc', 'a\nb\nc'],
   ])('merge(%j, %j) = %j', (previous, incoming, expected) => {
     expect(mergeThinking(previous, incoming)).toBe(expected);
+    // Reported growth is exact; a text that does not extend the previous one reports none.
+    const { text, delta } = mergeThinkingDelta(previous, incoming);
+    expect(delta).toBe(text.startsWith(previous) ? text.slice(previous.length) : undefined);
+  });
+
+  it('reports the growth of a cumulative text without comparing the joined text', () => {
+    const normalizer = new LineFeedNormalizer();
+    let previous = '';
+    const deltas: (string | undefined)[] = [];
+    for (const incoming of [
+      'Plan',
+      'Plan\n',
+      'Plan\n\nnext',
+      'Plan\n\nnext step',
+      'Plan\n\nX step',
+    ]) {
+      const merged = mergeThinkingDelta(previous, incoming, normalizer);
+      deltas.push(merged.delta);
+      previous = merged.text;
+    }
+    // A change in the middle is a new text, never taken for an extension.
+    expect(deltas).toEqual(['Plan', '\n', 'next', ' step', undefined]);
+    expect(previous).toBe('Plan\nX step');
   });
 });
 
@@ -111,9 +134,14 @@ describe('line feed normalisation of growing texts', () => {
     const full = 'a\r\n\n\nb\n\rc\n\n\r\n\r\r\nd\n';
     for (const step of [1, 2, 3, 5]) {
       const normalizer = new LineFeedNormalizer();
+      let last = '';
       for (let end = 0; end <= full.length; end += step) {
         const text = full.slice(0, end);
-        expect(normalizer.normalize(text)).toBe(text.replace(/\r?\n+/g, '\n'));
+        const result = normalizer.normalize(text);
+        expect(result).toBe(text.replace(/\r?\n+/g, '\n'));
+        // What it reports as added is exactly what was added ("a\r" then "a\r\n" adds nothing).
+        if (normalizer.delta !== undefined) expect(last + normalizer.delta).toBe(result);
+        last = result;
       }
       // A text that does not extend the last one starts afresh.
       expect(normalizer.normalize('x\n\ny')).toBe('x\ny');
@@ -180,6 +208,45 @@ describe('stream translation', () => {
       }
     }
     expect(open.size).toBe(0);
+  });
+
+  it('shows tool steps while the reply streams, each change as the whole list', () => {
+    const result = run([
+      status('working', [thought('Plan.')]),
+      status('working', [thought('Plan. More.')]),
+      status('working', [data({ id: 'call-1', name: 'search' })]),
+      status('working', [data({ id: 'call-1', name: 'search', response: 'ok' })]),
+      status('working', [thought('Next.')]),
+      artifact('Answer'),
+      status('completed'),
+    ]);
+    const shown = result.chunks.flatMap((chunk) =>
+      chunk.type === 'message-metadata' ? [chunk.messageMetadata?.a2a?.reasoningSteps] : [],
+    );
+    // Nothing before the first tool step (the reasoning parts show the thoughts), then one list
+    // per change, the tool step running until it is updated; the answer adds none.
+    expect(shown).toEqual([
+      [
+        { kind: 'text', text: 'Plan. More.' },
+        { kind: 'data', id: 'call-1', name: 'search' },
+      ],
+      [
+        { kind: 'text', text: 'Plan. More.' },
+        { kind: 'data', id: 'call-1', name: 'search', response: 'ok', isUpdated: true },
+      ],
+      [
+        { kind: 'text', text: 'Plan. More.' },
+        { kind: 'data', id: 'call-1', name: 'search', response: 'ok', isUpdated: true },
+        { kind: 'text', text: 'Next.' },
+      ],
+    ]);
+    const firstStepAt = result.chunks.findIndex((c) => c.type === 'message-metadata');
+    const answerAt = result.chunks.findIndex((c) => c.type === 'text-delta');
+    expect(firstStepAt).toBeLessThan(answerAt);
+    const off = run([status('working', [data({ id: 'x', name: 't' })]), status('completed')], {
+      reasoningEnabled: false,
+    });
+    expect(off.chunks.some((c) => c.type === 'message-metadata')).toBe(false);
   });
 
   it.each([

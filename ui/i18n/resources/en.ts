@@ -267,6 +267,7 @@ export const en: TextTable = {
   },
   agentCreationModal: {
     cancel: 'Cancel',
+    environments: 'Environments',
     fields: {
       required: 'Required',
       secret: 'Secret key',

@@ -270,6 +270,7 @@ export const ru = {
   },
   agentCreationModal: {
     cancel: 'Отмена',
+    environments: 'Переменные окружения',
     fields: {
       required: 'Обязательно',
       secret: 'Секретный ключ',

@@ -62,7 +62,8 @@ function moveFocus(event: KeyboardEvent<HTMLDivElement>): void {
 
 /**
  * A popover list of actions on a glass panel, anchored to its children. The focus moves to the
- * first item on open and back to the anchor on close; Escape and a press outside dismiss it.
+ * first item on open and back to the anchor on close; Escape and a press outside dismiss it. While
+ * it fades out after closing, it is inert: its items take neither the focus nor a choice.
  */
 export function Menu({
   open,
@@ -77,6 +78,8 @@ export function Menu({
   const { tokens } = useKitTheme();
 
   const choose = (item: MenuItem) => {
+    // A closing menu stays drawn while it fades out; its items no longer act.
+    if (!open) return;
     item.onSelect?.();
     onSelect?.(item.id);
     if (closeOnSelect) {
@@ -102,7 +105,7 @@ export function Menu({
       }}
       onKeyDown={moveFocus}
     >
-      <ScrollArea style={{ maxHeight: 250, padding: 4, boxSizing: 'border-box' }}>
+      <ScrollArea inert={!open} style={{ maxHeight: 250, padding: 4, boxSizing: 'border-box' }}>
         {items.map((item) => (
           <MenuRow
             key={item.id}

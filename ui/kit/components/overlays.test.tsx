@@ -59,6 +59,40 @@ describe('Menu', () => {
     await vi.waitFor(() => expect(screen.queryByRole('menu')).toBeNull());
   });
 
+  it('should take no choice on a closing menu that is still drawn', () => {
+    // The menu's computed animation changes on close, so it stays drawn as a leaving menu does.
+    let animation = 'zentrova-ui-drop-in';
+    const computed = window.getComputedStyle.bind(window);
+    const style = vi.spyOn(window, 'getComputedStyle').mockImplementation((element) =>
+      element.getAttribute('role') === 'menu'
+        ? ({
+            display: 'block',
+            get animationName() {
+              return animation;
+            },
+          } as CSSStyleDeclaration)
+        : computed(element),
+    );
+    const chosen = vi.fn();
+    const menu = (open: boolean) => (
+      <Menu open={open} items={[{ id: 'a', label: 'A', onSelect: chosen }]} onSelect={chosen}>
+        <button type="button">anchor</button>
+      </Menu>
+    );
+    try {
+      const view = render(menu(true));
+      animation = 'zentrova-ui-fade-out';
+      view.rerender(menu(false));
+      const item = screen.getByRole('menuitem', { name: 'A' });
+      expect(item.closest('[inert]')).not.toBeNull();
+      fireEvent.click(item);
+      fireEvent.keyDown(item, { key: 'Enter' });
+      expect(chosen).not.toHaveBeenCalled();
+    } finally {
+      style.mockRestore();
+    }
+  });
+
   it('should draw a line above a divider item', () => {
     render(
       <MenuHarness
