@@ -6,8 +6,8 @@ import { NEAR_END_PX } from './useChatScroll';
 
 /** Rows this far above or below the visible part of the column count as near. */
 const NEAR_PX = 1200;
-/** Markdown blocks are drawn a step at a time, about this many characters a step. */
-const STEP_CHARS = 1200;
+/** Markdown blocks are drawn a step at a time, about this many characters (one block or so) a step. */
+const STEP_CHARS = 400;
 
 /** Every block of every text drawn as markdown. */
 export const ALL_BLOCKS = Number.POSITIVE_INFINITY;
