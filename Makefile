@@ -33,7 +33,7 @@ lint: setup
 	npx prettier --check "ui/**/*.{ts,tsx}" "localplatform/**/*.ts" "tests/e2e/**/*.ts"
 	git ls-files 'host/*.cpp' 'host/*.h' | xargs clang-format-14 --dry-run --Werror
 	cmake -S host -B $(BUILD)/host >/dev/null
-	# clang-tidy reports its warnings without failing yet: they become errors once the last are fixed.
+	# Every clang-tidy warning is an error (WarningsAsErrors in .clang-tidy).
 	git ls-files 'host/src/*.cpp' | xargs -P $(JOBS) -n 8 clang-tidy-14 -p $(BUILD)/host --quiet
 
 format: setup

@@ -9,6 +9,9 @@ import { createAppServices } from './shell/app-services';
 import { markDocument } from './shell/document';
 import './shell/global.css';
 
+// The start-up script and every module it imports have been evaluated (start-up measurements read
+// the mark; the start-up sequence's own marks follow, see shell/startup.ts).
+performance.mark('zentrova:script-evaluated');
 // Before the first render: the texts and the document's own attributes.
 initLocalization();
 // The composition root: decides host or browser once and builds every service of the page.

@@ -18,13 +18,11 @@
  *
  *   node --import tsx bench/chat-render/chat-render.ts [runs]
  */
-import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import react from '@vitejs/plugin-react';
 import type { Page } from 'playwright-core';
-import { build } from 'vite';
 import { launchChromium } from '../../tests/e2e/lib/chromium';
 import { printRow } from '../lib/rows';
+import { buildBenchPage } from '../lib/bench-page';
 import { serveBuiltPage } from '../lib/static-server';
 import type { ChatMode, StreamMode, StreamResult } from './page';
 
@@ -158,15 +156,7 @@ async function openingChats(page: Page): Promise<void> {
 }
 
 async function main(): Promise<void> {
-  await build({
-    root: here,
-    base: '/',
-    logLevel: 'warn',
-    configFile: false,
-    plugins: [react()],
-    define: { __ZENTROVA_PROFILE__: JSON.stringify('local') },
-    build: { outDir, emptyOutDir: true, rollupOptions: { input: join(here, 'page.html') } },
-  });
+  await buildBenchPage(here, outDir, 'chat render benchmark');
   const server = await serveBuiltPage(outDir);
   const browser = await launchChromium();
   try {

@@ -9,10 +9,7 @@
  *
  * Figures only; nothing here passes or fails on a time. Run with `make bench`.
  */
-import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import react from '@vitejs/plugin-react';
-import { build } from 'vite';
 import { englishDateLocale } from '../../ui/i18n';
 import {
   buildResultRows,
@@ -22,6 +19,7 @@ import {
 import { launchChromium } from '../../tests/e2e/lib/chromium';
 import { generateSessions } from './generate';
 import { printRow } from '../lib/rows';
+import { buildBenchPage } from '../lib/bench-page';
 import { serveBuiltPage } from '../lib/static-server';
 
 const COUNT = Number(process.argv[2] ?? 10_000);
@@ -96,15 +94,7 @@ function keystrokes(): void {
 }
 
 async function inBrowser(): Promise<void> {
-  await build({
-    root: here,
-    base: '/',
-    logLevel: 'warn',
-    configFile: false,
-    plugins: [react()],
-    define: { __ZENTROVA_PROFILE__: JSON.stringify('local') },
-    build: { outDir, emptyOutDir: true, rollupOptions: { input: join(here, 'page.html') } },
-  });
+  await buildBenchPage(here, outDir, 'chat search benchmark');
   const server = await serveBuiltPage(outDir);
   const browser = await launchChromium();
   try {

@@ -1,6 +1,7 @@
 // libFuzzer target for what the loopback receiver does with bytes from the network: the UTF-8
-// check and the request-line decision, plus the redirect URI validation and the URL parser (whose
-// output must read back unchanged and hold only what a host or port may hold).
+// check and the request-line decision, plus the redirect URI validation, the URL parser (whose
+// output must read back unchanged and hold only what a host or port may hold) and its UTF-8
+// helpers.
 // The first input byte picks the expected path; the rest is the line.
 
 #include <cstddef>
@@ -83,6 +84,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           again.value().port == u.port && again.value().path == u.path &&
           again.value().query == u.query);
   }
-  (void)url::trim_unicode_whitespace(line);
+  // The UTF-8 helpers agree with each other: valid text decodes code point by code point to its
+  // end; the trimmed text is a piece of the line that neither starts nor ends with white space.
+  if (url::is_valid_utf8(line)) {
+    size_t pos = 0;
+    while (pos < line.size()) check(url::decode_utf8(line, pos).has_value());
+    check(pos == line.size());
+    std::string_view trimmed = url::trim_unicode_whitespace(line);
+    check(trimmed.data() >= line.data() &&
+          trimmed.data() + trimmed.size() <= line.data() + line.size());
+    check(url::is_valid_utf8(trimmed));
+    if (!trimmed.empty()) {
+      size_t first = 0;
+      check(!url::is_unicode_whitespace(*url::decode_utf8(trimmed, first)));
+    }
+  } else {
+    (void)url::trim_unicode_whitespace(line);
+  }
   return 0;
 }

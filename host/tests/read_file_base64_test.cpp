@@ -12,7 +12,7 @@
 #include "bridge/base64.h"
 #include "bridge/command.h"
 #include "bridge/own_commands.h"
-#include "components/picked_files.h"
+#include "bridge/picked_files.h"
 
 namespace zentrova::bridge {
 namespace {
@@ -24,7 +24,7 @@ class ReadFileBase64Test : public testing::Test {
   void SetUp() override {
     folder_ = fs::temp_directory_path() / ("read-file-test-" + std::to_string(::getpid()));
     fs::create_directories(folder_);
-    picked_ = std::make_shared<components::PickedFiles>(folder_ / "picked.json");
+    picked_ = std::make_shared<PickedFiles>(folder_ / "picked.json");
     ASSERT_TRUE(register_own_commands(registry_, {.picked_files = picked_}).ok());
   }
   void TearDown() override { fs::remove_all(folder_); }
@@ -51,7 +51,7 @@ class ReadFileBase64Test : public testing::Test {
 
   CommandRegistry registry_;
   fs::path folder_;
-  std::shared_ptr<components::PickedFiles> picked_;
+  std::shared_ptr<PickedFiles> picked_;
 };
 
 TEST_F(ReadFileBase64Test, EncodesWholeFilesWithPadding) {
@@ -136,7 +136,7 @@ TEST_F(ReadFileBase64Test, ReadsOnlyPickedRegularFilesUpToTheLimit) {
 
 TEST_F(ReadFileBase64Test, PickedFilesAreRememberedAcrossRestarts) {
   const std::string path = write("kept.txt", "foo");
-  components::PickedFiles restarted(folder_ / "picked.json");
+  PickedFiles restarted(folder_ / "picked.json");
   auto checked = restarted.check(path);
   ASSERT_TRUE(checked.ok()) << checked.error();
   EXPECT_EQ(checked.value(), path);

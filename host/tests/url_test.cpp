@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
 namespace zentrova::url {
 namespace {
 
@@ -220,6 +224,48 @@ TEST(UrlParser, SurroundingSpaceAndInnerTabsAndNewlinesAreDropped) {
       ok("ht\ttp://local\nhost:88\r77/c\tb", "localhost", 8877, "/cb"),
   };
   for (const Case& c : cases) check(c, "http");
+}
+
+TEST(Utf8Helpers, WellFormedTextAndItsEdges) {
+  using namespace std::string_view_literals;
+  const std::pair<std::string_view, bool> cases[] = {
+      {"", true},
+      {"a\0b"sv, true},                    // NUL is a code point like any other
+      {"\x7F\xC2\x80", true},              // last one-byte, first two-byte code point
+      {"\xC1\xBF", false},                 // overlong form of U+007F
+      {"\xE0\x9F\xBF", false},             // overlong form of U+07FF
+      {"\xED\x9F\xBF\xEE\x80\x80", true},  // U+D7FF and U+E000, beside the surrogates
+      {"\xED\xA0\x80", false},             // a surrogate (U+D800)
+      {"\xF4\x8F\xBF\xBF", true},          // U+10FFFF
+      {"\xF4\x90\x80\x80", false},         // U+110000
+      {"\xE2\x82", false},                 // cut off by the end
+      {"\xE2\x82\0"sv, false},             // cut off by a NUL
+      {"\x80", false},                     // a lone continuation byte
+  };
+  for (const auto& [text, valid] : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(text)));
+    EXPECT_EQ(is_valid_utf8(text), valid);
+    size_t pos = 0;
+    bool decoded = true;
+    while (decoded && pos < text.size()) decoded = decode_utf8(text, pos).has_value();
+    EXPECT_EQ(decoded && pos == text.size(), valid);
+  }
+}
+
+TEST(Utf8Helpers, WhiteSpaceIsTheUnicodePropertyAtBothEnds) {
+  for (char32_t c : {U'\t', U'\v', U' ', U'\u0085', U'\u00A0', U'\u2028', U'\u3000'})
+    EXPECT_TRUE(is_unicode_whitespace(c)) << static_cast<uint32_t>(c);
+  // Zero-width space and the Mongolian vowel separator look blank but are not white space.
+  for (char32_t c : {U'a', U'\0', U'\u200B', U'\u180E', U'\uFEFF'})
+    EXPECT_FALSE(is_unicode_whitespace(c)) << static_cast<uint32_t>(c);
+
+  const std::pair<std::string_view, std::string_view> trims[] = {
+      {"\xC2\x85\xE3\x80\x80x y\x0B\xC2\xA0", "x y"},
+      {" \xE3\x80\x80 ", ""},
+      {" x\xE3\x80", "x\xE3\x80"},  // a code point cut off at the end stops the trim there
+      {"\xFF x ", "\xFF x"},        // so does a malformed byte at the start
+  };
+  for (const auto& [text, trimmed] : trims) EXPECT_EQ(trim_unicode_whitespace(text), trimmed);
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 //   zentrova-screenshot --when splash|main <file.png>    wait (up to 60 s) until the app's splash
 //                                                        or main window is mapped, let it paint,
 //                                                        then capture
+//   zentrova-screenshot --when splash-shown <file.png>   the splash as it first appears: one
+//                                                        capture 300 ms after it is mapped
+//
+// A file name ending in ".bmp" is written as a BMP (easy to read in a test), any other as a PNG.
 //
 // Windows are recognised without a window manager: the splash by its splash-screen type, the main
 // window by its title and its normal type.
@@ -92,8 +96,10 @@ int main(int argc, char** argv) {
     which = argv[2];
     file = argv[3];
   }
-  if (file == nullptr || (!which.empty() && which != "splash" && which != "main")) {
-    std::fprintf(stderr, "usage: zentrova-screenshot [--when splash|main] <file.png>\n");
+  if (file == nullptr ||
+      (!which.empty() && which != "splash" && which != "splash-shown" && which != "main")) {
+    std::fprintf(stderr,
+                 "usage: zentrova-screenshot [--when splash|splash-shown|main] <file.png>\n");
     return 2;
   }
   if (gtk_init_check(nullptr, nullptr) == FALSE) {
@@ -111,15 +117,19 @@ int main(int argc, char** argv) {
   } else {
     Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!window_mapped(display, which)) {
+    const std::string window = which == "splash-shown" ? "splash" : which;
+    while (!window_mapped(display, window)) {
       if (std::chrono::steady_clock::now() > deadline) {
         std::fprintf(stderr, "zentrova-screenshot: no %s window appeared within 60 s\n",
-                     which.c_str());
+                     window.c_str());
         return 1;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (which == "main") {
+    if (which == "splash-shown") {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // its first frame
+      image = capture();
+    } else if (which == "main") {
       std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // let the page paint
       image = capture();
     } else {
@@ -140,7 +150,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   GError* failure = nullptr;
-  const gboolean saved = gdk_pixbuf_save(image, file, "png", &failure, nullptr);
+  const gboolean saved = gdk_pixbuf_save(
+      image, file, g_str_has_suffix(file, ".bmp") ? "bmp" : "png", &failure, nullptr);
   g_object_unref(image);
   if (saved == FALSE) {
     std::fprintf(stderr, "zentrova-screenshot: cannot write %s: %s\n", file, failure->message);

@@ -10,6 +10,7 @@ import { connect, type AddressInfo } from 'node:net';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startHost, type HostSession } from './lib/host';
+import { pageHttpRead } from './lib/page-http';
 
 const IDENTIFIER = 'com.miravel.zentrova';
 
@@ -46,20 +47,10 @@ function startServer(): Promise<{ server: Server; base: string; connections: () 
 }
 
 /** Fetches through the host's HTTP facility in the page and reads the whole body as text. */
-const pageFetch = `
-  const [request, done] = arguments;
-  const host = window.__ZENTROVA_HOST__;
-  const requestId = 'e2e-' + Math.random();
-  (async () => {
-    const head = await host.invoke('http.fetch', { requestId, ...request });
-    let text = '';
-    for (;;) {
-      const chunk = await host.invoke('http.read_body', { requestId });
-      if (chunk.done) break;
-      text += atob(chunk.data);
-    }
-    return { ...head, text };
-  })().then((value) => done({ ok: true, value }), (e) => done({ ok: false, error: e.message }));`;
+const pageFetch = pageHttpRead({
+  onChunk: `state.text = (state.text ?? '') + bytes;`,
+  result: `({ ...head, text: state.text ?? '' })`,
+});
 
 describe('host facilities from a page', () => {
   let host: HostSession;

@@ -4,13 +4,46 @@
  * decides when the UI is ready (the not-found page has no script of its own).
  */
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { after, describe, it } from 'node:test';
-import { runHostProcess, startHost, type HostSession } from './lib/host';
+import { readBmp } from './lib/bmp';
+import {
+  HOST_BINARY,
+  runHostProcess,
+  SCREENSHOT_DIR,
+  startHost,
+  type HostSession,
+} from './lib/host';
 
 const visible = `return document.visibilityState === 'visible';`;
+
+/**
+ * Arguments the channel cannot carry (a function, a symbol, a DOM node) reject at once instead of
+ * leaving the promise pending, and the bridge still answers afterwards.
+ */
+async function expectUncloneableArgumentsRejected(host: HostSession): Promise<void> {
+  const uncloneable = await host.executeAsync<string[]>(`
+    const done = arguments[arguments.length - 1];
+    (async () => {
+      const results = [];
+      for (const args of [{ f: () => 1 }, { s: Symbol('x') }, { node: document.body }]) {
+        try {
+          await window.__ZENTROVA_HOST__.invoke('app.info', args);
+          results.push('resolved');
+        } catch (e) {
+          results.push(e.message);
+        }
+      }
+      return results;
+    })().then(done);`);
+  assert.equal(uncloneable.length, 3);
+  for (const text of uncloneable)
+    assert.match(text, /^The arguments of app.info cannot be sent to the host: /);
+  assert.deepEqual(await host.invoke('haptic_feedback'), { ok: true, value: null });
+}
 
 describe('desktop host', () => {
   let host: HostSession | undefined;
@@ -27,6 +60,42 @@ describe('desktop host', () => {
     await host.waitFor(visible, 20_000);
     assert.equal(await host.text('h1'), '404');
     await host.screenshot('host-main-after-app-ready');
+    await host.stop();
+    host = undefined;
+  });
+
+  it('shows the splash look in its window from the first frame, before the page has drawn', async () => {
+    // The capture waits for the splash window and takes the screen 300 ms after it is mapped: on
+    // a busy machine the splash page has not drawn by then, and the window must not show the
+    // theme's empty background instead.
+    mkdirSync(SCREENSHOT_DIR, { recursive: true });
+    const shot = join(SCREENSHOT_DIR, 'host-splash-shown.bmp');
+    rmSync(shot, { force: true });
+    const capture = spawn(join(dirname(HOST_BINARY), 'tools/zentrova-screenshot'), [
+      '--when',
+      'splash-shown',
+      shot,
+    ]);
+    const captured = new Promise<number | null>((done) => capture.on('exit', done));
+    host = await startHost({ args: ['--main-page=404.html', '--splash-fallback-ms=600000'] });
+    assert.equal(await captured, 0);
+    // The splash is the only window on the screen (the main one stays hidden).
+    const screen = readBmp(shot);
+    let themeBackground = 0;
+    let white = 0;
+    let accent = 0;
+    for (let y = 0; y < screen.height; y += 2) {
+      for (let x = 0; x < screen.width; x += 2) {
+        const [r, g, b] = screen.rgb(x, y);
+        if (r === 246 && g === 245 && b === 244) themeBackground += 1;
+        if (r === 255 && g === 255 && b === 255) white += 1;
+        if (g > 150 && r < 120 && b < 200) accent += 1;
+      }
+    }
+    assert.equal(themeBackground, 0, 'the splash window shows the empty theme background');
+    // 400 × 400 sampled every other pixel is 40,000 samples; the logo and the ring take the rest.
+    assert.ok(white > 25_000, `only ${white} white samples in the splash`);
+    assert.ok(accent > 100, `only ${accent} samples of the logo's green`);
     await host.stop();
     host = undefined;
   });
@@ -101,25 +170,7 @@ describe('desktop host', () => {
     } finally {
       rmSync(folder, { recursive: true, force: true });
     }
-    // Arguments the channel cannot carry reject at once instead of leaving the promise pending.
-    const uncloneable = await host.executeAsync<string[]>(`
-      const done = arguments[arguments.length - 1];
-      (async () => {
-        const results = [];
-        for (const args of [{ f: () => 1 }, { s: Symbol('x') }, { node: document.body }]) {
-          try {
-            await window.__ZENTROVA_HOST__.invoke('app.info', args);
-            results.push('resolved');
-          } catch (e) {
-            results.push(e.message);
-          }
-        }
-        return results;
-      })().then(done);`);
-    assert.equal(uncloneable.length, 3);
-    for (const text of uncloneable)
-      assert.match(text, /^The arguments of app.info cannot be sent to the host: /);
-    assert.deepEqual(await host.invoke('haptic_feedback'), { ok: true, value: null });
+    await expectUncloneableArgumentsRejected(host);
     // The bridge object cannot be replaced by page code.
     assert.equal(
       await host.execute<boolean>(
@@ -140,25 +191,7 @@ describe('desktop host', () => {
       error: 'Command app_ready not allowed by ACL',
     });
     await host.switchTo(windowed.main);
-    // Arguments the channel cannot carry reject at once instead of leaving the promise pending.
-    const uncloneable = await host.executeAsync<string[]>(`
-      const done = arguments[arguments.length - 1];
-      (async () => {
-        const results = [];
-        for (const args of [{ f: () => 1 }, { s: Symbol('x') }, { node: document.body }]) {
-          try {
-            await window.__ZENTROVA_HOST__.invoke('app.info', args);
-            results.push('resolved');
-          } catch (e) {
-            results.push(e.message);
-          }
-        }
-        return results;
-      })().then(done);`);
-    assert.equal(uncloneable.length, 3);
-    for (const text of uncloneable)
-      assert.match(text, /^The arguments of app.info cannot be sent to the host: /);
-    assert.deepEqual(await host.invoke('haptic_feedback'), { ok: true, value: null });
+    await expectUncloneableArgumentsRejected(host);
     await host.stop();
     host = undefined;
   });

@@ -9,6 +9,7 @@ import { createServer, type Server } from 'node:http';
 import { connect, type AddressInfo } from 'node:net';
 import { after, before, describe, it } from 'node:test';
 import { startHost, type HostSession } from './lib/host';
+import { pageHttpRead } from './lib/page-http';
 
 const MiB = 1024 * 1024;
 
@@ -62,27 +63,16 @@ function startServer(): Promise<{ server: Server; base: string }> {
 }
 
 /** Reads a whole body through the bridge and checks every byte; pauses between reads when asked. */
-const readWhole = `
-  const [url, pauseMs, done] = arguments;
-  const host = window.__ZENTROVA_HOST__;
-  const requestId = 'big-' + Math.random();
-  (async () => {
-    await host.invoke('http.fetch', { requestId, url });
-    let length = 0;
-    let wrong = -1;
-    for (;;) {
-      const chunk = await host.invoke('http.read_body', { requestId });
-      if (chunk.done) break;
-      const bytes = atob(chunk.data);
-      for (let i = 0; i < bytes.length; i++) {
-        const at = length + i;
-        if (wrong < 0 && bytes.charCodeAt(i) !== (at * 7 + Math.floor(at / 1000)) % 251) wrong = at;
-      }
-      length += bytes.length;
-      if (pauseMs > 0) await new Promise((r) => setTimeout(r, pauseMs));
-    }
-    return { length, wrong };
-  })().then((value) => done({ ok: true, value }), (e) => done({ ok: false, error: e.message }));`;
+const readWhole = pageHttpRead({
+  onChunk: `
+    if (state.wrong === undefined) state.wrong = -1;
+    for (let i = 0; i < bytes.length; i++) {
+      const at = offset + i;
+      if (state.wrong < 0 && bytes.charCodeAt(i) !== (at * 7 + Math.floor(at / 1000)) % 251)
+        state.wrong = at;
+    }`,
+  result: `({ length, wrong: state.wrong ?? -1 })`,
+});
 
 describe('host under a hostile page', () => {
   let host: HostSession;
@@ -113,7 +103,7 @@ describe('host under a hostile page', () => {
         ok: boolean;
         value?: { length: number; wrong: number };
         error?: string;
-      }>(readWhole, `${remote.base}/stream/${size}`, pauseMs);
+      }>(readWhole, { url: `${remote.base}/stream/${size}` }, pauseMs);
       console.log(`body of ${size} bytes, ${pauseMs} ms between reads: ${Date.now() - started} ms`);
       assert.equal(result.ok, true, result.error);
       assert.deepEqual(result.value, { length: size, wrong: -1 });

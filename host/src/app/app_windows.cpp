@@ -1,36 +1,16 @@
 #include "app/app_windows.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
-
 #include <utility>
 
 #include "app/crash_recovery.h"
+#include "app/embedded_image.h"
 #include "app/navigation_policy.h"
+#include "app/splash_underlay.h"
 #include "common/gobject_ptr.h"
 #include "platform/linux/native_handles.h"
-#include "resources/asset_server.h"
-#include "resources/embedded_assets.h"
 
 namespace zentrova::app {
 namespace {
-
-// The application icon, drawn from the embedded SVG so the window icon and the installed icon
-// are the same artwork.
-GObjectPtr<GdkPixbuf> app_icon() {
-  resources::AssetServer server(resources::embedded_catalog(), "");
-  const resources::EmbeddedAsset* asset = server.resolve("/desktop-app-icon.svg");
-  if (asset == nullptr || asset->path != "/desktop-app-icon.svg") return nullptr;
-  Result<resources::ServedAsset> svg = server.serve("/desktop-app-icon.svg");
-  if (!svg) return nullptr;
-  auto loader = adopt(gdk_pixbuf_loader_new());
-  const std::string& bytes = *svg.value().body;
-  if (gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes.data()),
-                              bytes.size(), nullptr) == FALSE ||
-      gdk_pixbuf_loader_close(loader.get(), nullptr) == FALSE) {
-    return nullptr;
-  }
-  return retain(gdk_pixbuf_loader_get_pixbuf(loader.get()));
-}
 
 gboolean on_web_view_close(WebKitWebView* view, gpointer /*data*/) {
   // window.close() in the page, or WebKitWebDriver ending its session.
@@ -81,7 +61,8 @@ WebKitWebView* AppWindows::create(const config::WindowConfig& row) {
     geometry.min_height = row.min_size->height;
     gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
   }
-  if (auto icon = app_icon()) gtk_window_set_icon(window, icon.get());
+  // The window icon and the installed icon are the same artwork.
+  if (auto icon = embedded_image("/desktop-app-icon.svg")) gtk_window_set_icon(window, icon.get());
   // The window shadow is drawn by the window manager on X11 and Wayland; the host has nothing to
   // switch.
 
@@ -110,6 +91,16 @@ WebKitWebView* AppWindows::create(const config::WindowConfig& row) {
       const GdkRGBA clear{0, 0, 0, 0};
       webkit_web_view_set_background_color(view, &clear);
     }
+  }
+  // An opaque splash shows the page's look before its first frame; a transparent one shows
+  // nothing until then, which needs no cover.
+  if (row.label == config::kSplashWindow &&
+      gtk_widget_get_visual(GTK_WIDGET(window)) == gdk_screen_get_system_visual(screen)) {
+    paint_splash_underlay(window);
+    // The web view draws its own background before the page's first frame; a clear one lets the
+    // underlay show through until the page (whose background is opaque) has drawn.
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view, &clear);
   }
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, options_.automation ? TRUE : FALSE);

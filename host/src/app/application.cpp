@@ -18,9 +18,9 @@
 #include "bridge/dispatcher.h"
 #include "bridge/own_commands.h"
 #include "bridge/page_bridge.h"
+#include "bridge/picked_files.h"
 #include "common/main_thread.h"
 #include "components/host_services.h"
-#include "components/picked_files.h"
 #include "components/register.h"
 #include "platform/files.h"
 #include "platform/single_instance.h"
@@ -130,8 +130,7 @@ int run_application(int argc, char** argv) {
                     .on_main_closed = [] { gtk_main_quit(); }});
 
   // Commands, in the facilities' order; the deep-link handler and the own commands follow.
-  auto picked_files =
-      std::make_shared<components::PickedFiles>(data_dir / components::kPickedFilesRecord);
+  auto picked_files = std::make_shared<bridge::PickedFiles>(data_dir / bridge::kPickedFilesRecord);
   components::HostServices services{.events = page_bridge,
                                     .config = config,
                                     .windows = *windows,

@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "bridge/base64.h"
+#include "common/background_queue.h"
 #include "common/main_thread.h"
-#include "components/background.h"
 #include "config/permissions.h"
 #include "loopback/receiver.h"
-#include "platform/file.h"
+#include "platform/files.h"
 
 namespace zentrova::bridge {
 
@@ -33,7 +33,7 @@ Result<void> register_own_commands(CommandRegistry& registry, OwnCommandHooks ho
   Command read_file{.name = "read_file_base64",
                     .permission = grant,
                     .args = {{.key = "path", .type = ArgType::kString}}};
-  auto reader = std::make_shared<components::BackgroundQueue>();
+  auto reader = std::make_shared<BackgroundQueue>();
   read_file.handler = [picked = hooks.picked_files, reader](const Json& args, const CommandContext&,
                                                             Reply reply) {
     if (!picked) return reply(Error{"Access denied: no file was chosen in the file dialog"});

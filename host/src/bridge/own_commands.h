@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "bridge/command.h"
+#include "bridge/picked_files.h"
 #include "common/result.h"
-#include "components/picked_files.h"
 
 namespace zentrova::bridge {
 
@@ -19,7 +19,7 @@ struct OwnCommandHooks {
   /// Receives the loopback receiver's events; must outlive every receiver.
   EventEmitter* events = nullptr;
   /// The files the user picked: read_file_base64 reads only these. Absent: nothing can be read.
-  std::shared_ptr<components::PickedFiles> picked_files;
+  std::shared_ptr<PickedFiles> picked_files;
 };
 
 /// The largest file read_file_base64 reads: what an agent can be sent as an attachment, with room.

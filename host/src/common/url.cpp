@@ -370,50 +370,38 @@ bool is_special_scheme(std::string_view scheme) {
 }
 
 std::optional<char32_t> decode_utf8(std::string_view text, size_t& pos) {
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char lead = byte(pos);
-  size_t length = 0;
-  char32_t value = 0;
-  char32_t minimum = 0;
-  if (lead < 0x80) {
+  // GLib refuses U+0000 (its strings end there); here a NUL byte is a code point like any other.
+  if (text[pos] == '\0') {
     ++pos;
-    return lead;
+    return U'\0';
   }
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, value = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, value = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, value = lead & 0x07, minimum = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (pos + length > text.size()) return std::nullopt;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(pos + i) & 0xC0) != 0x80) return std::nullopt;
-    value = (value << 6) | (byte(pos + i) & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-    return std::nullopt;
-  pos += length;
-  return value;
+  const gchar* at = text.data() + pos;
+  gunichar c = g_utf8_get_char_validated(at, static_cast<gssize>(text.size() - pos));
+  // (gunichar)-1 is a malformed sequence, (gunichar)-2 one cut off by the end of the text.
+  if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) return std::nullopt;
+  pos += g_utf8_skip[static_cast<unsigned char>(*at)];
+  return c;
 }
 
 bool is_valid_utf8(std::string_view text) {
-  size_t pos = 0;
-  while (pos < text.size())
-    if (!decode_utf8(text, pos)) return false;
-  return true;
+  // GLib's check stops at a NUL byte, so each piece between NULs is checked on its own.
+  size_t start = 0;
+  while (true) {
+    size_t nul = text.find('\0', start);
+    std::string_view piece = text.substr(start, nul - start);
+    if (!g_utf8_validate_len(piece.data(), piece.size(), nullptr)) return false;
+    if (nul == std::string_view::npos) return true;
+    start = nul + 1;
+  }
 }
 
 bool is_unicode_whitespace(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
+  // GLib's space test covers the separators (Zs, Zl, Zp) and tab, line feed, form feed and
+  // carriage return; White_Space adds the vertical tab and the next-line control.
+  return c == U'\v' || c == 0x85 || g_unichar_isspace(c);
 }
 
 std::string_view trim_unicode_whitespace(std::string_view text) {
-  // Leading: decode forward while the code points are white space.
   size_t begin = 0;
   while (begin < text.size()) {
     size_t next = begin;
@@ -421,15 +409,15 @@ std::string_view trim_unicode_whitespace(std::string_view text) {
     if (!c || !is_unicode_whitespace(*c)) break;
     begin = next;
   }
-  // Trailing: step back over continuation bytes to the start of each code point.
+  // Trailing: step back to the start of each code point; a malformed one ends the trim.
   size_t end = text.size();
   while (end > begin) {
-    size_t start = end - 1;
-    while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    size_t probe = start;
+    const gchar* start = g_utf8_find_prev_char(text.data() + begin, text.data() + end);
+    size_t at = start ? static_cast<size_t>(start - text.data()) : begin;
+    size_t probe = at;
     auto c = decode_utf8(text, probe);
     if (!c || probe != end || !is_unicode_whitespace(*c)) break;
-    end = start;
+    end = at;
   }
   return text.substr(begin, end - begin);
 }

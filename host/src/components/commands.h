@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "bridge/command.h"
+#include "common/background_queue.h"
 #include "common/result.h"
-#include "components/background.h"
 #include "components/host_services.h"
 #include "components/protection.h"
 #include "components/store.h"

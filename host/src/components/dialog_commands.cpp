@@ -19,7 +19,7 @@ using bridge::Reply;
 
 // The user's choice in the open dialog is what read_file_base64 and the opener may use later.
 void answer_file_dialog(const std::vector<std::string>& paths, bool save, bool multiple,
-                        const std::shared_ptr<PickedFiles>& picked, const Reply& reply) {
+                        const std::shared_ptr<bridge::PickedFiles>& picked, const Reply& reply) {
   if (paths.empty()) return reply(Json(nullptr));
   if (!save && picked) picked->remember(paths);
   reply(multiple ? Json(paths) : Json(paths.front()));

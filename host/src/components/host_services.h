@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bridge/command.h"
-#include "components/picked_files.h"
+#include "bridge/picked_files.h"
 #include "config/app_config.h"
 #include "platform/window_directory.h"
 
@@ -28,7 +28,7 @@ struct HostServices {
   /// True when started with --automation (end-to-end tests under WebKitWebDriver).
   bool automation = false;
   /// The files the user picked in the open dialog; the opener opens only these local paths.
-  std::shared_ptr<PickedFiles> picked_files;
+  std::shared_ptr<bridge::PickedFiles> picked_files;
   /// Test hook, set only under --automation: the open dialog answers with these paths at once
   /// instead of showing itself, as if the user had picked them.
   std::vector<std::string> open_dialog_answer;

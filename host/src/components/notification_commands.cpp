@@ -67,7 +67,8 @@ Result<void> add_notification_commands(bridge::CommandRegistry& registry,
                                 {.key = "body", .type = bridge::ArgType::kString},
                                 {.key = "path", .type = bridge::ArgType::kString}},
                        .handler = {}};
-  show.handler = [notifier](const Json& args, const bridge::CommandContext&, bridge::Reply reply) {
+  show.handler = [notifier = std::move(notifier)](const Json& args, const bridge::CommandContext&,
+                                                  const bridge::Reply& reply) {
     auto notification = parse_notification(args);
     if (!notification) return reply(Error{notification.error()});
     if (auto shown = notifier->show(notification.value()); !shown)

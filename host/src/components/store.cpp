@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include "components/picked_files.h"
+#include "bridge/picked_files.h"
 #include "platform/files.h"
 
 namespace zentrova::components {
@@ -167,7 +167,7 @@ Result<void> check_store_name(std::string_view name) {
   if (name.empty()) return refuse("it is empty");
   if (name == "." || name == "..") return refuse("it must be a file name");
   // The host keeps files of its own beside the stores: a page must not overwrite or remove them.
-  if (platform::is_temporary_name(name) || is_reserved_data_file(name))
+  if (platform::is_temporary_name(name) || bridge::is_reserved_data_file(name))
     return refuse("the name is kept for the host's own files");
   if (name.size() > 255) return refuse("it is longer than 255 bytes");
   for (unsigned char c : name) {

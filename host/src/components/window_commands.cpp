@@ -41,7 +41,7 @@ Result<void> add_window_commands(bridge::CommandRegistry& registry, const HostSe
   // Every command acts on the sender's own window; a closed window answers with an error.
   auto on_window = [windows](std::function<Json(NativeWindow*, const Json&)> action) {
     return [windows, action = std::move(action)](const Json& args, const CommandContext& context,
-                                                 Reply reply) {
+                                                 const Reply& reply) {
       NativeWindow* window = windows->window(context.window_label);
       if (!window) return reply(Error{"The window " + context.window_label + " is closed"});
       reply(action(window, args));

@@ -26,7 +26,11 @@ struct Receiver {
   ReceiverOptions options;
 };
 
-std::atomic<size_t> running{0};
+// How many receivers are running, for running_receivers().
+std::atomic<size_t>& running() {
+  static std::atomic<size_t> count{0};
+  return count;
+}
 
 // Uncounts the receiver on every way out of run().
 class EndMark {
@@ -36,7 +40,7 @@ class EndMark {
   EndMark& operator=(const EndMark&) = delete;
   EndMark(EndMark&&) = delete;
   EndMark& operator=(EndMark&&) = delete;
-  ~EndMark() { --running; }
+  ~EndMark() { --running(); }
 };
 
 void run(Receiver started) {
@@ -113,7 +117,7 @@ Result<std::thread> start_receiver(std::string_view redirect_uri, EmitFunction e
   Receiver receiver{std::move(listener).value(), std::move(target).value(), std::move(emit),
                     std::move(options)};
   try {
-    ++running;
+    ++running();
     return std::thread(run, std::move(receiver));
   } catch (const std::system_error&) {
     (void)std::fputs("failed to spawn thread\n", stderr);  // aborting either way
@@ -133,7 +137,7 @@ Result<void> begin_loopback(std::string_view redirect_uri, EmitFunction emit,
 }
 
 size_t running_receivers() {
-  return running.load();
+  return running().load();
 }
 
 void LoopbackReceivers::stop_and_join(Running& receiver) {

@@ -7,6 +7,7 @@
 #include <libsoup/soup.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <deque>
@@ -82,25 +83,28 @@ Result<void> check_http_scope(std::string_view url) {
 
 struct HttpClient::Engine {
   struct Transfer {
+    // The word-sized and larger members first and the small ones last, so no padding sits
+    // between them.
     Engine* engine = nullptr;
     std::string id;
     HttpRequest request;
     CURL* easy = nullptr;
-    bool in_multi = false;
     curl_slist* header_list = nullptr;
-    char error_text[CURL_ERROR_SIZE] = {};
     std::function<void(Result<HttpResponseHead>)> on_head;
-    bool following = true;
-    // The response being received (reset at every new status line: redirects, 100 Continue).
-    int status = 0;
+    // The response being received: status line and headers are reset at every new status line
+    // (redirects, 100 Continue).
     std::string status_text;
     HeaderList headers;
-    bool head_sent = false;
     std::string buffer;
-    bool finished = false;
     std::optional<std::string> failure;
-    bool paused = false;
     std::function<void(Result<BodyChunk>)> pending_read;
+    std::array<char, CURL_ERROR_SIZE> error_text{};
+    int status = 0;
+    bool in_multi = false;
+    bool following = true;
+    bool head_sent = false;
+    bool finished = false;
+    bool paused = false;
     // Set once the caller has heard the end (done, failure or cancellation): reaped next round.
     bool dead = false;
   };
@@ -129,10 +133,14 @@ struct HttpClient::Engine {
     }
   }
 
-  explicit Engine(Post post_fn) : post(std::move(post_fn)) {
+  // libcurl's global set-up runs once, before the first handle of the process.
+  static CURLM* new_multi() {
     static std::once_flag global_init;
     std::call_once(global_init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi = curl_multi_init();
+    return curl_multi_init();
+  }
+
+  explicit Engine(Post post_fn) : post(std::move(post_fn)), multi(new_multi()) {
     worker = std::thread([this] { run(); });
   }
   Engine(const Engine&) = delete;
@@ -225,13 +233,13 @@ struct HttpClient::Engine {
     t.in_multi = true;
   }
 
-  void configure(Transfer& t) {
+  static void configure(Transfer& t) {
     CURL* e = t.easy;
     const HttpRequest& r = t.request;
     curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error_text);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error_text.data());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
@@ -260,7 +268,10 @@ struct HttpClient::Engine {
     bool has_content_type = false;
     for (const auto& [name, value] : r.headers) {
       if (lower(name) == "content-type") has_content_type = true;
-      std::string line = value.empty() ? name + ";" : name + ": " + value;
+      // "Name;" sends a header with an empty value; "Name:" alone would remove it.
+      std::string line = name;
+      line += value.empty() ? ";" : ": ";
+      line += value;
       t.header_list = curl_slist_append(t.header_list, line.c_str());
     }
     // curl would add a form content type to bodies and wait for "100 Continue"; the page asked for
@@ -321,14 +332,15 @@ struct HttpClient::Engine {
 
   // ---- progress (worker thread, also inside curl callbacks) ----
 
-  void collect_finished() {
+  void collect_finished() const {
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
       if (message->msg != CURLMSG_DONE) continue;
       Transfer* t = nullptr;
       curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &t);
       if (!t) continue;
-      CURLcode code = message->data.result;
+      // For CURLMSG_DONE, libcurl sets the result member of the message's union.
+      CURLcode code = message->data.result;  // NOLINT(cppcoreguidelines-pro-type-union-access)
       curl_multi_remove_handle(multi, t->easy);
       t->in_multi = false;
       if (code == CURLE_OK) {
@@ -336,14 +348,14 @@ struct HttpClient::Engine {
         send_head(*t);
         serve_read(*t);
       } else {
-        std::string detail = t->error_text[0] ? t->error_text : curl_easy_strerror(code);
+        std::string detail = t->error_text[0] ? t->error_text.data() : curl_easy_strerror(code);
         fail(*t, "HTTP request to " + t->request.url + " failed: " + detail);
       }
     }
   }
 
   // A failure before the head fails the fetch; after it, the (next) body read.
-  void fail(Transfer& t, const std::string& text) {
+  void fail(Transfer& t, const std::string& text) const {
     t.failure = text;
     t.finished = true;
     if (!t.head_sent) {

@@ -1,8 +1,11 @@
 #pragma once
 
-// Whole-file reads and crash-safe writes for the host facilities that keep files (the key-value
-// store, the fallback key file). One implementation per platform (src/platform/<os>/files.cpp).
+// Local files through the operating system: whole-file reads and crash-safe writes for the host
+// facilities that keep files (the key-value store, the fallback key file), and bounded reads of
+// files the page may read, with the system's own error texts. One implementation per platform
+// (src/platform/<os>/files.cpp, read_file.cpp).
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,6 +22,14 @@ enum class FileAccess {
 
 /// The whole content of `path`, or nullopt when the file does not exist.
 Result<std::optional<std::string>> read_whole_file(const std::filesystem::path& path);
+
+/// The whole content of the regular file at `path` (relative paths resolve against the working
+/// directory), at most `max_bytes` long. Never blocks on a special file: anything but a regular
+/// file (folder, pipe, device, socket) is refused at once with a text that says so, and a file
+/// larger than `max_bytes` (also one that grows past it while read) with a text that names the
+/// limit. Other failures give the system's text for the failed call, for example "No such file
+/// or directory (os error 2)".
+Result<std::string> read_whole_file(const std::string& path, size_t max_bytes);
 
 /// Replaces `path` with `bytes` so that a crash at any moment leaves either the old or the new
 /// content, never a mix: a temporary file beside it is written and flushed to disk, then renamed

@@ -49,7 +49,7 @@ AssetServer::AssetServer(AssetCatalog catalog, std::string base_csp)
 const EmbeddedAsset* AssetServer::resolve(std::string_view request_path) const {
   std::string path(request_path.empty() ? "/" : request_path);
   if (!path.starts_with('/')) path.insert(0, 1, '/');
-  const std::string candidates[] = {
+  const std::array<std::string, 4> candidates{
       path,
       path + ".html",
       path.ends_with('/') ? path + "index.html" : path + "/index.html",
@@ -83,7 +83,7 @@ Result<std::shared_ptr<const std::string>> AssetServer::decode(const EmbeddedAss
   return std::shared_ptr<const std::string>(std::move(body));
 }
 
-Result<ServedAsset> AssetServer::serve(std::string_view request_path) {
+Result<ServedAsset> AssetServer::serve(std::string_view request_path) const {
   const EmbeddedAsset* asset = resolve(request_path);
   if (asset == nullptr) {
     return error("no embedded resource answers " + std::string(request_path) +

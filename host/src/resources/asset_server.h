@@ -42,7 +42,7 @@ class AssetServer {
   [[nodiscard]] std::string csp_for(const EmbeddedAsset& page) const;
 
   /// Resolves and decompresses. Thread-safe.
-  Result<ServedAsset> serve(std::string_view request_path);
+  [[nodiscard]] Result<ServedAsset> serve(std::string_view request_path) const;
 
  private:
   static Result<std::shared_ptr<const std::string>> decode(const EmbeddedAsset& asset);

@@ -4,18 +4,20 @@
 
 #include <fcntl.h>
 #include <glib.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <utility>
+#include <vector>
 
 #include "platform/linux/posix.h"
 
@@ -24,16 +26,19 @@ namespace {
 
 // Creates `folder` and its parents with mode 0700 (existing folders are left as they are).
 Result<void> make_folders(const std::filesystem::path& folder) {
-  if (folder.empty()) return {};
+  // The missing folders from `folder` up to the first one that exists, made from the top down.
+  std::vector<std::filesystem::path> missing;
   std::error_code code;
-  if (std::filesystem::is_directory(folder, code)) return {};
-  auto parent = folder.parent_path();
-  if (parent != folder) {
-    auto made = make_folders(parent);
-    if (!made) return made;
+  for (auto at = folder; !at.empty() && !std::filesystem::is_directory(at, code);
+       at = at.parent_path()) {
+    missing.push_back(at);
+    if (at.parent_path() == at) break;
   }
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-    return error("cannot create the folder " + folder.string() + ": " + os_error_text(errno));
+  std::reverse(missing.begin(), missing.end());
+  for (const auto& made : missing) {
+    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
+      return error("cannot create the folder " + made.string() + ": " + os_error_text(errno));
+  }
   return {};
 }
 
@@ -46,13 +51,13 @@ Result<std::optional<std::string>> read_whole_file(const std::filesystem::path& 
     return error("cannot read " + path.string() + ": " + os_error_text(errno));
   }
   std::string content;
-  char buffer[65536];
+  std::array<char, 65536> buffer{};
   while (true) {
-    ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return error("cannot read " + path.string() + ": " + os_error_text(errno));
     if (got == 0) break;
-    content.append(buffer, static_cast<size_t>(got));
+    content.append(buffer.data(), static_cast<size_t>(got));
   }
   return std::optional<std::string>(std::move(content));
 }
@@ -153,11 +158,11 @@ Result<std::filesystem::path> move_aside(const std::filesystem::path& path,
   std::time_t now = std::time(nullptr);
   std::tm utc{};
   ::gmtime_r(&now, &utc);
-  char stamp[32];
-  (void)std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);  // 17 bytes always fit
+  std::array<char, 32> stamp{};
+  (void)std::strftime(stamp.data(), stamp.size(), "%Y%m%dT%H%M%SZ", &utc);  // 17 bytes always fit
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::filesystem::path aside = path;
-    aside += "." + std::string(label) + "-" + stamp;
+    aside += "." + std::string(label) + "-" + stamp.data();
     if (attempt > 0) aside += "-" + std::to_string(attempt);
     struct stat info {};
     if (::lstat(aside.c_str(), &info) == 0) continue;

@@ -80,7 +80,7 @@ Result<std::string> Connection::read_line(std::chrono::milliseconds limit, size_
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + limit;
   std::string line;
-  char buffer[8192];
+  std::array<char, 8192> buffer{};
   while (true) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return error("read timed out");
@@ -90,17 +90,18 @@ Result<std::string> Connection::read_line(std::chrono::milliseconds limit, size_
     if (waited == Waited::kTimedOut) continue;  // the deadline is checked above
     // Peek first so that nothing after the line feed is consumed; the rest of the request is
     // never read.
-    ssize_t got = ::recv(fd_of(handle_), buffer, sizeof buffer, MSG_PEEK);
+    ssize_t got = ::recv(fd_of(handle_), buffer.data(), buffer.size(), MSG_PEEK);
     if (got < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       return error(os_error_text(errno));
     }
     if (got == 0) return line;  // end of stream: what was read is the line
-    auto* newline = static_cast<char*>(std::memchr(buffer, '\n', static_cast<size_t>(got)));
-    size_t take = newline ? static_cast<size_t>(newline - buffer) + 1 : static_cast<size_t>(got);
-    ssize_t consumed = ::recv(fd_of(handle_), buffer, take, 0);
+    auto* newline = static_cast<char*>(std::memchr(buffer.data(), '\n', static_cast<size_t>(got)));
+    size_t take =
+        newline ? static_cast<size_t>(newline - buffer.data()) + 1 : static_cast<size_t>(got);
+    ssize_t consumed = ::recv(fd_of(handle_), buffer.data(), take, 0);
     if (consumed <= 0) return error(consumed == 0 ? "connection closed" : os_error_text(errno));
-    line.append(buffer, static_cast<size_t>(consumed));
+    line.append(buffer.data(), static_cast<size_t>(consumed));
     if (newline && static_cast<size_t>(consumed) == take) return line;
     if (line.size() > max_bytes) return error("request line too long");
   }
@@ -120,7 +121,7 @@ void Connection::finish(std::chrono::milliseconds limit, GCancellable* stop) con
   ::shutdown(fd_of(handle_), SHUT_WR);
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + limit;
-  char buffer[8192];
+  std::array<char, 8192> buffer{};
   size_t discarded = 0;
   while (discarded < size_t{1024} * 1024) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -128,7 +129,7 @@ void Connection::finish(std::chrono::milliseconds limit, GCancellable* stop) con
     const Waited waited = wait_readable(fd_of(handle_), stop, left.count());
     if (waited == Waited::kTimedOut) continue;
     if (waited != Waited::kReady) return;
-    ssize_t got = ::recv(fd_of(handle_), buffer, sizeof buffer, 0);
+    ssize_t got = ::recv(fd_of(handle_), buffer.data(), buffer.size(), 0);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return;
     discarded += static_cast<size_t>(got);

@@ -4,6 +4,7 @@
 
 #include <gio/gio.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 
@@ -83,10 +84,10 @@ void reveal_item(const std::string& path, OpenDone done) {
   std::string folder_uri = folder ? folder.value() : uri.value();
   g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   if (!bus) return open_with_default(folder_uri, path, std::move(done));
-  const char* uris[] = {uri.value().c_str(), nullptr};
+  const std::array<const char*, 2> uris{uri.value().c_str(), nullptr};
   g_dbus_connection_call(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                          "org.freedesktop.FileManager1", "ShowItems",
-                         g_variant_new("(^ass)", uris, ""), nullptr,
+                         g_variant_new("(^ass)", uris.data(), ""), nullptr,
                          G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, on_revealed,
                          new RevealRun{path, folder_uri, std::move(done)});
 }

@@ -82,10 +82,10 @@ class SecretServiceKeyStore final : public KeyStore {
                         std::chrono::milliseconds answer_time)
       : schema_name_(std::move(schema_name)),
         purpose_(std::move(purpose)),
-        answer_time_(answer_time) {
-    schema_ = secret_schema_new(schema_name_.c_str(), SECRET_SCHEMA_NONE, "purpose",
-                                SECRET_SCHEMA_ATTRIBUTE_STRING, nullptr);
-  }
+        answer_time_(answer_time),
+        // Made from schema_name_, which is declared (so initialised) before it.
+        schema_(secret_schema_new(schema_name_.c_str(), SECRET_SCHEMA_NONE, "purpose",
+                                  SECRET_SCHEMA_ATTRIBUTE_STRING, nullptr)) {}
   SecretServiceKeyStore(const SecretServiceKeyStore&) = delete;
   SecretServiceKeyStore& operator=(const SecretServiceKeyStore&) = delete;
   SecretServiceKeyStore(SecretServiceKeyStore&&) = delete;
@@ -165,7 +165,7 @@ class SecretServiceKeyStore final : public KeyStore {
   std::string schema_name_;
   std::string purpose_;
   std::chrono::milliseconds answer_time_;
-  SecretSchema* schema_ = nullptr;
+  SecretSchema* schema_;
 };
 
 class KeyFileStore final : public KeyStore {

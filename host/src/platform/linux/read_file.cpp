@@ -2,9 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 
-#include "platform/file.h"
+#include "platform/files.h"
 #include "platform/linux/posix.h"
 
 namespace zentrova::platform {
@@ -16,7 +17,7 @@ Error os_error(int code) {
 }
 
 std::string megabytes(size_t bytes) {
-  return std::to_string(bytes / (1024 * 1024)) + " MiB";
+  return std::to_string(bytes / (size_t{1024} * 1024)) + " MiB";
 }
 
 Error too_large(const std::string& path, size_t max_bytes) {
@@ -38,16 +39,16 @@ Result<std::string> read_whole_file(const std::string& path, size_t max_bytes) {
   if (static_cast<unsigned long long>(info.st_size) > max_bytes) return too_large(path, max_bytes);
   std::string content;
   content.reserve(static_cast<size_t>(info.st_size));
-  char chunk[64 * 1024];
+  std::array<char, size_t{64} * 1024> chunk{};
   while (true) {
-    const ssize_t n = ::read(file.get(), chunk, sizeof chunk);
+    const ssize_t n = ::read(file.get(), chunk.data(), chunk.size());
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       return os_error(errno);
     }
     if (content.size() + static_cast<size_t>(n) > max_bytes) return too_large(path, max_bytes);
-    content.append(chunk, static_cast<size_t>(n));
+    content.append(chunk.data(), static_cast<size_t>(n));
   }
   return content;
 }

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -119,8 +120,8 @@ void put_u32(std::string& out, uint32_t value) {
 }
 
 bool read_u32(int fd, uint32_t& value, Clock::time_point deadline) {
-  unsigned char bytes[4];
-  if (!read_all(fd, bytes, 4, deadline)) return false;
+  std::array<unsigned char, 4> bytes{};
+  if (!read_all(fd, bytes.data(), bytes.size(), deadline)) return false;
   value =
       bytes[0] | (bytes[1] << 8U) | (bytes[2] << 16U) | (static_cast<uint32_t>(bytes[3]) << 24U);
   return true;
@@ -152,10 +153,11 @@ Result<std::string> encode(const Launch& launch) {
 Result<Launch> decode(int fd, Clock::time_point deadline) {
   const Error late = error("the message did not arrive whole within " +
                            std::to_string(kMessageDeadline.count()) + " s");
-  char magic[4];
+  std::array<char, 4> magic{};
   uint32_t count = 0;
-  if (!read_all(fd, magic, 4, deadline)) return late;
-  if (std::string_view(magic, 4) != kMagic) return error("it is not a message of a later start");
+  if (!read_all(fd, magic.data(), magic.size(), deadline)) return late;
+  if (std::string_view(magic.data(), magic.size()) != kMagic)
+    return error("it is not a message of a later start");
   if (!read_u32(fd, count, deadline)) return late;
   if (count == 0 || count > kMaxItems) {
     return error("it announces " + std::to_string(count) + " items (the limit is " +
@@ -195,9 +197,10 @@ bool forward(const std::string& socket_path, const std::string& message,
       .tv_sec = static_cast<time_t>(std::max<long>(left.count(), 1) / 1000000),
       .tv_usec = static_cast<suseconds_t>(std::max<long>(left.count(), 1) % 1000000)};
   ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-  char answer[2];
+  std::array<char, 2> answer{};
   return write_all(fd.get(), message.data(), message.size()) &&
-         read_all(fd.get(), answer, 2, deadline) && std::string_view(answer, 2) == "OK";
+         read_all(fd.get(), answer.data(), answer.size(), deadline) &&
+         std::string_view(answer.data(), answer.size()) == "OK";
 }
 
 // What the primary shares with its reader threads; they find it gone once the primary ends.

@@ -1,4 +1,4 @@
-#include "components/picked_files.h"
+#include "bridge/picked_files.h"
 
 #include <glib.h>
 
@@ -7,7 +7,7 @@
 
 #include "platform/files.h"
 
-namespace zentrova::components {
+namespace zentrova::bridge {
 
 Result<std::string> normalise_local_path(std::string_view path) {
   if (path.empty()) return error("The path is empty");
@@ -82,4 +82,4 @@ void PickedFiles::save() const {
   if (!written) g_warning("picked files: %s", written.error().c_str());
 }
 
-}  // namespace zentrova::components
+}  // namespace zentrova::bridge

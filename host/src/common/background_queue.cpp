@@ -1,6 +1,6 @@
-#include "components/background.h"
+#include "common/background_queue.h"
 
-namespace zentrova::components {
+namespace zentrova {
 
 BackgroundQueue::BackgroundQueue()
     : worker_([this] {
@@ -33,4 +33,4 @@ void BackgroundQueue::submit(std::function<void()> job) {
   wake_.notify_all();
 }
 
-}  // namespace zentrova::components
+}  // namespace zentrova

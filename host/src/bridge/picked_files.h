@@ -15,7 +15,7 @@
 
 #include "common/result.h"
 
-namespace zentrova::components {
+namespace zentrova::bridge {
 
 /// The host's own files in the data folder beside the stores; no store may take these names.
 inline constexpr std::string_view kPickedFilesRecord = ".picked-files.json";
@@ -50,4 +50,4 @@ class PickedFiles {
 /// (which would silently cut the path at the system call).
 Result<std::string> normalise_local_path(std::string_view path);
 
-}  // namespace zentrova::components
+}  // namespace zentrova::bridge

@@ -1,7 +1,8 @@
 #pragma once
 
-// One worker thread for facility work that may block (fsync of the store file, Secret Service
-// calls over D-Bus), so the main thread never waits on it. Jobs run in submission order.
+// One worker thread for work that may block (fsync of a store file, Secret Service calls over
+// D-Bus, reading a file for the page), so the main thread never waits on it. Jobs run in
+// submission order.
 
 #include <condition_variable>
 #include <deque>
@@ -9,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-namespace zentrova::components {
+namespace zentrova {
 
 class BackgroundQueue {
  public:
@@ -31,4 +32,4 @@ class BackgroundQueue {
   std::thread worker_;
 };
 
-}  // namespace zentrova::components
+}  // namespace zentrova

@@ -1,0 +1,120 @@
+#include "app/splash_underlay.h"
+
+#include <algorithm>
+#include <numbers>
+#include <utility>
+
+#include "app/embedded_image.h"
+#include "common/gobject_ptr.h"
+
+namespace zentrova::app {
+namespace {
+
+// The values of resources/splash.html, so the page's first frame replaces the underlay without
+// a visible change.
+struct Palette {
+  GdkRGBA background;
+  GdkRGBA ring;
+};
+constexpr Palette kLight{.background = {1, 1, 1, 1}, .ring = {0, 0, 0, 0.1}};
+constexpr Palette kDark{.background = {44 / 255.0, 44 / 255.0, 46 / 255.0, 1},
+                        .ring = {1, 1, 1, 0.12}};
+constexpr GdkRGBA kAccent{38 / 255.0, 208 / 255.0, 124 / 255.0, 1};
+constexpr double kRingSize = 24;
+constexpr double kRingWidth = 2.5;
+constexpr double kGap = 24;
+constexpr double kLogoWidthShare = 0.6;
+constexpr double kLogoMaxWidth = 360;
+constexpr double kLogoHeightShare = 0.4;
+
+// The page follows the colour scheme WebKit derives from the GTK settings.
+bool prefers_dark(GtkWidget* widget) {
+  GtkSettings* settings = gtk_widget_get_settings(widget);
+  gboolean prefer_dark = FALSE;
+  g_autofree gchar* theme = nullptr;
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",
+               &theme, nullptr);
+  return prefer_dark != FALSE || (theme != nullptr && (g_str_has_suffix(theme, "-dark") ||
+                                                       g_str_has_suffix(theme, ":dark")));
+}
+
+// The artwork and its copy at the size last drawn (the splash window keeps one size).
+struct Logo {
+  GObjectPtr<GdkPixbuf> artwork;
+  GObjectPtr<GdkPixbuf> scaled;
+
+  GdkPixbuf* at_size(int width, int height) {
+    if (!scaled || gdk_pixbuf_get_width(scaled.get()) != width ||
+        gdk_pixbuf_get_height(scaled.get()) != height) {
+      scaled = adopt(gdk_pixbuf_scale_simple(artwork.get(), width, height, GDK_INTERP_BILINEAR));
+    }
+    return scaled.get();
+  }
+};
+
+void set_colour(cairo_t* cr, const GdkRGBA& colour) {
+  cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
+}
+
+gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
+  auto* logo = static_cast<Logo*>(data);
+  const Palette& palette = prefers_dark(widget) ? kDark : kLight;
+  const double width = gtk_widget_get_allocated_width(widget);
+  const double height = gtk_widget_get_allocated_height(widget);
+  set_colour(cr, palette.background);
+  cairo_paint(cr);
+
+  // Logo: min(60% of the width, 360 px) wide, at most 40% of the height, its ratio kept; logo,
+  // gap and ring centred as one column.
+  double logo_width = 0;
+  double logo_height = 0;
+  if (logo != nullptr) {
+    const double ratio = static_cast<double>(gdk_pixbuf_get_height(logo->artwork.get())) /
+                         gdk_pixbuf_get_width(logo->artwork.get());
+    logo_width = std::min(width * kLogoWidthShare, kLogoMaxWidth);
+    logo_height = logo_width * ratio;
+    if (logo_height > height * kLogoHeightShare) {
+      logo_height = height * kLogoHeightShare;
+      logo_width = logo_height / ratio;
+    }
+  }
+  const double column = (logo != nullptr ? logo_height + kGap : 0) + kRingSize;
+  double top = (height - column) / 2;
+  if (logo != nullptr) {
+    if (GdkPixbuf* scaled =
+            logo->at_size(static_cast<int>(logo_width), static_cast<int>(logo_height))) {
+      gdk_cairo_set_source_pixbuf(cr, scaled, (width - logo_width) / 2, top);
+      cairo_paint(cr);
+    }
+    top += logo_height + kGap;
+  }
+
+  // The loader ring at rest: its track and the accent quarter on top.
+  const double radius = (kRingSize - kRingWidth) / 2;
+  const double centre_x = width / 2;
+  const double centre_y = top + kRingSize / 2;
+  cairo_set_line_width(cr, kRingWidth);
+  set_colour(cr, palette.ring);
+  cairo_arc(cr, centre_x, centre_y, radius, 0, 2 * std::numbers::pi);
+  cairo_stroke(cr);
+  set_colour(cr, kAccent);
+  cairo_arc(cr, centre_x, centre_y, radius, -0.75 * std::numbers::pi, -0.25 * std::numbers::pi);
+  cairo_stroke(cr);
+  return FALSE;  // the children (the web view) draw on top
+}
+
+}  // namespace
+
+void paint_splash_underlay(GtkWindow* window) {
+  // An app-paintable window leaves its background to the draw handler, which runs before the
+  // window draws its children.
+  gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
+  GObjectPtr<GdkPixbuf> artwork = embedded_image("/desktop-splash.svg");
+  Logo* logo = artwork ? new Logo{.artwork = std::move(artwork), .scaled = nullptr} : nullptr;
+  g_signal_connect_data(
+      window, "draw", G_CALLBACK(on_draw), logo,
+      [](gpointer data, GClosure* /*closure*/) { delete static_cast<Logo*>(data); },
+      GConnectFlags{});
+}
+
+}  // namespace zentrova::app
