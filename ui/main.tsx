@@ -7,15 +7,19 @@ import './kit/font';
 import { App } from './shell/App';
 import { createAppServices } from './shell/app-services';
 import { markDocument } from './shell/document';
+import { beginStartupReads } from './shell/startup-reads';
 import './shell/global.css';
 
 // The start-up script and every module it imports have been evaluated (start-up measurements read
 // the mark; the start-up sequence's own marks follow, see shell/startup.ts).
 performance.mark('zentrova:script-evaluated');
-// Before the first render: the texts and the document's own attributes.
-initLocalization();
 // The composition root: decides host or browser once and builds every service of the page.
 const services = createAppServices();
+// First of all, the stored settings are asked for, so their answers arrive while the interface is
+// drawn; the start-up sequence takes them after the first render (see shell/startup-reads.ts).
+beginStartupReads(services);
+// Before the first render: the texts and the document's own attributes.
+initLocalization();
 markDocument(services.inDesktopHost);
 // Elements marked data-desktop-drag-region="true" move the window on a primary-button press.
 installDragRegions();

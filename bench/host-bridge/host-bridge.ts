@@ -2,7 +2,8 @@
  * The page-to-host bridge in the real host, against baselines measured in the same page:
  *   - round trip: 10,000 calls of a command that answers at once (`haptic_feedback`), one after
  *     the other, p50 and p99 (of batches of 20 calls: the page clock moves in 1 ms steps);
- *     baseline: the same number of round trips over a MessageChannel.
+ *     baseline: the same number of round trips over a MessageChannel. For the breakdown, also the
+ *     same calls posted to the message handler directly (without the page script's `invoke`).
  *   - `read_file_base64` of a 20 MB file the file dialog handed over: the time until the page has
  *     the text, and the longest gap of a 0 ms timer ticking meanwhile (the page's responsiveness);
  *     baseline: the page encoding the same amount itself with FileReader.readAsDataURL.
@@ -32,14 +33,20 @@ interface Timings {
 // Runs in the page: sequential round trips. The page clock moves in 1 ms steps, so the calls are
 // timed in batches of BATCH and each batch gives the mean of its calls (0.05 ms resolution).
 const ROUND_TRIPS = `
-  const [calls, batch, viaHost, done] = arguments;
+  const [calls, batch, via, done] = arguments;
   const channel = new MessageChannel();
   channel.port2.onmessage = (event) => channel.port2.postMessage(event.data);
   const overChannel = () => new Promise((answer) => {
     channel.port1.onmessage = answer;
     channel.port1.postMessage(0);
   });
-  const call = viaHost ? () => window.__ZENTROVA_HOST__.invoke('haptic_feedback', {}) : overChannel;
+  const handler = window.webkit.messageHandlers.zentrova;
+  const ways = {
+    host: () => window.__ZENTROVA_HOST__.invoke('haptic_feedback', {}),
+    handler: () => handler.postMessage({ cmd: 'haptic_feedback', args: {} }),
+    channel: overChannel,
+  };
+  const call = ways[via];
   (async () => {
     for (let i = 0; i < 200; i++) await call();
     const batches = Math.floor(calls / batch);
@@ -103,21 +110,23 @@ async function main(): Promise<void> {
     const picked = await host.invoke('dialog.open', {});
     if (!picked.ok) throw new Error(`The file dialog did not hand over the file: ${picked.error}`);
 
-    const trips = async (viaHost: boolean) => {
+    const trips = async (via: 'host' | 'handler' | 'channel') => {
       const result = await host.executeAsync<Timings & { error?: string }>(
         ROUND_TRIPS,
         CALLS,
         BATCH,
-        viaHost,
+        via,
       );
       if (result.error) throw new Error(`Round trips failed in the page: ${result.error}`);
       return result;
     };
-    const bridge = await trips(true);
-    const channel = await trips(false);
+    const bridge = await trips('host');
+    const handler = await trips('handler');
+    const channel = await trips('channel');
     console.log(
       `bridge round trip, ${CALLS} calls: p50 ${bridge.p50.toFixed(3)} ms, p99 ${bridge.p99.toFixed(3)} ms ` +
-        `(MessageChannel: p50 ${channel.p50.toFixed(3)} ms, p99 ${channel.p99.toFixed(3)} ms; ` +
+        `(posted to the message handler without invoke: p50 ${handler.p50.toFixed(3)} ms, p99 ${handler.p99.toFixed(3)} ms; ` +
+        `MessageChannel: p50 ${channel.p50.toFixed(3)} ms, p99 ${channel.p99.toFixed(3)} ms; ` +
         `percentiles of ${CALLS / BATCH} batches of ${BATCH} calls)`,
     );
     printRow({

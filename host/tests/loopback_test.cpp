@@ -246,12 +246,20 @@ TEST(LoopbackReceiver, ReturnWithoutResultEndsTheWaitWithItsPage) {
   EXPECT_TRUE(test::port_is_free(s.port));
 }
 
+// Receivers of earlier tests end just after their event goes out; counts taken before they have
+// gone would drop under a test's feet. Waits (bounded) for them, then gives the count to start
+// from.
+size_t receivers_after_earlier_ones_end() {
+  for (int i = 0; i < 250 && running_receivers() != 0; ++i) std::this_thread::sleep_for(20ms);
+  return running_receivers();
+}
+
 // Hundreds of sign-in attempts from one window leave one receiver, not hundreds of listening
 // threads; a replaced receiver ends without an event, even while a client holds it mid-read, and
 // its thread is gone and its port free when the next attempt has begun. Another window's receiver
 // is left alone.
 TEST(LoopbackReceivers, ANewAttemptOfAWindowReplacesItsEarlierReceiver) {
-  const size_t before = running_receivers();
+  const size_t before = receivers_after_earlier_ones_end();
   LoopbackReceivers receivers;
   auto events = std::make_shared<EventRecorder>();
   auto emit = [events](std::string_view e, const nlohmann::json& p) { events->record(e, p); };
@@ -292,7 +300,7 @@ TEST(LoopbackReceivers, ANewAttemptOfAWindowReplacesItsEarlierReceiver) {
 // end() returns, also while a client holds the receiver mid-read or mid-close. Ending again, or
 // for a window without a receiver, changes nothing; the last owner ends what is left.
 TEST(LoopbackReceivers, EndStopsTheWindowsReceiverAtOnce) {
-  const size_t before = running_receivers();
+  const size_t before = receivers_after_earlier_ones_end();
   auto events = std::make_shared<EventRecorder>();
   auto emit = [events](std::string_view e, const nlohmann::json& p) { events->record(e, p); };
   auto uri = [](int port) { return "http://127.0.0.1:" + std::to_string(port) + "/callback"; };

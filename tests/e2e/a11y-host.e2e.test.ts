@@ -1,94 +1,18 @@
 /**
- * The accessibility engine axe-core over the screens in the real desktop host: the catalog with
- * the sidebar beside it, the connection dialog, and the chat search dialog, in both themes. A
- * finding of critical or serious impact fails; every finding is printed.
- *
- * Colour contrast is printed but does not fail: the secondary label colour, the brand green on its
- * pale fill and white on the brand green fall under 4.5:1 by the design tokens themselves, which
- * is a decision about the palette, not about a screen.
+ * The accessibility engine axe-core over the catalog with the sidebar beside it, the connection
+ * dialog with its errors and the chat search dialog, in the real desktop host and both themes. A
+ * finding of critical or serious impact fails, colour contrast included; every finding is printed.
  */
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { after, before, describe, it } from 'node:test';
-import { DesktopUser } from './lib/desktop-user';
-import type { HostSession } from './lib/host';
-import { startPlatform, type PlatformProcess } from './lib/platform';
+import { describe, it } from 'node:test';
+import { audit, clickText, inBothThemes, settle, WAIT_MS, type Finding } from './lib/axe';
 
-const WAIT_MS = 60_000;
-const AXE_SOURCE = readFileSync(
-  createRequire(import.meta.url).resolve('axe-core/axe.min.js'),
-  'utf8',
-);
-
-interface Finding {
-  id: string;
-  impact: string | null;
-  help: string;
-  targets: string[];
-}
-
-let platform: PlatformProcess | undefined;
-let user: DesktopUser | undefined;
-
-before(async () => {
-  user = new DesktopUser('a11y');
-  platform = await startPlatform();
-});
-
-after(async () => {
-  await user?.dispose();
-  await platform?.stop();
-});
-
-/** Runs axe-core over the whole page and answers its findings (the engine is loaded once). */
-async function audit(session: HostSession, where: string): Promise<Finding[]> {
-  await session.execute(`if (!window.axe) { ${AXE_SOURCE} } return true;`);
-  const findings = await session.executeAsync<Finding[]>(`
-    const done = arguments[arguments.length - 1];
-    window.axe.run(document, { resultTypes: ['violations'] }).then(
-      (result) => done(result.violations.map((v) => ({
-        id: v.id, impact: v.impact, help: v.help,
-        targets: v.nodes.slice(0, 3).map((node) => String(node.target)),
-      }))),
-      (error) => done([{ id: 'axe-error', impact: 'critical', help: String(error), targets: [] }]),
-    );`);
-  for (const finding of findings) {
-    console.log(
-      `axe ${where}: ${finding.impact} ${finding.id} (${finding.help}) at ${finding.targets.join(' | ')}`,
-    );
-  }
-  if (findings.length === 0) console.log(`axe ${where}: no findings`);
-  return findings.filter(
-    (finding) =>
-      (finding.impact === 'critical' || finding.impact === 'serious') &&
-      finding.id !== 'color-contrast',
-  );
-}
-
-const clickText = (session: HostSession, selector: string, text: string) =>
-  session.waitFor(
-    `const target = [...document.querySelectorAll(${JSON.stringify(selector)})]
-       .find((el) => el.textContent.trim() === ${JSON.stringify(text)});
-     if (!target) return false;
-     target.click();
-     return true;`,
-    WAIT_MS,
-  );
-
-describe('accessibility of the catalog, the sidebar and the dialogs in the desktop host', () => {
-  for (const theme of ['light', 'dark']) {
-    it(`has no critical or serious finding in the ${theme} theme`, async () => {
-      await user!.stop();
-      if (theme === 'dark')
-        user!.writeStore({ ...user!.readStore(), '@zentrova/theme-preference': 'dark' });
-      const session = await user!.start();
-      if (theme === 'light') await user!.signIn(session);
-      await session.waitFor(
-        `return document.body.getAttribute('data-theme') === '${theme}' && document.querySelectorAll('[data-testid="catalog-card"]').length > 0;`,
-        WAIT_MS,
-      );
+describe('accessibility of the catalog and its dialogs in the desktop host', () => {
+  inBothThemes('a11y', (theme, host) => {
+    it('has no critical or serious finding on the catalog, its dialog and the chat search', async () => {
+      const session = host();
       const serious: Finding[] = [];
+      await settle();
       serious.push(...(await audit(session, `${theme} catalog and sidebar`)));
 
       await clickText(session, '[data-testid="catalog-screen"] [role="radio"]', 'Витрина агентов');
@@ -102,6 +26,7 @@ describe('accessibility of the catalog, the sidebar and the dialogs in the deskt
         `return document.querySelectorAll('[data-testid="connection-dialog"] [role="alert"]').length > 0;`,
         WAIT_MS,
       );
+      await settle();
       serious.push(...(await audit(session, `${theme} connection dialog with errors`)));
       await clickText(session, '[data-testid="connection-dialog"] button', 'Отмена');
       await session.waitFor(
@@ -116,8 +41,9 @@ describe('accessibility of the catalog, the sidebar and the dialogs in the deskt
         `return document.querySelectorAll('[data-testid="chat-search-dialog"] [data-href]').length > 0;`,
         WAIT_MS,
       );
+      await settle();
       serious.push(...(await audit(session, `${theme} chat search`)));
       assert.deepEqual(serious, []);
     });
-  }
+  });
 });

@@ -5,7 +5,8 @@
  */
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { randomBytes } from 'node:crypto';
+import { mkdirSync, mkdtempSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, describe, it } from 'node:test';
@@ -178,6 +179,52 @@ describe('desktop host', () => {
       ),
       true,
     );
+    await host.stop();
+    host = undefined;
+  });
+
+  it('answers long file reads whole, up to the size limit', async () => {
+    const folder = mkdtempSync(join(tmpdir(), 'zentrova-e2e-long-'));
+    const picked = join(folder, 'long.bin');
+    host = await startHost({
+      args: [
+        '--main-page=404.html',
+        '--splash-fallback-ms=600000',
+        `--open-dialog-answer=${picked}`,
+      ],
+    });
+    await host.waitFor(`return document.readyState === 'complete';`);
+    try {
+      writeFileSync(picked, '');
+      assert.deepEqual(await host.invoke('dialog.open', {}), { ok: true, value: picked });
+      // 49,149 bytes give 65,532 Base64 characters, just under 64 KiB: answered as JSON text;
+      // 49,152 bytes give exactly 64 KiB: answered as a string value. The page sees the same.
+      for (const bytes of [49_149, 49_152, 3 * 1024 * 1024 + 1]) {
+        const content = randomBytes(bytes);
+        writeFileSync(picked, content);
+        const read = await host.invoke('read_file_base64', { path: picked });
+        assert.deepEqual(read, { ok: true, value: content.toString('base64') }, `${bytes} bytes`);
+      }
+      // The largest file that may be read still arrives whole; one byte more is refused.
+      const limit = 50 * 1024 * 1024;
+      writeFileSync(picked, '');
+      truncateSync(picked, limit);
+      const largest: { length: number; zeros?: boolean; error?: string } = await host.executeAsync(
+        `const [path, done] = arguments;
+           window.__ZENTROVA_HOST__.invoke('read_file_base64', { path }).then(
+             (text) => done({ length: text.length, zeros: /^A+=$/.test(text) }),
+             (e) => done({ length: -1, error: e.message }));`,
+        picked,
+      );
+      assert.deepEqual(largest, { length: Math.ceil(limit / 3) * 4, zeros: true });
+      truncateSync(picked, limit + 1);
+      assert.deepEqual(await host.invoke('read_file_base64', { path: picked }), {
+        ok: false,
+        error: `The file ${picked} is larger than 50 MiB, the limit for reading a file`,
+      });
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
     await host.stop();
     host = undefined;
   });

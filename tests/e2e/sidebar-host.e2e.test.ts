@@ -6,48 +6,39 @@
  * takes the same screenshots in the dark theme.
  */
 import assert from 'node:assert/strict';
-import { readFileSync, rmSync, writeFileSync, mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { headlessBrowserUser } from './lib/browser-user';
-import { startHost, type HostSession } from './lib/host';
+import { DesktopUser, ON_LOGIN_PAGE, ON_MAIN_ROUTE } from './lib/desktop-user';
+import type { HostSession } from './lib/host';
 import { startPlatform, type PlatformProcess } from './lib/platform';
 
 const HOST_ARGS = ['--message-dialog-answer=accept', '--main-window-min-width=600'];
 const CHAT_ROWS = `[...document.querySelectorAll('[data-row-id^="/chat?agentId="]')].filter((row) => row.getAttribute('data-row-id').includes('&chatId='))`;
 
 let platform: PlatformProcess | undefined;
-let host: HostSession | undefined;
-let root = '';
-let userEnv: Record<string, string> = {};
+let user: DesktopUser | undefined;
 
 before(async () => {
-  root = mkdtempSync(join(tmpdir(), 'zentrova-sidebar-e2e-'));
-  userEnv = headlessBrowserUser(root);
+  user = new DesktopUser('sidebar');
   platform = await startPlatform();
 });
 
 after(async () => {
-  await host?.stop();
+  await user?.dispose();
   await platform?.stop();
-  if (root) rmSync(root, { recursive: true, force: true });
 });
 
-/** Starts the host and waits for the main layout, signing in when the login screen shows. */
+/** Starts the host (stopping the one before) and waits for the chat rows, signing in if asked. */
 async function startSignedIn(): Promise<HostSession> {
-  host = await startHost({ env: userEnv, args: HOST_ARGS });
-  const where = await host.waitFor<string>(
-    `return document.querySelector('[data-testid="main-layout"]') ? 'main'
-       : document.querySelector('[data-testid="login-button"]') ? 'login' : '';`,
+  await user!.stop();
+  const session = await user!.start(HOST_ARGS);
+  const where = await session.waitFor<string>(
+    `if ((() => { ${ON_MAIN_ROUTE} })()) return 'main';
+     return (() => { ${ON_LOGIN_PAGE} })() ? 'login' : '';`,
     60_000,
   );
-  if (where === 'login') {
-    await host.execute(`document.querySelector('[data-testid="login-button"]').click();`);
-    await host.waitFor(`return !!document.querySelector('[data-testid="main-layout"]');`, 90_000);
-  }
-  await host.waitFor(`return ${CHAT_ROWS}.length > 0;`, 60_000);
-  return host;
+  if (where === 'login') await user!.signIn(session);
+  await session.waitFor(`return ${CHAT_ROWS}.length > 0;`, 60_000);
+  return session;
 }
 
 /** Opens the menu of the chat row named `name` and chooses `entry`. */
@@ -132,7 +123,7 @@ describe('the sidebar in the desktop host', () => {
   });
 
   it('renames and deletes a chat from its row menu', async () => {
-    const session = host!;
+    const session = user!.host!;
     await chooseFromMenu(session, 'Вопрос клиента №13', 'Переименовать');
     await session.waitFor(
       `return !!document.querySelector('[data-testid="sidebar-rename-field"]');`,
@@ -155,7 +146,7 @@ describe('the sidebar in the desktop host', () => {
   });
 
   it('widens a narrow window to open the sidebar, and narrows it again on closing', async () => {
-    const session = host!;
+    const session = user!.host!;
     // The settings header offers the expand control while the sidebar is closed.
     await session.execute(`document.querySelector('[data-testid="profile-block"]').click();`);
     await session.waitFor(`return location.pathname === '/settings';`);
@@ -189,11 +180,8 @@ describe('the sidebar in the desktop host', () => {
   });
 
   it('draws the same screens in the dark theme', async () => {
-    await host?.stop();
-    host = undefined;
-    const store = join(userEnv.XDG_DATA_HOME!, 'com.miravel.zentrova', 'zentrova.app.json');
-    const values = JSON.parse(readFileSync(store, 'utf8')) as Record<string, unknown>;
-    writeFileSync(store, JSON.stringify({ ...values, '@zentrova/theme-preference': 'dark' }));
+    await user!.stop();
+    user!.writeStore({ ...user!.readStore(), '@zentrova/theme-preference': 'dark' });
     const session = await startSignedIn();
     await session.waitFor(`return document.body.getAttribute('data-theme') === 'dark';`);
     await session.screenshot('sidebar-host-dark');
@@ -207,20 +195,14 @@ describe('the sidebar in the desktop host', () => {
   });
 
   it('draws the sidebar and the search at the smallest and largest text sizes in both themes', async () => {
-    const store = join(userEnv.XDG_DATA_HOME!, 'com.miravel.zentrova', 'zentrova.app.json');
     for (const theme of ['light', 'dark']) {
       for (const size of ['xSmall', 'xxxLarge']) {
-        await host?.stop();
-        host = undefined;
-        const values = JSON.parse(readFileSync(store, 'utf8')) as Record<string, unknown>;
-        writeFileSync(
-          store,
-          JSON.stringify({
-            ...values,
-            '@zentrova/theme-preference': theme,
-            '@zentrova/text-size': size,
-          }),
-        );
+        await user!.stop();
+        user!.writeStore({
+          ...user!.readStore(),
+          '@zentrova/theme-preference': theme,
+          '@zentrova/text-size': size,
+        });
         const session = await startSignedIn();
         await session.waitFor(`return document.body.getAttribute('data-theme') === '${theme}';`);
         await session.screenshot(`sidebar-host-${theme}-${size}`);

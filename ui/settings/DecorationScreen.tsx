@@ -5,7 +5,6 @@
  * is then written to the settings store without waiting; a failed write is reported on the screen
  * and the stored value returns at the next start.
  */
-import { useState } from 'react';
 import { translate } from '../i18n';
 import {
   Button,
@@ -29,6 +28,7 @@ import {
   type ThemePreference,
 } from './settings-store';
 import { useSettingsStorage } from './storage';
+import { useSaveFailure } from './save-failure';
 import { ThemeTile } from './ThemeTile';
 
 const TILE_MODES: readonly ThemeMode[] = ['light', 'dark'];
@@ -37,12 +37,7 @@ export function DecorationScreen() {
   const { preference, setPreference } = useTheme();
   const typography = useTypographySettings();
   const storage = useSettingsStorage();
-  const [saveFailed, setSaveFailed] = useState(false);
-
-  const save = (write: () => Promise<void>) => {
-    setSaveFailed(false);
-    write().catch(() => setSaveFailed(true));
-  };
+  const { saveFailed, save } = useSaveFailure();
 
   const choose = (next: ThemePreference) => {
     setPreference(next);

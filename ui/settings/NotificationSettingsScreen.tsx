@@ -4,16 +4,16 @@
  * window is not focused. The switch shows the value being saved while the write runs; when the
  * write fails it returns to the stored value and the screen says so.
  */
-import { useState } from 'react';
 import { translate } from '../i18n';
 import { Switch } from '../kit';
 import { EntryIcon, GroupedList, GroupedListEntry, SaveFailedNotice } from './GroupedList';
 import { useNotificationSettings, useUpdateNotificationSettings } from './notification-settings';
+import { useSaveFailure } from './save-failure';
 
 export function NotificationSettingsScreen() {
   const notifications = useNotificationSettings();
   const update = useUpdateNotificationSettings();
-  const [saveFailed, setSaveFailed] = useState(false);
+  const { saveFailed, save } = useSaveFailure();
   const newMessage = update.isPending
     ? (update.variables?.newMessage ?? notifications.newMessage)
     : notifications.newMessage;
@@ -35,10 +35,7 @@ export function NotificationSettingsScreen() {
               name="new-message-notifications"
               aria-label={translate('settings.notifications.newMessage')}
               value={newMessage}
-              onValueChange={(value) => {
-                setSaveFailed(false);
-                update.mutate({ newMessage: value }, { onError: () => setSaveFailed(true) });
-              }}
+              onValueChange={(value) => save(() => update.mutateAsync({ newMessage: value }))}
             />
           }
         />

@@ -41,8 +41,11 @@ function renderSettings(entries: string[], sidebar?: SettingsSidebarControl) {
   return router;
 }
 
-const button = (name: string) =>
-  document.querySelector(`button[name="${name}"]`) as HTMLButtonElement;
+// Found by the names a screen reader announces for them.
+const button = (name: 'settings-back' | 'settings-forward') =>
+  screen.getByRole<HTMLButtonElement>('button', {
+    name: name === 'settings-back' ? 'Назад' : 'Вперёд',
+  });
 
 describe('SettingsLayout', () => {
   it('goes back, then forward once, with forward disabled again afterwards', async () => {

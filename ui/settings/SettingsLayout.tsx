@@ -75,6 +75,7 @@ export function SettingsLayout({ sidebar, children }: SettingsLayoutProps) {
               icon: <Icon name="ChevronLeft" size={14} />,
               variant: 'ghost-neutral',
               name: 'settings-back',
+              'aria-label': translate('settings.navigation.back'),
               onPress: () => {
                 void navigate(-1);
                 setCanGoForward(true);
@@ -86,6 +87,7 @@ export function SettingsLayout({ sidebar, children }: SettingsLayoutProps) {
               variant: 'ghost-neutral',
               disabled: !canGoForward,
               name: 'settings-forward',
+              'aria-label': translate('settings.navigation.forward'),
               onPress: () => {
                 void navigate(1);
                 setCanGoForward(false);

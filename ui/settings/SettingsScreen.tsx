@@ -4,7 +4,7 @@
  * confirmation. A switch shows the value being saved while the write runs; when the write fails it
  * returns to the stored value and the screen says so.
  */
-import { useState, type ReactNode } from 'react';
+import type { ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import { useLogout } from '../auth';
 import { translate } from '../i18n';
@@ -12,6 +12,7 @@ import { Icon, Switch, useTheme, type IconName } from '../kit';
 import { useAppSettings, useUpdateAppSettings } from './app-settings-query';
 import { askConfirmation, tellUser, type ConfirmFn } from './confirm';
 import { EntryIcon, GroupedList, GroupedListEntry, SaveFailedNotice } from './GroupedList';
+import { useSaveFailure } from './save-failure';
 import { hapticPulse } from './settings-store';
 
 export interface SettingsScreenProps {
@@ -32,7 +33,7 @@ export function SettingsScreen({
   const { tokens } = useTheme();
   const settings = useAppSettings();
   const updateSettings = useUpdateAppSettings();
-  const [saveFailed, setSaveFailed] = useState(false);
+  const { saveFailed, save } = useSaveFailure();
   const logout = useLogout({
     onIncomplete: () => tell(translate('settings.logout.platformSessionOpen')),
   });
@@ -46,12 +47,9 @@ export function SettingsScreen({
     change: { tactileFeedback?: boolean; spellCheck?: boolean },
     pulse: boolean,
   ) => {
-    setSaveFailed(false);
-    updateSettings.mutate(change, {
-      onSuccess: () => {
-        if (pulse) void hapticPulse(true);
-      },
-      onError: () => setSaveFailed(true),
+    save(async () => {
+      await updateSettings.mutateAsync(change);
+      if (pulse) void hapticPulse(true);
     });
   };
 

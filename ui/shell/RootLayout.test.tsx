@@ -10,6 +10,7 @@ import { createAppServices } from './app-services';
 import { AppServicesProvider } from './AppServicesProvider';
 import { RootLayout } from './RootLayout';
 import { createRoutes } from './routes';
+import { beginStartupReads } from './startup-reads';
 
 // Generous waits: on a loaded machine the first render of the app takes a while.
 configure({ asyncUtilTimeout: 10_000 });
@@ -62,17 +63,12 @@ function desktopHost(stored: Record<string, unknown>) {
   return { ...app, atReady };
 }
 
-/**
- * The services of a page in a plain browser, or inside the desktop host (a fake one). The idle
- * prefetch of the screens' chunks is left out: it would outlive the test's page.
- */
-const pageServices = (inDesktopHost = false) => ({
-  ...createAppServices({
+/** The services of a page in a plain browser, or inside the desktop host (a fake one). */
+const pageServices = (inDesktopHost = false) =>
+  createAppServices({
     inDesktopHost,
     location: { protocol: inDesktopHost ? 'zentrova-app:' : 'http:', hostname: 'localhost' },
-  }),
-  prefetchScreens: () => {},
-});
+  });
 
 function renderRoute(path: string) {
   const router = createMemoryRouter(createRoutes(), { initialEntries: [path] });
@@ -87,7 +83,7 @@ function renderRoute(path: string) {
 }
 
 /** The root layout around a single text, to watch the start-up apart from any screen. */
-function renderRoot(inDesktopHost = false) {
+function renderRoot(inDesktopHost = false, services = pageServices(inDesktopHost)) {
   const router = createMemoryRouter([
     {
       element: <RootLayout />,
@@ -95,7 +91,7 @@ function renderRoot(inDesktopHost = false) {
     },
   ]);
   return render(
-    <AppServicesProvider services={pageServices(inDesktopHost)}>
+    <AppServicesProvider services={services}>
       <RouterProvider router={router} />
     </AppServicesProvider>,
   );
@@ -155,6 +151,44 @@ describe('start-up in the desktop host', () => {
       'zentrova:startup:app-ready',
     ]);
     expect((marks.at(-1) as PerformanceMark).detail).toEqual({ theme: 'dark' });
+  });
+
+  it('takes the settings reads begun before the first render, asking the store for each key once', async () => {
+    const host = desktopHost({
+      '@zentrova/theme-preference': 'dark',
+      '@zentrova/bold': 'true',
+      '@zentrova/tactile-feedback': 'false',
+    });
+    const services = pageServices(true);
+    const reads = beginStartupReads(services);
+    expect(beginStartupReads(services)).toBe(reads);
+    // Both answers are in before anything is drawn.
+    expect(await reads.appearance).toEqual({
+      themePreference: 'dark',
+      textSize: 'Large',
+      bold: true,
+    });
+    expect(await reads.appSettings).toEqual({ tactileFeedback: false, spellCheck: true });
+
+    renderRoot(true, services);
+    await waitFor(() => expect(host.atReady).toHaveLength(1));
+    expect(host.atReady[0]!.theme).toBe('dark');
+    const gets = host.host.calls
+      .filter((call) => call.cmd === 'store.get')
+      .map((call) => String(call.args.key));
+    expect(gets.sort()).toEqual(
+      ['bold', 'spell-check', 'tactile-feedback', 'text-size', 'theme-preference'].map(
+        (key) => `@zentrova/${key}`,
+      ),
+    );
+    const marks = performance
+      .getEntriesByType('mark')
+      .filter((entry) => entry.name.startsWith('zentrova:startup:'));
+    expect(marks.map((entry) => entry.name).slice(-3)).toEqual([
+      'zentrova:startup:appearance-applied',
+      'zentrova:startup:app-settings-fetched',
+      'zentrova:startup:app-ready',
+    ]);
   });
 
   it('starts light and follows a dark system once "system" is read', async () => {

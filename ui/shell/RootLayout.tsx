@@ -18,8 +18,6 @@ import {
 import { PlatformSourcesProvider } from '../platform/queries';
 import {
   SettingsLayoutProvider,
-  appSettingsQueryOptions,
-  loadAppearanceSettings,
   type AppearanceSettings,
   type TextSize,
   type ThemePreference,
@@ -28,6 +26,7 @@ import type { AppServices } from './app-services';
 import { useAppServices } from './AppServicesProvider';
 import { applyDocumentTheme } from './document';
 import { runStartup } from './startup';
+import { beginStartupReads } from './startup-reads';
 import { SidebarLayoutProvider } from './sidebar/SidebarLayout';
 import { StartGate } from './StartGate';
 
@@ -44,13 +43,14 @@ function useStartup(services: AppServices, apply: (settings: AppearanceSettings)
     // Once per page, also when a development build mounts the layout twice.
     if (started.current) return;
     started.current = true;
-    const { settingsStorage, queryClient } = services;
+    // Usually begun by the start-up script before the first render; these are the same reads.
+    const reads = beginStartupReads(services);
     void runStartup({
       inDesktopHost: services.inDesktopHost,
-      loadAppearance: () => loadAppearanceSettings(settingsStorage),
+      loadAppearance: () => reads.appearance,
       // Drawn synchronously, so the host is never told "ready" before the stored theme shows.
       applyAppearance: (settings) => flushSync(() => apply(settings)),
-      prefetchAppSettings: () => queryClient.fetchQuery(appSettingsQueryOptions(settingsStorage)),
+      prefetchAppSettings: () => reads.appSettings,
       reportReady: services.reportReady,
       prefetchScreens: services.prefetchScreens,
     });

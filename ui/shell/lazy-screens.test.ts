@@ -23,4 +23,23 @@ describe('prefetching the screens when the page is idle', () => {
     await vi.runAllTimersAsync();
     expect(loaded).toEqual(['frame', 'catalog', 'settings']);
   });
+
+  it('stops once the page is gone, without touching it again', async () => {
+    vi.useFakeTimers();
+    const loaded: string[] = [];
+    const loader = (name: string) => async () => {
+      loaded.push(name);
+    };
+    prefetchScreens([loader('frame'), loader('catalog'), loader('settings')]);
+    await vi.advanceTimersToNextTimerAsync();
+    expect(loaded).toEqual(['frame']);
+    const closed = vi.spyOn(window, 'closed', 'get').mockReturnValue(true);
+    try {
+      await vi.runAllTimersAsync();
+      expect(loaded).toEqual(['frame']);
+      expect(vi.getTimerCount()).toBe(0);
+    } finally {
+      closed.mockRestore();
+    }
+  });
 });

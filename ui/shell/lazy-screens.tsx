@@ -32,11 +32,19 @@ export const LazyNotificationSettingsScreen = lazy(async () => ({
   default: (await screenChunks.notifications()).NotificationSettingsScreen,
 }));
 
-/** Runs `task` when the page is idle, or after `fallbackMs` where idle callbacks are missing. */
+/**
+ * Runs `task` when the page is idle, or after `fallbackMs` where idle callbacks are missing. Once
+ * the page is gone (its window closed or torn down) nothing more is run or scheduled.
+ */
 export function whenIdle(task: () => void, fallbackMs = 300): void {
+  const pageGone = () => typeof window === 'undefined' || window.closed;
+  if (pageGone()) return;
+  const run = () => {
+    if (!pageGone()) task();
+  };
   if (typeof window.requestIdleCallback === 'function')
-    window.requestIdleCallback(task, { timeout: 2_000 });
-  else window.setTimeout(task, fallbackMs);
+    window.requestIdleCallback(run, { timeout: 2_000 });
+  else window.setTimeout(run, fallbackMs);
 }
 
 /**

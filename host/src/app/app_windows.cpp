@@ -97,6 +97,10 @@ WebKitWebView* AppWindows::create(const config::WindowConfig& row) {
   if (row.label == config::kSplashWindow &&
       gtk_widget_get_visual(GTK_WIDGET(window)) == gdk_screen_get_system_visual(screen)) {
     paint_splash_underlay(window);
+    // The web view draws its own background before the page's first frame; a clear one lets the
+    // underlay show through until the page (whose background is opaque) has drawn.
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view, &clear);
   }
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, options_.automation ? TRUE : FALSE);

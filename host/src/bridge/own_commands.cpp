@@ -43,8 +43,10 @@ Result<void> register_own_commands(CommandRegistry& registry, OwnCommandHooks ho
       Result<std::string> content = platform::read_whole_file(path, kMaxReadFileBytes);
       Result<Json> answer = content ? Result<Json>(Json(base64_encode(content.value())))
                                     : Result<Json>(Error{content.error()});
-      post_to_main_thread(
-          [reply = std::move(reply), answer = std::move(answer)] { reply(answer); });
+      // Moved on, not copied: the answer of a large file is tens of megabytes.
+      post_to_main_thread([reply = std::move(reply), answer = std::move(answer)]() mutable {
+        reply(std::move(answer));
+      });
     });
   };
 

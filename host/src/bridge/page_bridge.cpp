@@ -1,5 +1,6 @@
 #include "bridge/page_bridge.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <utility>
@@ -9,6 +10,9 @@
 
 namespace zentrova::bridge {
 namespace {
+
+// String answers from this length on skip the JSON text (see PendingReply::send_text).
+constexpr size_t kLongTextBytes = size_t{64} * 1024;
 
 // Owns one reference of a pending message reply and the JavaScript context it answers into.
 class PendingReply {
@@ -22,6 +26,10 @@ class PendingReply {
   ~PendingReply() { webkit_script_message_reply_unref(reply_); }
 
   void send(const Result<Json>& result) {
+    if (result.ok() && is_long_ascii(result.value())) {
+      send_text(result.value().get_ref<const std::string&>());
+      return;
+    }
     const std::string text =
         reply_envelope(result).dump(-1, ' ', false, Json::error_handler_t::replace);
     auto value = adopt(jsc_value_new_from_json(context_.get(), text.c_str()));
@@ -29,6 +37,28 @@ class PendingReply {
   }
 
  private:
+  // A long text (a file's Base64) becomes a JavaScript string at once: written out as JSON and
+  // parsed back it would take several times as long, all of it on the main thread.
+  static bool is_long_ascii(const Json& value) {
+    if (!value.is_string()) return false;
+    const auto& text = value.get_ref<const std::string&>();
+    // Plain ASCII only: any other text keeps the JSON road, which mends broken UTF-8.
+    return text.size() >= kLongTextBytes && std::all_of(text.begin(), text.end(), [](char c) {
+             return (static_cast<unsigned char>(c) & 0x80U) == 0;
+           });
+  }
+
+  // The same envelope as reply_envelope() gives for a successful result: {"ok": true, "value"}.
+  void send_text(const std::string& text) {
+    auto envelope = adopt(jsc_value_new_object(context_.get(), nullptr, nullptr));
+    auto ok = adopt(jsc_value_new_boolean(context_.get(), TRUE));
+    jsc_value_object_set_property(envelope.get(), "ok", ok.get());
+    GBytesPtr bytes(g_bytes_new_static(text.data(), text.size()));
+    auto value = adopt(jsc_value_new_string_from_bytes(context_.get(), bytes.get()));
+    jsc_value_object_set_property(envelope.get(), "value", value.get());
+    webkit_script_message_reply_return_value(reply_, envelope.get());
+  }
+
   WebKitScriptMessageReply* reply_;
   GObjectPtr<JSCContext> context_;
 };

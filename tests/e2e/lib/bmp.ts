@@ -31,7 +31,7 @@ export function readBmp(path: string): Bitmap {
       // Rows are stored bottom-up unless the height is negative; pixels as blue, green, red.
       const row = storedHeight > 0 ? height - 1 - y : y;
       const at = offset + row * stride + x * bytes;
-      return [data[at + 2], data[at + 1], data[at]];
+      return [data.readUInt8(at + 2), data.readUInt8(at + 1), data.readUInt8(at)];
     },
   };
 }

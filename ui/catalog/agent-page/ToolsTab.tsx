@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { translate } from '../../i18n';
-import { Button, useTheme } from '../../kit';
+import { Button } from '../../kit';
 import type { Agent } from '../../platform/records/agent';
 import { McpDetailsDialog } from './McpDetailsDialog';
 import { McpServerSummary } from './McpServerSummary';
@@ -11,7 +11,6 @@ export interface ToolsTabProps {
 
 /** The agent's MCP servers with their status, each with its details. */
 export function ToolsTab({ agent }: ToolsTabProps) {
-  const { tokens } = useTheme();
   const [detailsOf, setDetailsOf] = useState<string | null>(null);
   return (
     <>
@@ -45,7 +44,6 @@ export function ToolsTab({ agent }: ToolsTabProps) {
                 title={translate('labels.details')}
                 disabled={id === ''}
                 onPress={() => setDetailsOf(id)}
-                style={{ color: tokens.controls.tint }}
               />
             </li>
           );

@@ -4,6 +4,7 @@ import type { ChatMessage } from '../../conversation/message';
 import { initLocalization } from '../../i18n';
 import { ThemeProvider } from '../../kit';
 import { ChatView } from './ChatView';
+import { Markdown } from './Markdown';
 import { ChatViewContext, noAttachmentAccess, type ChatViewState } from './chatViewContext';
 
 beforeAll(() => {
@@ -85,7 +86,7 @@ describe('chat view', () => {
     expect(boxes[1]!.getAttribute('data-language')).toBe('plaintext');
   });
 
-  it('draws replies far from the visible part as plain text until they come near', async () => {
+  it('draws an older reply coming near the visible part as markdown without waiting for idle time', async () => {
     const observed: { target: Element; callback: IntersectionObserverCallback }[] = [];
     class FakeObserver {
       constructor(private readonly callback: IntersectionObserverCallback) {}
@@ -104,7 +105,7 @@ describe('chat view', () => {
       ];
       const { container } = show(state({ messages }));
       const [, older, , newest] = rows(container);
-      // The newest reply at once; the older one (and no question) waits for the observer.
+      // The newest reply at once; the older one (and no question) is watched for coming near.
       expect(newest!.querySelector('strong')?.textContent).toBe('bold');
       expect(older!.querySelector('strong')).toBeNull();
       expect(older!.textContent).toContain('Old **bold**');
@@ -118,6 +119,78 @@ describe('chat view', () => {
     } finally {
       vi.unstubAllGlobals();
     }
+  });
+
+  it.each([
+    { where: 'above the visible part', top: -1000, scrollTop: 1000, after: 1030 },
+    { where: 'below the visible part', top: 900, scrollTop: 1000, after: 1000 },
+    { where: 'anywhere, the column at its end', top: -1000, scrollTop: 4450, after: 5000 },
+  ])(
+    'draws older replies as markdown after the first paint, keeping the column steady: $where',
+    async ({ top, scrollTop, after }) => {
+      vi.stubGlobal(
+        'IntersectionObserver',
+        class {
+          observe() {}
+          disconnect() {}
+        },
+      );
+      // Layout the test can follow: a row grows 10 px per paragraph drawn as markdown.
+      const proto = HTMLElement.prototype;
+      const height = vi.spyOn(proto, 'offsetHeight', 'get').mockImplementation(function (
+        this: HTMLElement,
+      ) {
+        return this.dataset.chatMessageRoot ? 100 + 10 * this.querySelectorAll('p').length : 0;
+      });
+      const box = vi.spyOn(proto, 'getBoundingClientRect').mockImplementation(function (
+        this: HTMLElement,
+      ) {
+        const at = this.dataset.role === 'assistant' ? top : this.dataset.scroller ? 0 : 5000;
+        return { top: at, bottom: at + (this.dataset.scroller ? 500 : 100) } as DOMRect;
+      });
+      const scroller = document.body.appendChild(document.createElement('div'));
+      scroller.style.overflowY = 'auto';
+      scroller.dataset.scroller = 'true';
+      let position = scrollTop;
+      Object.defineProperties(scroller, {
+        scrollTop: { get: () => position, set: (value: number) => (position = value) },
+        scrollHeight: { value: 5000 },
+        clientHeight: { value: 500 },
+      });
+      try {
+        const paragraph = (word: string) => `**${word}** ${'text '.repeat(200)}`;
+        const long = ['one', 'two', 'three'].map(paragraph).join('\n\n');
+        const messages = [user('u1', 'q'), reply('a1', long), user('u2', 'q'), reply('a2', 'new')];
+        render(
+          <ThemeProvider>
+            <ChatViewContext.Provider value={state({ messages })}>
+              <ChatView />
+            </ChatViewContext.Provider>
+          </ThemeProvider>,
+          { container: scroller },
+        );
+        const older = rows(scroller)[1]!;
+        // Plain text at first, then every block as markdown without any row coming near.
+        expect(older.querySelector('strong')).toBeNull();
+        await waitFor(() => expect(older.querySelectorAll('strong')).toHaveLength(3));
+        expect(position).toBe(after);
+      } finally {
+        height.mockRestore();
+        box.mockRestore();
+        scroller.remove();
+        vi.unstubAllGlobals();
+      }
+    },
+  );
+
+  it('draws the first blocks of a reply as markdown and the rest as plain text', () => {
+    const { container } = render(
+      <ThemeProvider>
+        <Markdown text={'**a**\n\n**b**\n\n**c**'} drawnBlocks={1} />
+      </ThemeProvider>,
+    );
+    expect(Array.from(container.querySelectorAll('strong'), (s) => s.textContent)).toEqual(['a']);
+    expect(container.textContent).toBe('a**b**\n\n**c**');
   });
 
   it('walks the versions of a reply regenerated twice', () => {

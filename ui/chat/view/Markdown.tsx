@@ -140,17 +140,28 @@ const MarkdownBlock = memo(function MarkdownBlock({
   );
 });
 
-/** A reply's answer as markdown, block by block, in the callout size of the current text size. */
-export const Markdown = memo(function Markdown({ text }: { text: string }) {
+/**
+ * A reply's answer as markdown, block by block, in the callout size of the current text size.
+ * With `drawnBlocks`, only that many blocks are markdown yet and the rest shows as plain text.
+ */
+export const Markdown = memo(function Markdown({
+  text,
+  drawnBlocks = Number.POSITIVE_INFINITY,
+}: {
+  text: string;
+  drawnBlocks?: number;
+}) {
   const { tokens } = useTheme();
   const callout = useStableTextStyle('callout');
   const components = useComponents();
   const blocks = useMemo(() => splitMarkdownBlocks(text), [text]);
+  const rest = drawnBlocks < blocks.length ? blocks.slice(drawnBlocks).join('\n') : '';
   return (
     <div className="chat-markdown" style={{ ...callout, color: tokens.labels.primary }}>
-      {blocks.map((block, index) => (
+      {blocks.slice(0, drawnBlocks).map((block, index) => (
         <MarkdownBlock key={index} source={block} components={components} />
       ))}
+      {rest !== '' && <div style={{ whiteSpace: 'pre-wrap' }}>{rest}</div>}
     </div>
   );
 });

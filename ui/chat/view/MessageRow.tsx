@@ -9,7 +9,7 @@ import type { ChatStatus } from './chatViewContext';
 import { Markdown } from './Markdown';
 import { openExternalLink } from './openLink';
 import { approvalLabels, bubbleTexts, copyText, reasoningText } from './messageText';
-import { useNearViewport } from './useNearViewport';
+import { blocksPerText, useMarkdownUpgrade } from './useMarkdownUpgrade';
 
 const COPIED_MS = 1800;
 
@@ -102,11 +102,6 @@ function MessageRowView({
       ? Math.max(1, Math.round(reported))
       : measured;
 
-  // Markdown costs a few milliseconds per thousand characters: a long chat opens with the rows
-  // far from the visible part as plain text, each drawn as markdown when it comes near.
-  const rowRef = useRef<HTMLDivElement>(null);
-  const drawMarkdown = useNearViewport(rowRef, isLast || !reply);
-
   const [copied, setCopied] = useState(false);
   const copiedTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   useEffect(() => () => clearTimeout(copiedTimer.current), []);
@@ -122,6 +117,11 @@ function MessageRowView({
   const sources = reply ? parts.filter((part) => part.type === 'source-url') : [];
   const attachments = message.role === 'user' ? message.metadata?.zentrova?.attachments : undefined;
   const texts = bubbleTexts(message, parts);
+  // Markdown costs a few milliseconds per thousand characters: a long chat opens with the older
+  // replies as plain text, drawn as markdown a few blocks at a time after the first paint.
+  const rowRef = useRef<HTMLDivElement>(null);
+  const drawnBlocks = useMarkdownUpgrade(rowRef, isLast || !reply, reply ? texts : []);
+  const drawnPerText = blocksPerText(texts, drawnBlocks);
   const errorText =
     liveError?.message || (reply ? message.metadata?.zentrova?.requestError : undefined);
   const showsError = typeof errorText === 'string' && errorText !== '';
@@ -179,8 +179,8 @@ function MessageRowView({
         <Bubble key={index} role={message.role === 'user' ? 'user' : 'assistant'}>
           {/* Markdown while streaming too: its blocks are memoised, so a flush redraws only the
               last one, and the end of the exchange redraws nothing (bench/chat-render). */}
-          {reply && drawMarkdown ? (
-            <Markdown text={text} />
+          {reply && (drawnPerText[index] ?? 0) > 0 ? (
+            <Markdown text={text} drawnBlocks={drawnPerText[index]} />
           ) : (
             <Text textStyle="callout" as="div" selectable style={{ whiteSpace: 'pre-wrap' }}>
               {text}

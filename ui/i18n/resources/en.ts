@@ -173,6 +173,10 @@ export const en: TextTable = {
       platformSessionOpen:
         "You're signed out of Zentrova, but your Miravel ID session in the browser may still be open: the sign-out page could not be opened. Sign out on the Miravel site if needed.",
     },
+    navigation: {
+      back: 'Back',
+      forward: 'Forward',
+    },
     notifications: {
       errorsAndWarnings: 'Errors and warnings',
       newMessage: 'New messages',

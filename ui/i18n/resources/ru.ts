@@ -176,6 +176,10 @@ export const ru = {
       platformSessionOpen:
         'Вы вышли из Zentrova, но сеанс Miravel ID в браузере может остаться открытым: страницу выхода открыть не удалось. Если нужно, выйдите на сайте Miravel.',
     },
+    navigation: {
+      back: 'Назад',
+      forward: 'Вперёд',
+    },
     notifications: {
       errorsAndWarnings: 'Ошибки и предупреждения',
       newMessage: 'Новые сообщения',

@@ -4,12 +4,12 @@ import { buttonColors, normalizeColor } from './button-colors';
 
 describe('buttonColors', () => {
   it('should darken the primary background by 20 % when pressed', () => {
-    expect(buttonColors('primary', 'pressed', lightTokens).background).toBe('#1ea663');
-    expect(buttonColors('primary', 'pressed', darkTokens).background).toBe('#1ea663');
+    expect(buttonColors('primary', 'pressed', lightTokens).background).toBe('#13673e');
+    expect(buttonColors('primary', 'pressed', darkTokens).background).toBe('#13673e');
   });
 
   it('should darken by 10 % on hover, keeping the alpha', () => {
-    expect(buttonColors('primary', 'hover', lightTokens).background).toBe('#22bb70');
+    expect(buttonColors('primary', 'hover', lightTokens).background).toBe('#167445');
     // White at 5 % turns to 230/230/230 at 5 %.
     expect(buttonColors('neutral', 'hover', darkTokens).background).toBe(
       'rgba(230, 230, 230, 0.05)',
@@ -22,7 +22,7 @@ describe('buttonColors', () => {
       foreground: 'rgba(0, 0, 0, 0.5)',
     });
     expect(buttonColors('primary', 'disabled', lightTokens)).toEqual({
-      background: 'rgba(38, 208, 124, 0.5)',
+      background: 'rgba(24, 129, 77, 0.5)',
       foreground: 'rgba(255, 255, 255, 0.5)',
     });
   });
@@ -47,13 +47,13 @@ describe('buttonColors', () => {
       foreground: lightTokens.labels.white,
     });
     expect(buttonColors('borderless', 'pressed', lightTokens)).toEqual({
-      background: '#1ea663',
+      background: '#13673e',
       foreground: '#cccccc',
     });
     // Red 255/56/60 pressed: 204/45/48.
     expect(buttonColors('destructive', 'pressed', lightTokens).foreground).toBe('#cc2d30');
     expect(normalizeColor(buttonColors('secondary', 'hover', lightTokens).foreground)).toBe(
-      '#26d07c',
+      '#18814d',
     );
   });
 });

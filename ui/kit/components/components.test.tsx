@@ -101,7 +101,7 @@ describe('Button', () => {
     fireEvent.pointerEnter(button);
     fireEvent.pointerDown(button);
     expect(button.dataset.state).toBe('pressed');
-    expect(button.style.background).toMatch(/#1ea663|rgb\(30, 166, 99\)/);
+    expect(button.style.background).toMatch(/#13673e|rgb\(19, 103, 62\)/);
     fireEvent.pointerUp(button);
     expect(button.dataset.state).toBe('hover');
   });

@@ -67,6 +67,13 @@ interface Ramp {
 export type AccentName = keyof ColorTokens['accents'];
 
 const BRAND = 'rgba(38, 208, 124, 1)';
+/**
+ * The brand green darkened (same hue and saturation, lower lightness) for legible contrast: white
+ * text on it, and it as text on white or on its own pale fill, reach 4.5:1. Light mode draws its
+ * green text and filled controls with it; dark mode only its filled controls, as the bright green
+ * already reads well on dark surfaces.
+ */
+const BRAND_DEEP = 'rgba(24, 129, 77, 1)';
 
 export const lightTokens: ColorTokens = {
   accents: {
@@ -78,13 +85,13 @@ export const lightTokens: ColorTokens = {
     teal: 'rgba(0, 195, 208, 1)',
     cyan: 'rgba(0, 192, 232, 1)',
     blue: 'rgba(0, 136, 255, 1)',
-    primary: BRAND,
+    primary: BRAND_DEEP,
     indigo: 'rgba(97, 85, 245, 1)',
     purple: 'rgba(203, 48, 224, 1)',
     pink: 'rgba(255, 45, 85, 1)',
     gray: 'rgba(142, 142, 147, 1)',
     brown: 'rgba(172, 127, 94, 1)',
-    brand: BRAND,
+    brand: BRAND_DEEP,
   },
   grays: {
     black: 'rgba(0, 0, 0, 1)',
@@ -107,7 +114,8 @@ export const lightTokens: ColorTokens = {
   },
   labels: {
     primary: 'rgba(0, 0, 0, 0.85)',
-    secondary: 'rgba(0, 0, 0, 0.5)',
+    // Darkened from 0.5 for legible contrast (4.5:1) on white and on the grey fills.
+    secondary: 'rgba(0, 0, 0, 0.56)',
     tertiary: 'rgba(0, 0, 0, 0.25)',
     quaternary: 'rgba(0, 0, 0, 0.1)',
     quinary: 'rgba(0, 0, 0, 0.05)',
@@ -138,7 +146,7 @@ export const lightTokens: ColorTokens = {
   },
   separator: { vibrant: 'rgba(60, 60, 67, 0.29)' },
   controls: {
-    tint: BRAND,
+    tint: BRAND_DEEP,
     tintLight: 'rgba(38, 208, 124, 0.1)',
     destructiveRed: 'rgba(255, 205, 206, 1)',
   },
@@ -235,7 +243,7 @@ export const darkTokens: ColorTokens = {
   },
   separator: { vibrant: 'rgba(84, 84, 88, 0.65)' },
   controls: {
-    tint: BRAND,
+    tint: BRAND_DEEP,
     tintLight: 'rgba(38, 208, 124, 0.1)',
     destructiveRed: 'rgba(255, 208, 209, 1)',
   },
