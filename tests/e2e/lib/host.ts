@@ -280,10 +280,19 @@ export async function startHost(options: StartHostOptions = {}): Promise<HostSes
       await request(base, 'POST', `${session}/window`, { handle });
     },
     async screenshot(name) {
-      // Two animation frames (or half a second) first: a capture right after a change can be stale.
+      // Fades and slides first (every finite animation of the page ended, for three seconds at
+      // most: a dialog's rows exist before it is drawn), then two animation frames (or half a
+      // second): a capture right after a change can be stale.
       await executeAsync(
         `const done = arguments[0]; let called = false; const finish = () => { if (!called) { called = true; done(null); } };
-         requestAnimationFrame(() => requestAnimationFrame(finish)); setTimeout(finish, 500);`,
+         const deadline = Date.now() + 3000;
+         const moving = () => document.getAnimations().some((animation) =>
+           animation.playState === 'running' && animation.effect?.getComputedTiming().iterations !== Infinity);
+         const settle = () => {
+           if (moving() && Date.now() < deadline) { setTimeout(settle, 50); return; }
+           requestAnimationFrame(() => requestAnimationFrame(finish)); setTimeout(finish, 500);
+         };
+         settle();`,
       );
       const png = (await request(base, 'GET', `${session}/screenshot`)) as string;
       mkdirSync(SCREENSHOT_DIR, { recursive: true });
