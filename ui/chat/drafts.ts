@@ -42,6 +42,8 @@ export function createChatDraftStore(backing: ChatStoreBacking): ChatDraftStore 
   let queue: Promise<unknown> = Promise.resolve();
   return {
     async load(chatKey) {
+      // A chat left a moment ago may still be saving its draft: read after the saves asked for.
+      await queue;
       const entry = readAll(await backing.getItem(CHAT_DRAFTS_KEY))[chatKey];
       if (!isDraft(entry)) return undefined;
       return {

@@ -1,0 +1,49 @@
+import { describe, expect, it } from 'vitest';
+import { createChatDraftStore } from './drafts';
+import type { ChatStoreBacking } from './localChatStore';
+
+/** An app store whose writes land only when released, as a busy bridge answers late. */
+function slowBacking() {
+  const items = new Map<string, string>();
+  const pending: (() => void)[] = [];
+  const backing: ChatStoreBacking = {
+    getItem: async (key) => items.get(key) ?? null,
+    setItem: (key, value) =>
+      new Promise<void>((done) => {
+        pending.push(() => {
+          items.set(key, value);
+          done();
+        });
+      }),
+  } as ChatStoreBacking;
+  const releaseWrites = async () => {
+    for (let turn = 0; turn < 20; turn++) {
+      await new Promise((settle) => setTimeout(settle, 0));
+      pending.splice(0).forEach((land) => land());
+    }
+  };
+  return { backing, releaseWrites };
+}
+
+describe('chat drafts', () => {
+  it('reads a draft that is still being saved when its chat is opened again', async () => {
+    const { backing, releaseWrites } = slowBacking();
+    const drafts = createChatDraftStore(backing);
+    void drafts.save('chat-1', { text: 'half a thought', attachments: [] });
+    const loaded = drafts.load('chat-1');
+    await releaseWrites();
+    expect((await loaded)?.text).toBe('half a thought');
+  });
+
+  it('keeps both drafts when two chats save one after the other', async () => {
+    const { backing, releaseWrites } = slowBacking();
+    const drafts = createChatDraftStore(backing);
+    void drafts.save('chat-1', { text: 'first', attachments: [] });
+    void drafts.save('chat-2', { text: 'second', attachments: [] });
+    const first = drafts.load('chat-1');
+    const second = drafts.load('chat-2');
+    await releaseWrites();
+    expect((await first)?.text).toBe('first');
+    expect((await second)?.text).toBe('second');
+  });
+});
