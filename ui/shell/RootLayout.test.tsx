@@ -110,6 +110,19 @@ afterEach(() => {
   removeFakeHost();
 });
 
+/** The start-up sequence's last three marks, in their order; returns all its marks. */
+function expectLastStartupMarksInOrder(): PerformanceEntry[] {
+  const marks = performance
+    .getEntriesByType('mark')
+    .filter((entry) => entry.name.startsWith('zentrova:startup:'));
+  expect(marks.map((entry) => entry.name).slice(-3)).toEqual([
+    'zentrova:startup:appearance-applied',
+    'zentrova:startup:app-settings-fetched',
+    'zentrova:startup:app-ready',
+  ]);
+  return marks;
+}
+
 describe('start-up in the desktop host', () => {
   it('applies the stored appearance and fetches the app settings before reporting ready', async () => {
     const host = desktopHost({
@@ -142,14 +155,7 @@ describe('start-up in the desktop host', () => {
       expect(order.indexOf(`get @zentrova/${key}`), key).toBeLessThan(ready);
     }
     expect(document.body.style.backgroundColor).toBe('rgba(30, 30, 30, 1)');
-    const marks = performance
-      .getEntriesByType('mark')
-      .filter((entry) => entry.name.startsWith('zentrova:startup:'));
-    expect(marks.map((entry) => entry.name).slice(-3)).toEqual([
-      'zentrova:startup:appearance-applied',
-      'zentrova:startup:app-settings-fetched',
-      'zentrova:startup:app-ready',
-    ]);
+    const marks = expectLastStartupMarksInOrder();
     expect((marks.at(-1) as PerformanceMark).detail).toEqual({ theme: 'dark' });
   });
 
@@ -181,14 +187,7 @@ describe('start-up in the desktop host', () => {
         (key) => `@zentrova/${key}`,
       ),
     );
-    const marks = performance
-      .getEntriesByType('mark')
-      .filter((entry) => entry.name.startsWith('zentrova:startup:'));
-    expect(marks.map((entry) => entry.name).slice(-3)).toEqual([
-      'zentrova:startup:appearance-applied',
-      'zentrova:startup:app-settings-fetched',
-      'zentrova:startup:app-ready',
-    ]);
+    expectLastStartupMarksInOrder();
   });
 
   it('starts light and follows a dark system once "system" is read', async () => {
