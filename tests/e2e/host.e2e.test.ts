@@ -46,6 +46,25 @@ async function expectUncloneableArgumentsRejected(host: HostSession): Promise<vo
   assert.deepEqual(await host.invoke('haptic_feedback'), { ok: true, value: null });
 }
 
+/**
+ * Starts the host on a plain page whose file dialog answers with `name` in a new folder, as if the
+ * user had picked it; the file itself is for the test to write. The caller owns the session.
+ */
+async function startWithPickedFile(prefix: string, name: string) {
+  const folder = mkdtempSync(join(tmpdir(), prefix));
+  const picked = join(folder, name);
+  const session = await startHost({
+    args: ['--main-page=404.html', '--splash-fallback-ms=600000', `--open-dialog-answer=${picked}`],
+  });
+  try {
+    await session.waitFor(`return document.readyState === 'complete';`);
+  } catch (error) {
+    await session.stop();
+    throw error;
+  }
+  return { folder, picked, session };
+}
+
 describe('desktop host', () => {
   let host: HostSession | undefined;
   after(async () => {
@@ -110,16 +129,9 @@ describe('desktop host', () => {
 
   it('answers the page with the exact texts of the bridge', async () => {
     // The file dialog of this run answers with two.bin, as if the user had picked it.
-    const folder = mkdtempSync(join(tmpdir(), 'zentrova-e2e-file-'));
-    const picked = join(folder, 'two.bin');
-    host = await startHost({
-      args: [
-        '--main-page=404.html',
-        '--splash-fallback-ms=600000',
-        `--open-dialog-answer=${picked}`,
-      ],
-    });
-    await host.waitFor(`return document.readyState === 'complete';`);
+    const started = await startWithPickedFile('zentrova-e2e-file-', 'two.bin');
+    const { folder, picked } = started;
+    host = started.session;
     assert.deepEqual(await host.invoke('no_such_command'), {
       ok: false,
       error: 'Command no_such_command not found',
@@ -184,16 +196,9 @@ describe('desktop host', () => {
   });
 
   it('answers long file reads whole, up to the size limit', async () => {
-    const folder = mkdtempSync(join(tmpdir(), 'zentrova-e2e-long-'));
-    const picked = join(folder, 'long.bin');
-    host = await startHost({
-      args: [
-        '--main-page=404.html',
-        '--splash-fallback-ms=600000',
-        `--open-dialog-answer=${picked}`,
-      ],
-    });
-    await host.waitFor(`return document.readyState === 'complete';`);
+    const started = await startWithPickedFile('zentrova-e2e-long-', 'long.bin');
+    const { folder, picked } = started;
+    host = started.session;
     try {
       writeFileSync(picked, '');
       assert.deepEqual(await host.invoke('dialog.open', {}), { ok: true, value: picked });
