@@ -1,4 +1,4 @@
-import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { RecordedRequest } from '../../platform/testing/fakePlatform';
 import { renderScreen } from '../testing/renderScreen';
@@ -149,7 +149,10 @@ describe('CatalogScreen paging', () => {
       },
     );
   });
-  afterEach(() => vi.unstubAllGlobals());
+  afterEach(() => {
+    vi.unstubAllGlobals();
+    vi.restoreAllMocks();
+  });
 
   it('should load pages of 12 while the marker stays in view, and stop at the total', async () => {
     const all = Array.from({ length: 30 }, (_, index) => ({
@@ -166,5 +169,34 @@ describe('CatalogScreen paging', () => {
       0, 12, 24,
     ]);
     expect(screen.queryAllByTestId('catalog-card-placeholder')).toHaveLength(0);
+  });
+
+  it('should not ask for a page the first one pushed out of view, and ask once it is scrolled to', async () => {
+    // The observer said "in view" while the placeholders stood above the marker; the first page
+    // then pushes the marker far below before the observer says otherwise.
+    let markerTop = 5_000;
+    const original = Element.prototype.getBoundingClientRect;
+    vi.spyOn(Element.prototype, 'getBoundingClientRect').mockImplementation(function (
+      this: Element,
+    ) {
+      if (this.getAttribute('data-testid') !== 'catalog-paging-marker') return original.call(this);
+      return { top: markerTop, bottom: markerTop + 1, left: 0, right: 100 } as DOMRect;
+    });
+    const all = Array.from({ length: 30 }, (_, index) => ({ id: `a${index}`, name: `a ${index}` }));
+    const { requests } = renderScreen(<CatalogScreen />, (request: RecordedRequest) => {
+      const offset = Number(request.params?.offset ?? 0);
+      return page(all.slice(offset, offset + 12), all.length);
+    });
+    await waitFor(() => expect(cardTitles()).toHaveLength(12));
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    expect(requests('/proj-1/agents').map((request) => request.params?.offset)).toEqual([0]);
+
+    markerTop = 10;
+    const [report] = observed.slice(-1);
+    for (const isIntersecting of [false, true]) {
+      act(() => report?.([{ isIntersecting } as IntersectionObserverEntry], {} as never));
+    }
+    await waitFor(() => expect(cardTitles()).toHaveLength(24));
+    expect(requests('/proj-1/agents').map((request) => request.params?.offset)).toEqual([0, 12]);
   });
 });

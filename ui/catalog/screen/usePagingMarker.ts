@@ -1,4 +1,7 @@
 import { useEffect, useState, type RefObject } from 'react';
+import { isNearVisibleArea } from '../../kit';
+
+const MARGIN_PX = 20;
 
 export interface PagedList {
   hasNextPage: boolean;
@@ -8,7 +11,10 @@ export interface PagedList {
 
 /**
  * Fetches the next page while the marker after the last item is within 20 px of the visible part
- * of `root`: again after each page, as long as the marker stays in view and there is more.
+ * of `root`: again after each page, as long as the marker stays in view and there is more. The
+ * observer's word is checked against the layout before each fetch: the first page, arriving while
+ * the marker stood under the loading placeholders, pushes it out of view before the observer says
+ * so, and a page the user has not scrolled to is not asked for.
  */
 export function usePagingMarker(
   root: RefObject<HTMLElement | null>,
@@ -21,7 +27,7 @@ export function usePagingMarker(
     if (!target || typeof IntersectionObserver === 'undefined') return;
     const observer = new IntersectionObserver(
       (entries) => setMarkerInView(entries.some((entry) => entry.isIntersecting)),
-      { root: root.current, rootMargin: '20px' },
+      { root: root.current, rootMargin: `${MARGIN_PX}px` },
     );
     observer.observe(target);
     return () => observer.disconnect();
@@ -29,6 +35,9 @@ export function usePagingMarker(
 
   const { hasNextPage, isFetchingNextPage, fetchNextPage } = list;
   useEffect(() => {
-    if (markerInView && hasNextPage && !isFetchingNextPage) void fetchNextPage();
-  }, [markerInView, hasNextPage, isFetchingNextPage, fetchNextPage]);
+    if (!markerInView || !hasNextPage || isFetchingNextPage) return;
+    const target = marker.current;
+    if (target && !isNearVisibleArea(target, root.current, MARGIN_PX)) return;
+    void fetchNextPage();
+  }, [markerInView, hasNextPage, isFetchingNextPage, fetchNextPage, marker, root]);
 }
