@@ -9,10 +9,10 @@
 #include <fstream>
 #include <optional>
 
-#include "bridge/base64.h"
 #include "bridge/command.h"
 #include "bridge/own_commands.h"
 #include "bridge/picked_files.h"
+#include "common/base64.h"
 
 namespace zentrova::bridge {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "bridge/base64.h"
 #include "common/background_queue.h"
+#include "common/base64.h"
 #include "common/main_thread.h"
 #include "config/permissions.h"
 #include "loopback/receiver.h"
