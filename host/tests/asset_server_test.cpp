@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/app_scheme.h"
 #include "resources/inline_scripts.h"
 
 namespace zentrova::resources {
@@ -104,6 +105,35 @@ TEST_F(AssetServerTest, ReportsACorruptEntryInsteadOfServingGarbage) {
   Result<ServedAsset> served = server.serve("/");
   ASSERT_FALSE(served.ok());
   EXPECT_NE(served.error().find("/index.html is corrupt"), std::string::npos);
+}
+
+// What the web engine sends for a request of the app scheme: the type, no caching, and the policy
+// on pages only; a table without the main page gives an error instead of an empty answer.
+TEST_F(AssetServerTest, AppSchemeAnswersCarryTypeNoCacheAndPolicyOnPagesOnly) {
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+  AssetServer server(fixture_.catalog(), "default-src 'self'; script-src 'self'");
+  Result<platform::SchemeResponse> page = answer_app_request(server, "/login");
+  ASSERT_TRUE(page.ok()) << page.error();
+  EXPECT_EQ(*page.value().body, "<html>login</html>");
+  EXPECT_EQ(page.value().content_type, "text/html");
+  EXPECT_EQ(page.value().headers,
+            (Headers{{"Content-Type", "text/html"},
+                     {"Cache-Control", "no-cache"},
+                     {"Content-Security-Policy",
+                      "default-src 'self'; script-src 'self' 'sha256-js1' 'sha256-js2'"}}));
+
+  Result<platform::SchemeResponse> script = answer_app_request(server, "/assets/app-1a2b.js");
+  ASSERT_TRUE(script.ok()) << script.error();
+  EXPECT_EQ(script.value().headers,
+            (Headers{{"Content-Type", "text/javascript"}, {"Cache-Control", "no-cache"}}));
+  EXPECT_EQ(answer_app_request(server, "").value().content_type, "text/html");
+
+  Fixture bare;
+  bare.add("/only.js", "1");
+  AssetServer empty(bare.catalog(), "");
+  Result<platform::SchemeResponse> missing = answer_app_request(empty, "/nothing");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_NE(missing.error().find("/nothing"), std::string::npos) << missing.error();
 }
 
 TEST(MimeType, ChoosesByExtension) {

@@ -3,7 +3,8 @@
 #include <memory>
 #include <utility>
 
-#include "resources/scheme_handler.h"
+#include "platform/linux/app_scheme_webkit.h"
+#include "resources/app_scheme.h"
 
 namespace zentrova::app {
 namespace {
@@ -55,7 +56,9 @@ GObjectPtr<WebKitWebContext> create_web_context(const config::AppConfig& config,
   // One application document per window, never a navigation back to an earlier document: the
   // document viewer's cache model keeps no page cache and only a small memory cache.
   webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  resources::register_app_scheme(context.get(), config.app_scheme, server);
+  platform::register_app_scheme(context.get(), config.app_scheme, [&server](std::string_view path) {
+    return resources::answer_app_request(server, path);
+  });
   if (options.automation) {
     webkit_web_context_set_automation_allowed(context.get(), TRUE);
     auto* state = new AutomationState{.view = std::move(options.automation_view),
