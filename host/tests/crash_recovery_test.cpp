@@ -25,11 +25,37 @@ TEST(RestartBudget, AllowsAFewRestartsPerMinute) {
 }
 
 TEST(RestartBudget, EveryTerminationReasonHasItsOwnLogText) {
-  EXPECT_EQ(termination_cause(WEBKIT_WEB_PROCESS_CRASHED), "its web process crashed");
-  EXPECT_NE(termination_cause(WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT).find("too much memory"),
+  using platform::PageProcessEnd;
+  EXPECT_EQ(termination_cause(PageProcessEnd::kCrashed), "its web process crashed");
+  EXPECT_NE(termination_cause(PageProcessEnd::kMemoryLimit).find("too much memory"),
             std::string::npos);
-  EXPECT_NE(termination_cause(WEBKIT_WEB_PROCESS_TERMINATED_BY_API).find("by the host"),
-            std::string::npos);
+  EXPECT_NE(termination_cause(PageProcessEnd::kEndedByHost).find("by the host"), std::string::npos);
+}
+
+// A crash or a memory end reloads the page while the budget lasts, then asks the user once and
+// starts a new budget for the retry the user asks for; an end the host caused changes nothing.
+TEST(PageRecovery, ReloadsWithinTheBudgetThenAsksTheUser) {
+  using platform::PageProcessEnd;
+  PageRecovery recovery("main");
+  const auto t0 = RestartBudget::Clock::time_point{} + 1h;
+  struct Step {
+    PageProcessEnd reason;
+    std::chrono::seconds at;
+    RecoveryStep expected;
+  };
+  const Step steps[] = {
+      {PageProcessEnd::kEndedByHost, 0s, RecoveryStep::kNothing},
+      {PageProcessEnd::kCrashed, 1s, RecoveryStep::kReload},
+      {PageProcessEnd::kMemoryLimit, 2s, RecoveryStep::kReload},
+      {PageProcessEnd::kCrashed, 3s, RecoveryStep::kReload},
+      {PageProcessEnd::kEndedByHost, 4s, RecoveryStep::kNothing},
+      {PageProcessEnd::kCrashed, 5s, RecoveryStep::kAskUser},
+      {PageProcessEnd::kCrashed, 6s, RecoveryStep::kReload},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(recovery.on_process_ended(step.reason, t0 + step.at), step.expected)
+        << step.at.count();
+  }
 }
 
 }  // namespace

@@ -194,5 +194,18 @@ TEST(NavigationPolicy, KeepsTheViewsOnTheAppSchemeAndSendsLinksOut) {
   }
 }
 
+// The engine's hook: the app's pages load in the view, but never as a new window; a frame or
+// script navigation elsewhere is refused.
+TEST(NavigationPolicy, NewWindowsNeverOpenInsideTheApp) {
+  const config::AppConfig config = config::build_app_config().value();
+  const std::string page = config.page_url("index.html");
+  EXPECT_TRUE(
+      handle_navigation(config, {.uri = page, .user_initiated = false, .new_window = false}));
+  EXPECT_FALSE(
+      handle_navigation(config, {.uri = page, .user_initiated = true, .new_window = true}));
+  EXPECT_FALSE(handle_navigation(
+      config, {.uri = "https://example.com/frame", .user_initiated = false, .new_window = false}));
+}
+
 }  // namespace
 }  // namespace zentrova::app

@@ -1,25 +1,27 @@
 #pragma once
 
-// Creates the windows of the window table, each with its web view loading its embedded page, and
-// finds them by label for as long as they exist.
-
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
+// Creates the windows of the window table through the platform's web engine, each with its view
+// loading its embedded page, and finds them by label for as long as they exist. What each window
+// is (page, look, role, shared web process, crash recovery) is decided here; the engine only
+// builds it.
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/crash_recovery.h"
 #include "bridge/page_bridge.h"
 #include "config/app_config.h"
+#include "platform/web_engine.h"
 #include "platform/window_directory.h"
 
 namespace zentrova::app {
 
 struct WindowOptions {
-  /// Web views are driven by WebKitWebDriver (end-to-end tests).
+  /// Web views are driven by the automation session (end-to-end tests).
   bool automation = false;
   /// Page of the main window when it differs from the table (automation only).
   std::string main_page_override;
@@ -29,11 +31,20 @@ struct WindowOptions {
   std::function<void()> on_main_closed;
 };
 
+/// The specification of the window of `row`: its look and role from the table, the main window's
+/// minimum width override, the icon and, for the splash, the underlay with its logo.
+platform::WebWindowSpec window_spec(const config::WindowConfig& row, const WindowOptions& options);
+
+/// The URL the window of `row` loads: its table page (or the main page override) on the app
+/// scheme; "about:blank" as it is.
+std::string window_page_url(const config::AppConfig& config, const config::WindowConfig& row,
+                            const WindowOptions& options);
+
 class AppWindows final : public platform::WindowDirectory {
  public:
   /// All must outlive this object.
-  AppWindows(const config::AppConfig& config, WebKitWebContext* context, bridge::PageBridge& bridge,
-             WindowOptions options);
+  AppWindows(const config::AppConfig& config, platform::WebEngine& engine,
+             bridge::PageBridge& bridge, WindowOptions options);
   AppWindows(const AppWindows&) = delete;
   AppWindows& operator=(const AppWindows&) = delete;
   AppWindows(AppWindows&&) = delete;
@@ -43,38 +54,28 @@ class AppWindows final : public platform::WindowDirectory {
   /// Creates every window of the table in order: visible ones shown, the others hidden.
   void create_all();
 
-  /// Automation only: a new window for a WebKitWebDriver "new window" request, labelled
+  /// Automation only: a new window for the automation session's "new window" request, labelled
   /// "automation-<n>". It holds no grant, as no window outside the table does.
-  WebKitWebView* create_automation_window();
+  platform::NativeWebView* create_automation_window();
 
   [[nodiscard]] platform::NativeWindow* window(std::string_view label) const override;
   [[nodiscard]] platform::NativeWebView* web_view(std::string_view label) const override;
   void on_window_created(CreatedCallback callback) override;
 
-  /// The GTK objects behind window() and web_view(), for the application shell.
-  [[nodiscard]] GtkWindow* gtk_window(std::string_view label) const;
-  [[nodiscard]] WebKitWebView* gtk_web_view(std::string_view label) const;
-
  private:
-  struct Entry {
-    GtkWindow* window = nullptr;  // owned by GTK's toplevel list until destroyed
-    WebKitWebView* view = nullptr;
-  };
-  struct DestroyContext {
-    AppWindows* owner;
-    std::string label;
-  };
-
-  WebKitWebView* create(const config::WindowConfig& row);
-  static void on_destroyed(GtkWidget* widget, gpointer data);
+  platform::NativeWebView* create(const config::WindowConfig& row);
+  void destroyed(const std::string& label);
+  void process_ended(const std::string& label, platform::PageProcessEnd reason);
 
   const config::AppConfig& config_;
-  WebKitWebContext* context_;
+  platform::WebEngine& engine_;
   bridge::PageBridge& bridge_;
   WindowOptions options_;
-  std::map<std::string, Entry, std::less<>> windows_;
+  std::map<std::string, platform::WebWindow, std::less<>> windows_;
+  // Kept after a window is gone: its web process may report its end afterwards.
+  std::map<std::string, PageRecovery, std::less<>> recoveries_;
+  std::map<std::string, std::string, std::less<>> page_urls_;
   std::vector<CreatedCallback> created_callbacks_;
-  std::vector<std::unique_ptr<DestroyContext>> destroy_contexts_;
   int automation_windows_ = 0;
 };
 

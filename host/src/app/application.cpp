@@ -1,6 +1,6 @@
 #include "app/application.h"
 
-#include <gtk/gtk.h>
+#include <glib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,16 +14,20 @@
 #include "app/deep_links.h"
 #include "app/handover.h"
 #include "app/launch_options.h"
-#include "app/web_context.h"
+#include "app/navigation_policy.h"
 #include "bridge/dispatcher.h"
 #include "bridge/own_commands.h"
 #include "bridge/page_bridge.h"
+#include "bridge/page_script.h"
 #include "bridge/picked_files.h"
 #include "common/main_thread.h"
 #include "components/host_services.h"
 #include "components/register.h"
 #include "platform/files.h"
+#include "platform/main_loop.h"
 #include "platform/single_instance.h"
+#include "platform/web_engine.h"
+#include "resources/app_scheme.h"
 #include "resources/asset_server.h"
 #include "resources/embedded_assets.h"
 
@@ -91,13 +95,9 @@ int run_application(int argc, char** argv) {
     if (!primary) return 0;
   }
 
-  int gtk_argc = 1;
-  char** gtk_argv = argv;
-  if (gtk_init_check(&gtk_argc, &gtk_argv) == FALSE) {
+  if (!platform::open_display(config.identity.identifier, config.identity.product_name)) {
     fatal("error while running the application: cannot open the display (is DISPLAY set?)");
   }
-  g_set_prgname(config.identity.identifier.c_str());
-  g_set_application_name(config.identity.product_name.c_str());
 
   bridge::CommandRegistry registry;
   bridge::Dispatcher dispatcher(registry, config);
@@ -112,22 +112,38 @@ int run_application(int argc, char** argv) {
   if (auto made = platform::make_private_folder(data_dir); !made)
     g_warning("data: %s", made.error().c_str());
 
-  auto web_context =
-      create_web_context(config, *runtime.assets,
-                         {.data_dir = data_dir,
-                          .cache_dir = cache_dir,
-                          .automation = options.automation,
-                          .automation_view = [&windows](bool first) -> WebKitWebView* {
-                            if (!windows) return nullptr;
-                            return first ? windows->gtk_web_view(config::kMainWindow)
-                                         : windows->create_automation_window();
-                          }});
+  const resources::AssetServer& assets = *runtime.assets;
+  auto engine = platform::make_web_engine(
+      {.data_dir = data_dir,
+       .cache_dir = cache_dir,
+       .app_scheme = config.app_scheme,
+       .answer_app_request =
+           [&assets](std::string_view path) { return resources::answer_app_request(assets, path); },
+       .page_script = page_bridge.page_script(),
+       .channel = std::string(bridge::kMessageHandlerName),
+       .on_page_message =
+           [&page_bridge](const platform::PageMessage& message,
+                          const std::shared_ptr<platform::PageReply>& reply) {
+             page_bridge.on_message(message, reply);
+           },
+       .on_navigation =
+           [&config](const platform::NavigationRequest& request) {
+             return handle_navigation(config, request);
+           },
+       .automation = options.automation,
+       .application_name = "zentrova",
+       .application_version = config.identity.version,
+       .automation_view = [&windows](bool first) -> platform::NativeWebView* {
+         if (!windows) return nullptr;
+         return first ? windows->web_view(config::kMainWindow)
+                      : windows->create_automation_window();
+       }});
   windows = std::make_unique<AppWindows>(
-      config, web_context.get(), page_bridge,
+      config, *engine, page_bridge,
       WindowOptions{.automation = options.automation,
                     .main_page_override = options.main_page,
                     .main_min_width_override = options.main_window_min_width,
-                    .on_main_closed = [] { gtk_main_quit(); }});
+                    .on_main_closed = [] { platform::quit_main_loop(); }});
 
   // Commands, in the facilities' order; the deep-link handler and the own commands follow.
   auto picked_files = std::make_shared<bridge::PickedFiles>(data_dir / bridge::kPickedFilesRecord);
@@ -167,7 +183,7 @@ int run_application(int argc, char** argv) {
   run_setup_step(*windows);
   post_to_main_thread_after(options.fallback_ms, [&windows] { fallback_hand_over(*windows); });
 
-  gtk_main();
+  platform::run_main_loop();
   return 0;
 }
 

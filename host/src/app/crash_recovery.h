@@ -4,12 +4,13 @@
 // the host logs the cause and loads the window's page again, a few times a minute at most; past
 // that it shows a short native message that lets the user try once more.
 
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
-
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <string>
+#include <utility>
+
+#include "platform/web_engine.h"
 
 namespace zentrova::app {
 
@@ -30,11 +31,35 @@ class RestartBudget {
 };
 
 /// Text of the log line for a web process that ended for `reason`.
-std::string termination_cause(WebKitWebProcessTerminationReason reason);
+std::string termination_cause(platform::PageProcessEnd reason);
 
-/// Watches `view` (in `window`, labelled `label`) and loads `page_url` again after its web process
-/// dies, within a RestartBudget.
-void recover_from_web_process_crashes(WebKitWebView* view, GtkWindow* window, std::string label,
-                                      std::string page_url);
+/// What to do after a window's web process ended.
+enum class RecoveryStep {
+  /// The host ended it (the window is going away).
+  kNothing,
+  /// Load the window's page again.
+  kReload,
+  /// The budget is spent: ask the user (ask_to_reload) before loading it again.
+  kAskUser,
+};
+
+/// Keeps one window's page alive across the ends of its web process.
+class PageRecovery {
+ public:
+  explicit PageRecovery(std::string label) : label_(std::move(label)) {}
+
+  /// The step for a process end at `now`, logged with its cause. Asking the user starts a new
+  /// budget, so the retry the user asks for is counted afresh.
+  RecoveryStep on_process_ended(platform::PageProcessEnd reason,
+                                RestartBudget::Clock::time_point now);
+
+ private:
+  std::string label_;
+  RestartBudget budget_;
+};
+
+/// Asks over `window` whether the page that keeps failing should load once more; `reload` runs
+/// when the user says yes.
+void ask_to_reload(platform::NativeWindow* window, std::function<void()> reload);
 
 }  // namespace zentrova::app

@@ -4,11 +4,10 @@
 // foreign frame from the page, so no foreign document may load in any frame; links meant for the
 // outside world open in the system's default handler instead.
 
-#include <webkit2/webkit2.h>
-
 #include <string_view>
 
 #include "config/app_config.h"
+#include "platform/web_engine.h"
 
 namespace zentrova::app {
 
@@ -23,8 +22,9 @@ enum class NavigationVerdict {
 NavigationVerdict decide_navigation(const config::AppConfig& config, std::string_view uri,
                                     bool user_initiated);
 
-/// Applies decide_navigation to every navigation and new-window request of `view`.
-/// `config` must outlive the view.
-void install_navigation_policy(WebKitWebView* view, const config::AppConfig& config);
+/// The engine's navigation hook: applies decide_navigation to a request and says whether the view
+/// loads it. New windows never open inside the app, even for its own pages; a link for the outside
+/// world goes to the system's default handler, and a refusal is logged.
+bool handle_navigation(const config::AppConfig& config, const platform::NavigationRequest& request);
 
 }  // namespace zentrova::app

@@ -1,17 +1,17 @@
 #pragma once
 
-// Connects the web views to the dispatcher and delivers events to them. Each web view gets its
-// own user content manager, so a message always arrives tagged with the window that sent it.
+// Connects the pages to the dispatcher and delivers events to them. The web engine hands over each
+// message tagged with the window that sent it and that view's page URL (its page-message hook);
+// the answer goes back in the envelope the page script turns into a resolved or rejected promise.
 
-#include <webkit2/webkit2.h>
-
-#include <list>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "bridge/command.h"
 #include "bridge/dispatcher.h"
-#include "common/gobject_ptr.h"
 #include "config/app_config.h"
+#include "platform/web_engine.h"
 
 namespace zentrova::bridge {
 
@@ -23,35 +23,37 @@ class PageBridge final : public EventEmitter {
   PageBridge& operator=(const PageBridge&) = delete;
   PageBridge(PageBridge&&) = delete;
   PageBridge& operator=(PageBridge&&) = delete;
-  ~PageBridge() override;
+  ~PageBridge() override = default;
 
-  /// A content manager for the web view of `window_label`: the page script at document start
-  /// (top frame of app pages only) and the message handler. Pass it to the web view, then call
-  /// attach() with that view.
-  GObjectPtr<WebKitUserContentManager> content_manager_for(const std::string& window_label);
+  /// The document-start script of the app pages, with this bridge's hidden event dispatcher.
+  [[nodiscard]] std::string page_script() const;
 
-  /// Starts answering messages of `view` and delivering events to it, until it is destroyed.
-  void attach(const std::string& window_label, WebKitWebView* view);
+  /// The engine's page-message hook: runs the message through the dispatcher and answers it.
+  void on_message(const platform::PageMessage& message,
+                  const std::shared_ptr<platform::PageReply>& reply) const;
+
+  /// Delivers events to the view of `window_label` from now on, until detach().
+  void attach(const std::string& window_label, platform::NativeWebView* view);
+  void detach(const std::string& window_label);
 
   void emit(std::string_view event, const Json& payload) override;
 
  private:
-  struct View {
-    PageBridge* owner = nullptr;
-    std::string label;
-    WebKitWebView* web_view = nullptr;  // not owned; cleared on "destroy"
-  };
-
-  static gboolean on_message(WebKitUserContentManager* manager, JSCValue* message,
-                             WebKitScriptMessageReply* reply, gpointer user_data);
-  static void on_destroy(GtkWidget* widget, gpointer user_data);
-  void deliver(const std::string& script);
+  void deliver(const std::string& script) const;
 
   const Dispatcher& dispatcher_;
   const config::AppConfig& config_;
   std::string dispatcher_name_;
-  // A list keeps the addresses handed to signal handlers stable.
-  std::list<View> views_;
+  std::map<std::string, platform::NativeWebView*, std::less<>> views_;  // main thread only
 };
+
+/// Answers a page's invoke with `result`: the envelope {ok, value} or {ok: false, error} as JSON,
+/// except a successful string of kLongTextBytes or more in plain ASCII (a file's Base64), which is
+/// handed over as a string value: written out as JSON and parsed back it would take several times
+/// as long, all of it on the main thread.
+void send_reply(platform::PageReply& reply, const Result<Json>& result);
+
+/// From this length on, a string answer skips the JSON text.
+inline constexpr size_t kLongTextBytes = size_t{64} * 1024;
 
 }  // namespace zentrova::bridge

@@ -26,6 +26,8 @@ std::string title(NativeWindow* window);
 /// "dark" or "light": the desktop theme the window is drawn with.
 std::string theme(NativeWindow* window);
 
+/// Shows the window where the window manager places it, without asking for the focus.
+void show(NativeWindow* window);
 /// Shows the window and brings it to the front with the keyboard focus.
 void show_and_focus(NativeWindow* window);
 void hide(NativeWindow* window);

@@ -78,6 +78,10 @@ std::string theme(NativeWindow* window) {
   return dark ? "dark" : "light";
 }
 
+void show(NativeWindow* window) {
+  gtk_widget_show(GTK_WIDGET(gtk_window_of(window)));
+}
+
 void show_and_focus(NativeWindow* window) {
   gtk_widget_show(GTK_WIDGET(gtk_window_of(window)));
   gtk_window_present(gtk_window_of(window));

@@ -1,13 +1,10 @@
-#include "app/splash_underlay.h"
+#include "platform/linux/splash_underlay_gtk.h"
 
 #include <algorithm>
 #include <numbers>
 #include <utility>
 
-#include "app/embedded_image.h"
-#include "common/gobject_ptr.h"
-
-namespace zentrova::app {
+namespace zentrova::platform {
 namespace {
 
 // The values of resources/splash.html, so the page's first frame replaces the underlay without
@@ -105,11 +102,10 @@ gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
 
 }  // namespace
 
-void paint_splash_underlay(GtkWindow* window) {
+void paint_splash_underlay(GtkWindow* window, GObjectPtr<GdkPixbuf> artwork) {
   // An app-paintable window leaves its background to the draw handler, which runs before the
   // window draws its children.
   gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
-  GObjectPtr<GdkPixbuf> artwork = embedded_image("/desktop-splash.svg");
   Logo* logo = artwork ? new Logo{.artwork = std::move(artwork), .scaled = nullptr} : nullptr;
   g_signal_connect_data(
       window, "draw", G_CALLBACK(on_draw), logo,
@@ -117,4 +113,4 @@ void paint_splash_underlay(GtkWindow* window) {
       GConnectFlags{});
 }
 
-}  // namespace zentrova::app
+}  // namespace zentrova::platform

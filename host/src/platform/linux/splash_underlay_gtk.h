@@ -8,10 +8,12 @@
 
 #include <gtk/gtk.h>
 
-namespace zentrova::app {
+#include "common/gobject_ptr.h"
 
-/// Paints the splash's look under the children of `window` from now on. The logo is the embedded
-/// splash artwork; without it (or without an SVG loader) only the background and the ring show.
-void paint_splash_underlay(GtkWindow* window);
+namespace zentrova::platform {
 
-}  // namespace zentrova::app
+/// Paints the splash's look under the children of `window` from now on, with `artwork` (the splash
+/// artwork); without it only the background and the ring show.
+void paint_splash_underlay(GtkWindow* window, GObjectPtr<GdkPixbuf> artwork);
+
+}  // namespace zentrova::platform
