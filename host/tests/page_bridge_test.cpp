@@ -118,9 +118,15 @@ TEST(WindowSpec, FollowsTheTableAndTheTestOverrides) {
   EXPECT_TRUE(plain_splash.splash_underlay);
   EXPECT_FALSE(plain_splash.automated);
   EXPECT_EQ(plain_splash.title, splash.title);
+  // The artwork the platform draws itself comes from the embedded table.
+  ASSERT_TRUE(plain_splash.splash_logo);
+  EXPECT_NE(plain_splash.splash_logo->find("<svg"), std::string::npos);
   const platform::WebWindowSpec plain_main = window_spec(main, {});
   EXPECT_FALSE(plain_main.splash);
   EXPECT_FALSE(plain_main.splash_underlay);
+  EXPECT_FALSE(plain_main.splash_logo);
+  ASSERT_TRUE(plain_main.icon);
+  EXPECT_NE(plain_main.icon->find("<svg"), std::string::npos);
   ASSERT_TRUE(plain_main.min_size.has_value());
   EXPECT_EQ(plain_main.min_size->width, main.min_size->width);
   EXPECT_EQ(window_page_url(config, main, {}), config.page_url(main.page));
