@@ -58,7 +58,6 @@ function useStartup(services: AppServices, apply: (settings: AppearanceSettings)
       applyAppearance: (settings) => flushSync(() => apply(settings)),
       prefetchAppSettings: () => reads.appSettings,
       reportReady: services.reportReady,
-      prefetchScreens: services.prefetchScreens,
     });
   }, [services, apply]);
 }
