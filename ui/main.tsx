@@ -1,3 +1,5 @@
+// First, so that its mark is set before any other module of the script runs.
+import './shell/script-started';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { installDragRegions } from './host/window';
@@ -7,7 +9,7 @@ import './kit/font';
 import { App } from './shell/App';
 import { createAppServices } from './shell/app-services';
 import { markDocument } from './shell/document';
-import { beginStartupReads } from './shell/startup-reads';
+import { beginStartupReads, startupReadsSettled } from './shell/startup-reads';
 import './shell/global.css';
 
 // The start-up script and every module it imports have been evaluated (start-up measurements read
@@ -15,9 +17,9 @@ import './shell/global.css';
 performance.mark('zentrova:script-evaluated');
 // The composition root: decides host or browser once and builds every service of the page.
 const services = createAppServices();
-// First of all, the stored settings are asked for, so their answers arrive while the interface is
-// drawn; the start-up sequence takes them after the first render (see shell/startup-reads.ts).
-beginStartupReads(services);
+// First of all, the stored settings are asked for; the start-up sequence takes them after the
+// first render (see shell/startup-reads.ts).
+const reads = beginStartupReads(services);
 // Before the first render: the texts and the document's own attributes.
 initLocalization();
 markDocument(services.inDesktopHost);
@@ -26,8 +28,14 @@ installDragRegions();
 
 const container = document.getElementById('root');
 if (!container) throw new Error('The page has no #root element to draw the interface into');
-createRoot(container).render(
-  <StrictMode>
-    <App services={services} />
-  </StrictMode>,
-);
+// The first render waits for the reads' answers (for a short while at most): the start-up sequence
+// then applies them in the first render's commit, before the page draws its first frame, instead of
+// after a frame drawn in the initial appearance and a second one in the stored appearance.
+void startupReadsSettled(reads).then(() => {
+  performance.mark('zentrova:render-requested');
+  createRoot(container).render(
+    <StrictMode>
+      <App services={services} />
+    </StrictMode>,
+  );
+});

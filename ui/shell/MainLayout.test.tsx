@@ -23,7 +23,7 @@ function renderApp(path: string, signedIn: boolean) {
 
 describe('the main layout behind the sign-in gate', () => {
   it('shows the brand screen until the gate decides, then sends a signed-out user to the login screen', async () => {
-    const { router } = renderApp('/settings', false);
+    const { router, services } = renderApp('/settings', false);
     const brand = screen.getByTestId('brand-screen');
     expect(screen.getByAltText('Zentrova').getAttribute('src')).toBe('/desktop-splash.svg');
     expect(brand.textContent).toBe('Developed by Miravel');
@@ -31,6 +31,8 @@ describe('the main layout behind the sign-in gate', () => {
     await waitFor(() => expect(router.state.location.pathname).toBe('/login'));
     expect(await screen.findByTestId('login-button')).toBeTruthy();
     expect(screen.queryByTestId('main-layout')).toBeNull();
+    // The signed-in screens are not loaded for a user who has not signed in.
+    expect(services.prefetchScreens).not.toHaveBeenCalled();
   });
 
   it('admits a signed-in user to the settings frame, reading appearance from the graph only', async () => {
@@ -42,5 +44,7 @@ describe('the main layout behind the sign-in gate', () => {
     await waitFor(() => expect(services.queryClient.getQueryData(['APP_SETTINGS'])).toBeTruthy());
     expect(settings.data.size).toBe(0);
     expect(localStorage.length).toBe(0);
+    // Once admitted, the other signed-in screens are loaded while the page is idle.
+    expect(services.prefetchScreens).toHaveBeenCalled();
   });
 });

@@ -5,7 +5,7 @@
  * ready. Everything it works with comes from the app services.
  */
 import { QueryClientProvider } from '@tanstack/react-query';
-import { Suspense, useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { Suspense, useCallback, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { flushSync } from 'react-dom';
 import { Outlet } from 'react-router';
 import {
@@ -37,9 +37,15 @@ const INITIAL_APPEARANCE: AppearanceSettings = {
   bold: false,
 };
 
+/**
+ * Runs the start-up sequence once, from the first render's commit (a layout effect) rather than
+ * after the first frame (a passive effect): when the stored settings have already been read, as the
+ * start-up script arranges, the stored appearance is applied and "app_ready" requested before the
+ * page draws at all, so the page lays out and draws its first screen once, in the stored appearance.
+ */
 function useStartup(services: AppServices, apply: (settings: AppearanceSettings) => void): void {
   const started = useRef(false);
-  useEffect(() => {
+  useLayoutEffect(() => {
     // Once per page, also when a development build mounts the layout twice.
     if (started.current) return;
     started.current = true;
@@ -52,7 +58,6 @@ function useStartup(services: AppServices, apply: (settings: AppearanceSettings)
       applyAppearance: (settings) => flushSync(() => apply(settings)),
       prefetchAppSettings: () => reads.appSettings,
       reportReady: services.reportReady,
-      prefetchScreens: services.prefetchScreens,
     });
   }, [services, apply]);
 }

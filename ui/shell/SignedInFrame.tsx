@@ -2,11 +2,12 @@
  * The signed-in frame with the sidebar and the chat search: a chunk of its own, loaded only once
  * the sign-in gate admits the user, so the sign-in screens start without it.
  */
-import { Suspense, useCallback, useState } from 'react';
+import { Suspense, useCallback, useEffect, useState } from 'react';
 import { Outlet, useLocation, useNavigate } from 'react-router';
 import { useDeepLinkSignIn } from '../auth';
 import { FullAreaSpinner } from '../kit';
 import { useOpenChatFromNotifications } from '../settings';
+import { useAppServices } from './AppServicesProvider';
 import { useShellWindow } from './chrome/shell-window';
 import { TopBlurBand, TopDragStrip } from './chrome/WindowChrome';
 import './layout.css';
@@ -35,6 +36,10 @@ export function SignedInFrame() {
   const [searchText, setSearchText] = useState('');
   const closeSearch = useCallback(() => setSearchVisible(false), []);
   const push = navigation.push;
+  // The other signed-in screens load while the page is idle, so their first visit does not wait.
+  // Not before: a user at the login screen has no use for them yet, and they cost memory.
+  const { prefetchScreens } = useAppServices();
+  useEffect(() => prefetchScreens(), [prefetchScreens]);
 
   useShortcuts({
     search: () => setSearchVisible(true),

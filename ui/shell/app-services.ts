@@ -58,7 +58,7 @@ export interface AppServices {
   readonly chatStore: LocalChatStore;
   /** Where the chat store keeps its values (the app store in the host, the page's local storage outside). */
   readonly chatStoreBacking: ChatStoreBacking;
-  /** Loads the signed-in screens' chunks when the page is idle, once the first screen shows. */
+  /** Loads the signed-in screens' chunks when the page is idle; the signed-in frame asks, once shown. */
   readonly prefetchScreens: () => void;
   /** Tells the desktop host the interface is on screen (nothing outside the host). */
   reportReady(): Promise<unknown>;

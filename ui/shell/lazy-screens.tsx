@@ -1,7 +1,8 @@
 /**
  * The signed-in screens, each in a chunk of its own so that the start-up script holds only what
  * the sign-in screens and the brand screen draw. Each screen loads when it is first drawn (inside a
- * Suspense boundary), or earlier through `prefetchScreens` once the page is idle. They are lazy
+ * Suspense boundary), or earlier through `prefetchScreens` once the signed-in frame shows and the
+ * page is idle. They are lazy
  * components rather than lazy routes: a lazy route would hold the router's first render, and with
  * it the sign-in gate, until its chunk had loaded.
  */

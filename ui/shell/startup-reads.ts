@@ -1,8 +1,9 @@
 /**
  * The stored settings the start-up sequence needs, read as early as the page can: the start-up
- * script begins the reads before anything else (before the first render), so the answers are on
- * their way while the interface is drawn instead of being asked for after it. The start-up
- * sequence later takes the same reads; pages that never began them early begin them there.
+ * script begins the reads before anything else and holds the first render until they have
+ * answered (or a short time has passed), so the sequence, which runs in the first render's commit,
+ * finds the answers there and the first frame the page draws is already in the stored appearance.
+ * The start-up sequence takes the same reads; pages that never began them early begin them there.
  */
 import {
   appSettingsQueryOptions,
@@ -38,4 +39,25 @@ export function beginStartupReads(
     begun.set(services, reads);
   }
   return reads;
+}
+
+/**
+ * The longest the first render waits for the reads. A store that answers late or never (the reads
+ * retry for about 0.4 s before giving the defaults) holds the interface no longer than this; the
+ * start-up sequence then waits for the answers after the first render, as it always may.
+ */
+export const FIRST_RENDER_WAIT_MS = 300;
+
+/** Resolves once both reads have settled (answered or failed), or after `limitMs`, if sooner. */
+export function startupReadsSettled(
+  reads: StartupReads,
+  limitMs: number = FIRST_RENDER_WAIT_MS,
+): Promise<void> {
+  return new Promise((done) => {
+    const timer = setTimeout(done, limitMs);
+    void Promise.allSettled([reads.appearance, reads.appSettings]).then(() => {
+      clearTimeout(timer);
+      done();
+    });
+  });
 }

@@ -14,8 +14,6 @@ export interface StartupSteps {
   applyAppearance(settings: AppearanceSettings): void;
   prefetchAppSettings(): Promise<unknown>;
   reportReady(): Promise<unknown>;
-  /** Starts loading what later screens need; runs last, once the first screen is on screen. */
-  prefetchScreens(): void;
 }
 
 /**
@@ -54,5 +52,4 @@ export async function runStartup(steps: StartupSteps): Promise<void> {
     mark('app-ready', { theme: document.body.getAttribute('data-theme') });
     await ignoringFailure(() => steps.reportReady());
   }
-  steps.prefetchScreens();
 }

@@ -1,0 +1,91 @@
+/**
+ * What the web process holds once the page shows, by kind of mapping: PSS of the web engine's web
+ * process 3 s after ready, grouped from /proc/<pid>/smaps (anonymous memory by its size class,
+ * GPU/GL buffers, fonts, shared libraries, the engine's own heaps), for the bare WebKitGTK window
+ * and the host with the UI, interleaved. Run on demand; prints figures, asserts nothing.
+ *
+ *   node --import tsx bench/startup/web-process-maps.ts [runs]   (needs a display: scripts/test-session)
+ */
+import { readFileSync } from 'node:fs';
+import { HOST_BINARY } from '../../tests/e2e/lib/host';
+import { descendants, processName } from '../lib/processes';
+import { FLOOR, FLOOR_READY, HOST_READY, buildFloor, measure } from './launch';
+
+const RUNS = Math.max(1, Number(process.argv[2] ?? 3));
+
+/** The kind of a mapping, from its name and size. */
+function kindOf(name: string, sizeKb: number): string {
+  if (name === '') return sizeKb >= 4096 ? 'anonymous, 4 MB or more' : 'anonymous, smaller';
+  if (name === '[heap]') return 'malloc heap';
+  if (name.startsWith('[')) return name;
+  if (/\/dri\/|libLLVM|libgallium|mesa|llvmpipe/i.test(name)) return 'GL driver (llvmpipe)';
+  if (/memfd:|\/dev\/shm|SYSV/.test(name)) return 'shared buffers (memfd, shm)';
+  if (/\.(ttf|otf|woff2?|pcf)(\s|$)|\/fonts\//.test(name)) return 'font files';
+  if (/libwebkit|libjavascriptcore/.test(name)) return 'WebKit and JSC libraries';
+  if (/\.so/.test(name)) return 'other shared libraries';
+  return 'other files';
+}
+
+function webProcessMaps(pid: number): Record<string, number> {
+  const rows: Record<string, number> = {};
+  for (const each of descendants(pid)) {
+    if (!processName(each).startsWith('WebKitWebProces')) continue;
+    let text = '';
+    try {
+      text = readFileSync(`/proc/${each}/smaps`, 'utf8');
+    } catch {
+      continue;
+    }
+    let kind = '';
+    for (const line of text.split('\n')) {
+      const header = /^([0-9a-f]+)-([0-9a-f]+) \S+ \S+ \S+ \S+\s*(.*)$/.exec(line);
+      if (header) {
+        const sizeKb = (parseInt(header[2]!, 16) - parseInt(header[1]!, 16)) / 1024;
+        kind = kindOf(header[3]!.trim(), sizeKb);
+        continue;
+      }
+      const pss = /^Pss:\s+(\d+) kB/.exec(line);
+      if (pss) rows[kind] = (rows[kind] ?? 0) + Number(pss[1]) / 1024;
+    }
+  }
+  return rows;
+}
+
+const median = (values: number[]) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle]! : (sorted[middle - 1]! + sorted[middle]!) / 2;
+};
+
+function print(label: string, samples: Record<string, number>[]): Record<string, number> {
+  const kinds = [...new Set(samples.flatMap((sample) => Object.keys(sample)))];
+  const medians = Object.fromEntries(
+    kinds.map((kind) => [kind, median(samples.map((sample) => sample[kind] ?? 0))]),
+  );
+  const total = Object.values(medians).reduce((sum, value) => sum + value, 0);
+  console.log(`${label}: web process ${total.toFixed(1)} MB`);
+  for (const [kind, mb] of Object.entries(medians).sort(([, a], [, b]) => b - a))
+    console.log(`  ${kind}: ${mb.toFixed(1)} MB`);
+  return medians;
+}
+
+async function main(): Promise<void> {
+  if (!process.env.DISPLAY) throw new Error('No DISPLAY: run inside scripts/test-session');
+  buildFloor();
+  const floor: Record<string, number>[] = [];
+  const host: Record<string, number>[] = [];
+  for (let run = 0; run < RUNS; run++) {
+    floor.push((await measure(FLOOR, FLOOR_READY, [], webProcessMaps)).inspected!);
+    host.push((await measure(HOST_BINARY, HOST_READY, [], webProcessMaps)).inspected!);
+  }
+  console.log(`PSS of the web process by kind of mapping, median of ${RUNS}, 3 s after ready:`);
+  const a = print('bare web view', floor);
+  const b = print('host with the UI', host);
+  console.log('host minus bare web view:');
+  for (const kind of [...new Set([...Object.keys(a), ...Object.keys(b)])].sort(
+    (x, y) => (b[y] ?? 0) - (a[y] ?? 0) - ((b[x] ?? 0) - (a[x] ?? 0)),
+  ))
+    console.log(`  ${kind}: ${((b[kind] ?? 0) - (a[kind] ?? 0)).toFixed(1)} MB`);
+}
+
+await main();
