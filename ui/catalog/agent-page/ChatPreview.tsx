@@ -2,7 +2,7 @@ import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { useNavigate, useSearchParams } from 'react-router';
 import { askConfirmation } from '../../host/dialog';
 import { formatDate, translate } from '../../i18n';
-import { Button, Menu, Text, useReducedMotion, useTheme } from '../../kit';
+import { Button, Menu, Text, useReducedMotion, useTextStyle, useTheme } from '../../kit';
 import { useDeleteSession, useRenameSession } from '../../platform/queries';
 import { agentText } from '../parts/texts';
 import { agentChatPath, CHAT_ROUTE, chatPath } from '../routes';
@@ -26,6 +26,7 @@ const BLUR_JUDGED_AFTER_MS = 50;
 /** A chat row of the agent page: name, last message, date; rename and delete from its menu. */
 export function ChatPreview({ chat, route = CHAT_ROUTE }: ChatPreviewProps) {
   const { tokens } = useTheme();
+  const nameFont = useTextStyle('caption2');
   const reduced = useReducedMotion();
   const navigate = useNavigate();
   const [params] = useSearchParams();
@@ -190,8 +191,8 @@ export function ChatPreview({ chat, route = CHAT_ROUTE }: ChatPreviewProps) {
             onBlur={onBlur}
             onClick={(event) => event.stopPropagation()}
             style={{
-              font: 'inherit',
-              fontSize: 12,
+              // Drawn as the name it replaces, at the text size the settings chose.
+              ...nameFont,
               lineHeight: 1.12,
               padding: '2px 4px',
               borderRadius: 6,

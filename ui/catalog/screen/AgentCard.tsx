@@ -47,7 +47,7 @@ export function AgentCard({
       <CategoryAvatar name={artName} ownImageUrl={logoUrl} size="l" />
       <div style={{ display: 'flex', flexDirection: 'column', gap: 4, flex: 1, minWidth: 0 }}>
         {/* Either direction of writing: an Arabic or Hebrew name reads right to left in place. */}
-        <Text textStyle="headline" bold lineLimit={1} as="h3" dir="auto" style={{ margin: 0 }}>
+        <Text textStyle="headline" bold lineLimit={1} as="h2" dir="auto" style={{ margin: 0 }}>
           {title}
         </Text>
         <Text
