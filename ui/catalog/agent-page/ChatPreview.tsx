@@ -206,7 +206,12 @@ export function ChatPreview({ chat, route = CHAT_ROUTE }: ChatPreviewProps) {
             {chat.name}
           </Text>
         )}
-        <Text textStyle="caption2" color="secondary" lineLimit={2}>
+        <Text
+          textStyle="caption2"
+          color="secondary"
+          lineLimit={2}
+          style={{ overflowWrap: 'anywhere' }}
+        >
           {preview}
         </Text>
         {problem && (

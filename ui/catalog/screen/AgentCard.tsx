@@ -56,7 +56,12 @@ export function AgentCard({
           lineLimit={DESCRIPTION_LINES}
           as="p"
           dir="auto"
-          style={{ margin: 0, minHeight: `${DESCRIPTION_LINES * 1.35}em` }}
+          style={{
+            margin: 0,
+            minHeight: `${DESCRIPTION_LINES * 1.35}em`,
+            // A word longer than the card (a pasted link, a name without spaces) breaks inside it.
+            overflowWrap: 'anywhere',
+          }}
         >
           {description}
         </Text>

@@ -169,7 +169,15 @@ export function Button({
       {...props}
     >
       {iconSlot}
-      {!iconOnly && <span data-slot="button-title">{title}</span>}
+      {/* A title longer than a width-limited button ends in an ellipsis instead of spilling out. */}
+      {!iconOnly && (
+        <span
+          data-slot="button-title"
+          style={{ minWidth: 0, overflow: 'hidden', textOverflow: 'ellipsis' }}
+        >
+          {title}
+        </span>
+      )}
     </button>
   );
 }
