@@ -42,8 +42,17 @@ export function ChatPreview({ chat, route = CHAT_ROUTE }: ChatPreviewProps) {
   const renameStartedAt = useRef(0);
   const focusedAt = useRef<number | null>(null);
 
+  const row = useRef<HTMLDivElement>(null);
+  // Set when rename mode ends by Enter or Escape: the focus goes back to the row rather than to
+  // the page's start, so a keyboard user goes on from where they were.
+  const refocusRow = useRef(false);
+
   useEffect(() => {
-    if (!renaming) return;
+    if (!renaming) {
+      if (refocusRow.current) row.current?.focus();
+      refocusRow.current = false;
+      return;
+    }
     field.current?.focus();
     field.current?.select();
   }, [renaming]);
@@ -53,7 +62,8 @@ export function ChatPreview({ chat, route = CHAT_ROUTE }: ChatPreviewProps) {
     focusedAt.current = null;
   };
 
-  const submit = async () => {
+  const submit = async (byKey = false) => {
+    refocusRow.current = byKey;
     if (submitting.current) return;
     const decision = renameDecision(chat.name, draft);
     switch (decision.kind) {
@@ -87,10 +97,11 @@ export function ChatPreview({ chat, route = CHAT_ROUTE }: ChatPreviewProps) {
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key === 'Enter') {
       event.preventDefault();
-      void submit();
+      void submit(true);
     } else if (event.key === 'Escape') {
       event.preventDefault();
       event.stopPropagation();
+      refocusRow.current = true;
       setDraft(chat.name);
       setProblem(null);
       leaveRename();
@@ -141,6 +152,7 @@ export function ChatPreview({ chat, route = CHAT_ROUTE }: ChatPreviewProps) {
 
   return (
     <div
+      ref={row}
       data-testid="chat-preview"
       role="link"
       tabIndex={renaming ? -1 : 0}
