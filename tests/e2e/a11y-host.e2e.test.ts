@@ -9,11 +9,11 @@ import { audit, clickText, inBothThemes, settle, WAIT_MS, type Finding } from '.
 
 describe('accessibility of the catalog and its dialogs in the desktop host', () => {
   inBothThemes('a11y', (theme, host) => {
-    it('has no critical or serious finding on the catalog, its dialog and the chat search', async () => {
+    it('has no critical, serious or moderate finding on the catalog, its dialog and the chat search', async () => {
       const session = host();
       const serious: Finding[] = [];
       await settle();
-      serious.push(...(await audit(session, `${theme} catalog and sidebar`)));
+      serious.push(...(await audit(session, `${theme} catalog and sidebar`, 'moderate')));
 
       await clickText(session, '[data-testid="catalog-screen"] [role="radio"]', 'Витрина агентов');
       await clickText(session, '[data-testid="catalog-card"] button', 'Запустить');
@@ -27,7 +27,7 @@ describe('accessibility of the catalog and its dialogs in the desktop host', () 
         WAIT_MS,
       );
       await settle();
-      serious.push(...(await audit(session, `${theme} connection dialog with errors`)));
+      serious.push(...(await audit(session, `${theme} connection dialog with errors`, 'moderate')));
       await clickText(session, '[data-testid="connection-dialog"] button', 'Отмена');
       await session.waitFor(
         `return !document.querySelector('[data-testid="connection-dialog"]');`,
@@ -42,7 +42,7 @@ describe('accessibility of the catalog and its dialogs in the desktop host', () 
         WAIT_MS,
       );
       await settle();
-      serious.push(...(await audit(session, `${theme} chat search`)));
+      serious.push(...(await audit(session, `${theme} chat search`, 'moderate')));
       assert.deepEqual(serious, []);
     });
   });

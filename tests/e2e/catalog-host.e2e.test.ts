@@ -94,27 +94,40 @@ describe('the agent catalog in the desktop host', () => {
       };
       check();`);
     await session.screenshot('catalog-2-catalog-tab');
-    // Warm: the answer is in the cache, so this is the time to draw the first page from it.
+    // Warm: the answer is in the cache, so this is the time to draw the first page from it, split
+    // into the press to the cards in the document (rendering) and on to their frame (layout,
+    // paint, images, the tab switch's animation).
     const warm: number[] = [];
+    const inDocument: number[] = [];
     for (let round = 0; round < 5; round++) {
       await click(session, '[data-testid="catalog-screen"] [role="radio"]', 'Мои агенты');
       await session.waitFor(
         `return document.querySelectorAll('[data-testid="catalog-card"]').length > 0 && !document.querySelector('[aria-label="Помощник по продажам"]');`,
       );
-      warm.push(
-        await session.executeAsync<number>(`
+      const figures = await session.executeAsync<{ painted: number; inDocument: number }>(`
           const done = arguments[arguments.length - 1];
+          const ready = () => document.querySelectorAll('[data-testid="catalog-card"]').length === 12 &&
+            !!document.querySelector('[aria-label="Помощник по продажам"]');
+          let inDocument = -1;
+          const watcher = new MutationObserver(() => {
+            if (inDocument < 0 && ready()) inDocument = performance.now() - start;
+          });
+          watcher.observe(document.body, { childList: true, subtree: true });
           const start = performance.now();
           [...document.querySelectorAll('[data-testid="catalog-screen"] [role="radio"]')].find((b) => b.textContent === 'Витрина агентов').click();
           const check = () => {
-            if (document.querySelectorAll('[data-testid="catalog-card"]').length === 12 &&
-                document.querySelector('[aria-label="Помощник по продажам"]')) {
-              requestAnimationFrame(() => done(performance.now() - start));
+            if (ready()) {
+              requestAnimationFrame(() => {
+                watcher.disconnect();
+                done({ painted: performance.now() - start, inDocument });
+              });
             } else requestAnimationFrame(check);
           };
-          check();`),
-      );
+          check();`);
+      warm.push(figures.painted);
+      inDocument.push(figures.inDocument);
     }
+    const median = (values: number[]) => [...values].sort((a, b) => a - b)[2]!.toFixed(1);
 
     // Typing "продаж" a key every 120 ms; a MessageChannel loop measures the longest stall of the
     // main thread, through the debounced request and the new page.
@@ -151,8 +164,9 @@ describe('the agent catalog in the desktop host', () => {
     );
     console.log(
       `catalog figures: first page cold ${cold.toFixed(1)} ms (press to paint, answer included); ` +
-        `from cached answer to paint median ${[...warm].sort((a, b) => a - b)[2]!.toFixed(1)} ms ` +
-        `(all ${warm.map((v) => v.toFixed(1)).join(', ')}); longest main-thread stall while typing ` +
+        `from cached answer to paint median ${median(warm)} ms ` +
+        `(all ${warm.map((v) => v.toFixed(1)).join(', ')}), of which in the document after ` +
+        `median ${median(inDocument)} ms; longest main-thread stall while typing ` +
         `${typing.longestMs.toFixed(1)} ms over ${typing.samples} ticks`,
     );
     assert.deepEqual(await session.execute(cardTitles), ['Помощник по продажам']);

@@ -24,8 +24,17 @@ export interface Finding {
   targets: string[];
 }
 
-/** Runs axe-core over the whole page and answers its findings (the engine is loaded once). */
-export async function audit(session: HostSession, where: string): Promise<Finding[]> {
+const IMPACTS = ['minor', 'moderate', 'serious', 'critical'];
+
+/**
+ * Runs axe-core over the whole page, prints every finding and answers those of at least `least`
+ * impact (critical and serious by default; the engine is loaded once).
+ */
+export async function audit(
+  session: HostSession,
+  where: string,
+  least: 'serious' | 'moderate' = 'serious',
+): Promise<Finding[]> {
   await session.execute(`if (!window.axe) { ${AXE_SOURCE} } return true;`);
   const findings = await session.executeAsync<Finding[]>(`
     const done = arguments[arguments.length - 1];
@@ -50,7 +59,7 @@ export async function audit(session: HostSession, where: string): Promise<Findin
   }
   if (findings.length === 0) console.log(`axe ${where}: no findings`);
   return findings.filter(
-    (finding) => finding.impact === 'critical' || finding.impact === 'serious',
+    (finding) => IMPACTS.indexOf(finding.impact ?? '') >= IMPACTS.indexOf(least),
   );
 }
 

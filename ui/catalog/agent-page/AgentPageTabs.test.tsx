@@ -95,6 +95,8 @@ describe('renaming a chat', () => {
     expect(updates()).toEqual([]);
     expect(screen.queryByLabelText('Переименовать')).toBeNull();
     expect(screen.getByTestId('chat-preview').getAttribute('aria-label')).toBe('Сводка');
+    // Left by the keyboard: the focus is back on the row, not lost to the page.
+    expect(document.activeElement).toBe(screen.getByTestId('chat-preview'));
   });
 
   it('should send a new name trimmed', async () => {
@@ -102,6 +104,17 @@ describe('renaming a chat', () => {
     await waitFor(() => expect(updates()).toHaveLength(1));
     expect(updates()[0]?.body).toMatchObject({ name: 'Новое имя' });
     await waitFor(() => expect(screen.queryByLabelText('Переименовать')).toBeNull());
+    expect(document.activeElement).toBe(screen.getByTestId('chat-preview'));
+  });
+
+  it('should give the focus back to the row when Escape leaves rename mode', async () => {
+    renderScreen(<AgentPageTabs tab="chats" agent={undefined} chats={[chat]} />, sessionsRoute());
+    fireEvent.click(screen.getByLabelText('Ещё'));
+    fireEvent.click(await screen.findByText('Переименовать'));
+    const field = await screen.findByLabelText<HTMLInputElement>('Переименовать');
+    fireEvent.keyDown(field, { key: 'Escape' });
+    await waitFor(() => expect(screen.queryByLabelText('Переименовать')).toBeNull());
+    expect(document.activeElement).toBe(screen.getByTestId('chat-preview'));
   });
 
   it.each([

@@ -2,7 +2,7 @@ import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { useNavigate, useSearchParams } from 'react-router';
 import { askConfirmation } from '../../host/dialog';
 import { formatDate, translate } from '../../i18n';
-import { Button, Menu, Text, useReducedMotion, useTheme } from '../../kit';
+import { Button, Menu, Text, useReducedMotion, useTextStyle, useTheme } from '../../kit';
 import { useDeleteSession, useRenameSession } from '../../platform/queries';
 import { agentText } from '../parts/texts';
 import { agentChatPath, CHAT_ROUTE, chatPath } from '../routes';
@@ -26,6 +26,7 @@ const BLUR_JUDGED_AFTER_MS = 50;
 /** A chat row of the agent page: name, last message, date; rename and delete from its menu. */
 export function ChatPreview({ chat, route = CHAT_ROUTE }: ChatPreviewProps) {
   const { tokens } = useTheme();
+  const nameFont = useTextStyle('caption2');
   const reduced = useReducedMotion();
   const navigate = useNavigate();
   const [params] = useSearchParams();
@@ -41,8 +42,17 @@ export function ChatPreview({ chat, route = CHAT_ROUTE }: ChatPreviewProps) {
   const renameStartedAt = useRef(0);
   const focusedAt = useRef<number | null>(null);
 
+  const row = useRef<HTMLDivElement>(null);
+  // Set when rename mode ends by Enter or Escape: the focus goes back to the row rather than to
+  // the page's start, so a keyboard user goes on from where they were.
+  const refocusRow = useRef(false);
+
   useEffect(() => {
-    if (!renaming) return;
+    if (!renaming) {
+      if (refocusRow.current) row.current?.focus();
+      refocusRow.current = false;
+      return;
+    }
     field.current?.focus();
     field.current?.select();
   }, [renaming]);
@@ -52,7 +62,8 @@ export function ChatPreview({ chat, route = CHAT_ROUTE }: ChatPreviewProps) {
     focusedAt.current = null;
   };
 
-  const submit = async () => {
+  const submit = async (byKey = false) => {
+    refocusRow.current = byKey;
     if (submitting.current) return;
     const decision = renameDecision(chat.name, draft);
     switch (decision.kind) {
@@ -86,10 +97,11 @@ export function ChatPreview({ chat, route = CHAT_ROUTE }: ChatPreviewProps) {
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key === 'Enter') {
       event.preventDefault();
-      void submit();
+      void submit(true);
     } else if (event.key === 'Escape') {
       event.preventDefault();
       event.stopPropagation();
+      refocusRow.current = true;
       setDraft(chat.name);
       setProblem(null);
       leaveRename();
@@ -140,6 +152,7 @@ export function ChatPreview({ chat, route = CHAT_ROUTE }: ChatPreviewProps) {
 
   return (
     <div
+      ref={row}
       data-testid="chat-preview"
       role="link"
       tabIndex={renaming ? -1 : 0}
@@ -190,8 +203,8 @@ export function ChatPreview({ chat, route = CHAT_ROUTE }: ChatPreviewProps) {
             onBlur={onBlur}
             onClick={(event) => event.stopPropagation()}
             style={{
-              font: 'inherit',
-              fontSize: 12,
+              // Drawn as the name it replaces, at the text size the settings chose.
+              ...nameFont,
               lineHeight: 1.12,
               padding: '2px 4px',
               borderRadius: 6,
@@ -205,7 +218,12 @@ export function ChatPreview({ chat, route = CHAT_ROUTE }: ChatPreviewProps) {
             {chat.name}
           </Text>
         )}
-        <Text textStyle="caption2" color="secondary" lineLimit={2}>
+        <Text
+          textStyle="caption2"
+          color="secondary"
+          lineLimit={2}
+          style={{ overflowWrap: 'anywhere' }}
+        >
           {preview}
         </Text>
         {problem && (

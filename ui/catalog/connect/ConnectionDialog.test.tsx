@@ -1,5 +1,6 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
+import { TypographySettingsProvider, type TextSize } from '../../kit';
 import type { RecordedRequest } from '../../platform/testing/fakePlatform';
 import { platformFailure, renderScreen } from '../testing/renderScreen';
 import { ConnectionDialog } from './ConnectionDialog';
@@ -38,10 +39,12 @@ const secrets = [
 
 type Answers = Partial<Record<'agent' | 'secrets' | 'create', (r: RecordedRequest) => unknown>>;
 
-function openDialog(answers: Answers = {}, agent: unknown = salesAgent) {
+function openDialog(answers: Answers = {}, agent: unknown = salesAgent, textSize?: TextSize) {
   const onClose = vi.fn();
   const view = renderScreen(
-    <ConnectionDialog item={{ id: 'cat-sales', name: 'sales-agent' }} onClose={onClose} />,
+    <TypographySettingsProvider textSize={textSize}>
+      <ConnectionDialog item={{ id: 'cat-sales', name: 'sales-agent' }} onClose={onClose} />
+    </TypographySettingsProvider>,
     (request) => {
       if (request.url.startsWith('/secret/')) {
         return answers.secrets ? answers.secrets(request) : { secrets };
@@ -172,4 +175,15 @@ describe('ConnectionDialog', () => {
     ).toBe(true);
     expect(field('SALES_REGION').readOnly).toBe(false);
   });
+
+  it.each<TextSize>(['xSmall', 'Large', 'xxxLarge'])(
+    'should draw a value at the size of its label at the %s text size',
+    async (textSize) => {
+      openDialog({}, salesAgent, textSize);
+      await waitFor(() => expect(field('SALES_REGION').readOnly).toBe(false));
+      const label = within(dialog()).getByText('SALES_REGION');
+      expect(field('SALES_REGION').style.fontSize).toBe(label.style.fontSize);
+      expect(field('SALES_REGION').style.lineHeight).toBe(label.style.lineHeight);
+    },
+  );
 });

@@ -138,14 +138,22 @@ function ConnectionForm({
         <div style={{ padding: '24px 20px', display: 'flex', flexDirection: 'column', gap: 40 }}>
           <div style={{ display: 'flex', flexDirection: 'column', alignItems: 'center', gap: 8 }}>
             <CategoryAvatar name={agent.name} size="l" shadow />
-            <Text textStyle="title3" bold as="h2" style={{ margin: 0, textAlign: 'center' }}>
+            {/* A name or description of one long word wraps within the panel, never past it. */}
+            <Text
+              textStyle="title3"
+              bold
+              as="h2"
+              dir="auto"
+              style={{ margin: 0, textAlign: 'center', overflowWrap: 'anywhere', maxWidth: '100%' }}
+            >
               {agent.labelName || agent.name}
             </Text>
             <Text
               textStyle="footnote"
               color="secondary"
               as="p"
-              style={{ margin: 0, textAlign: 'center' }}
+              dir="auto"
+              style={{ margin: 0, textAlign: 'center', overflowWrap: 'anywhere', maxWidth: '100%' }}
             >
               {agent.previewDescription}
             </Text>

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { useController, type Control } from 'react-hook-form';
 import { translate } from '../../i18n';
-import { Button, Menu, Text, useTheme } from '../../kit';
+import { Button, Menu, Text, useTextStyle, useTheme } from '../../kit';
 import type { Secret } from '../../platform/records/secret';
 import { agentText } from '../parts/texts';
 import type { ConnectionValues, VariableGroup } from './connection-form';
@@ -114,6 +114,8 @@ function PlainRow({
   locked: boolean;
 }) {
   const { tokens } = useTheme();
+  // The value is drawn like its label beside it, at the text size the settings chose.
+  const font = useTextStyle('subheadline');
   const { field, fieldState } = useController({ control, name: `${path}.value` });
   const nameState = useController({ control, name: `${path}.name` }).fieldState;
   const inputId = `variable-${path}`;
@@ -148,8 +150,7 @@ function PlainRow({
           background: tokens.fillsOpaque.quaternary,
           color: tokens.labels.primary,
           textAlign: 'right',
-          font: 'inherit',
-          fontSize: 13,
+          ...font,
         }}
       />
     </RowFrame>

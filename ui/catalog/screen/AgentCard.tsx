@@ -47,7 +47,7 @@ export function AgentCard({
       <CategoryAvatar name={artName} ownImageUrl={logoUrl} size="l" />
       <div style={{ display: 'flex', flexDirection: 'column', gap: 4, flex: 1, minWidth: 0 }}>
         {/* Either direction of writing: an Arabic or Hebrew name reads right to left in place. */}
-        <Text textStyle="headline" bold lineLimit={1} as="h3" dir="auto" style={{ margin: 0 }}>
+        <Text textStyle="headline" bold lineLimit={1} as="h2" dir="auto" style={{ margin: 0 }}>
           {title}
         </Text>
         <Text
@@ -56,7 +56,12 @@ export function AgentCard({
           lineLimit={DESCRIPTION_LINES}
           as="p"
           dir="auto"
-          style={{ margin: 0, minHeight: `${DESCRIPTION_LINES * 1.35}em` }}
+          style={{
+            margin: 0,
+            minHeight: `${DESCRIPTION_LINES * 1.35}em`,
+            // A word longer than the card (a pasted link, a name without spaces) breaks inside it.
+            overflowWrap: 'anywhere',
+          }}
         >
           {description}
         </Text>

@@ -92,7 +92,7 @@ describe('CatalogScreen', () => {
     );
     await waitFor(() => expect(cardTitles()).toEqual(names));
     for (const card of screen.getAllByTestId('catalog-card')) {
-      const title = card.querySelector('h3')!;
+      const title = card.querySelector('h2')!;
       expect(title.getAttribute('dir')).toBe('auto');
       expect(title.textContent).toBe(card.getAttribute('aria-label'));
     }

@@ -491,32 +491,43 @@ export function ChatLayout(props: ChatLayoutProps) {
               gap: 6,
             }}
           >
-            <button
-              type="button"
-              className="chat-focusable"
-              onClick={props.onAgentNameClick}
-              disabled={home}
+            {/* The agent's name is the screen's heading; the pill inside it keeps its look. */}
+            <h1
               style={{
-                display: 'inline-flex',
-                alignItems: 'center',
-                gap: 6,
-                minWidth: 96,
-                maxWidth: '60%',
+                margin: 0,
+                width: '100%',
+                display: 'flex',
                 justifyContent: 'center',
-                padding: '4px 12px',
-                borderRadius: 999,
-                border: 'none',
-                background: tokens.fillsOpaque.quaternary,
-                color: tokens.labels.primary,
-                cursor: home ? 'default' : 'pointer',
+                font: 'inherit',
               }}
             >
-              {home && <AgentAvatar imageUrl={agentIcon} size="xxxs" />}
-              <Text textStyle="subheadline" bold lineLimit={1}>
-                {agent.name}
-              </Text>
-              {!home && <Icon name="ChevronDown" size={14} aria-hidden />}
-            </button>
+              <button
+                type="button"
+                className="chat-focusable"
+                onClick={props.onAgentNameClick}
+                disabled={home}
+                style={{
+                  display: 'inline-flex',
+                  alignItems: 'center',
+                  gap: 6,
+                  minWidth: 96,
+                  maxWidth: '60%',
+                  justifyContent: 'center',
+                  padding: '4px 12px',
+                  borderRadius: 999,
+                  border: 'none',
+                  background: tokens.fillsOpaque.quaternary,
+                  color: tokens.labels.primary,
+                  cursor: home ? 'default' : 'pointer',
+                }}
+              >
+                {home && <AgentAvatar imageUrl={agentIcon} size="xxxs" />}
+                <Text textStyle="subheadline" bold lineLimit={1}>
+                  {agent.name}
+                </Text>
+                {!home && <Icon name="ChevronDown" size={14} aria-hidden />}
+              </button>
+            </h1>
           </div>
           <span style={{ width: 56 }} />
         </header>

@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useState } from 'react';
 import { useNavigate, useSearchParams } from 'react-router';
 import { useTranslation } from '../../i18n';
-import { FullAreaSpinner, SegmentedControl, Text } from '../../kit';
+import { Button, FullAreaSpinner, SegmentedControl, Text } from '../../kit';
 import type { Agent } from '../../platform/records/agent';
 import { ChatLayout, type PanelAgent } from '../panel/ChatLayout';
 import type { ListTabId } from '../workspace';
@@ -13,13 +13,24 @@ function panelAgent(agent: Agent): PanelAgent {
   return { id: agent.id, name: agent.name ?? '', publicUrl: (agent.publicUrl ?? '').trim() };
 }
 
-function CenteredText({ text }: { text: string }) {
+function CenteredText({
+  text,
+  role,
+  retry,
+}: {
+  text: string;
+  role?: 'alert';
+  retry?: { label: string; onPress: () => void };
+}) {
   return (
     <div
+      role={role}
       style={{
         display: 'flex',
+        flexDirection: 'column',
         alignItems: 'center',
         justifyContent: 'center',
+        gap: 12,
         height: '100%',
         padding: 24,
       }}
@@ -27,6 +38,7 @@ function CenteredText({ text }: { text: string }) {
       <Text textStyle="body" style={{ textAlign: 'center' }}>
         {text}
       </Text>
+      {retry && <Button variant="primary" rounded title={retry.label} onPress={retry.onPress} />}
     </div>
   );
 }
@@ -134,11 +146,22 @@ export function ChatRoute() {
   const [params] = useSearchParams();
   const agentId = params.get('agentId') ?? '';
   const chatId = params.get('chatId');
+  const { t } = useTranslation();
   const deps = useChatScreenDeps();
   const agentQuery = deps.workspace.dataSource.useAgentQuery(agentId);
   const agent = agentQuery.data?.agent;
   const stableAgent = useStableAgent(agent);
   if (agentId === '') return null;
+  // An agent that cannot be loaded says so, with a way to ask again, instead of spinning on.
+  if (agentQuery.isError && !stableAgent) {
+    return (
+      <CenteredText
+        role="alert"
+        text={t('chat.agentLoadFailed')}
+        retry={{ label: t('catalog.error.button'), onPress: () => void agentQuery.refetch() }}
+      />
+    );
+  }
   if (agentQuery.isLoading || !stableAgent) return <FullAreaSpinner size="large" />;
   if (chatId === null) return <HomeView agent={stableAgent} />;
   return <ChatView key={`${stableAgent.id}`} agent={stableAgent} chatId={chatId} />;

@@ -189,6 +189,7 @@ export const en: TextTable = {
   },
   chat: {
     agentLaunching: 'Agent launching',
+    agentLoadFailed: "Couldn't load the agent. Check the connection and try again.",
     agentUnavailable: 'Agent unavailable',
     copied: 'Copied',
     copy: 'Copy',

@@ -192,6 +192,7 @@ export const ru = {
   },
   chat: {
     agentLaunching: 'Агент запускается',
+    agentLoadFailed: 'Не удалось загрузить агента. Проверьте подключение и попробуйте ещё раз.',
     agentUnavailable: 'Агент недоступен',
     copied: 'Скопировано',
     copy: 'Копировать',

@@ -108,6 +108,9 @@ export function AgentAvatar({
           onError={() => setFailed((current) => [...current, source])}
           alt=""
           loading="lazy"
+          // Decoded off the frame that first shows it: a page of avatars paints at once, each
+          // picture joining its fixed slot when ready.
+          decoding="async"
           draggable={false}
           style={{ width: '100%', height: '100%', objectFit: 'contain', display: 'block' }}
         />

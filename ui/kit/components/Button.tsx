@@ -169,7 +169,22 @@ export function Button({
       {...props}
     >
       {iconSlot}
-      {!iconOnly && <span data-slot="button-title">{title}</span>}
+      {/* A title longer than a width-limited button ends in an ellipsis instead of spilling out;
+          the clip reaches 0.2 em above and below the line so that no accent or descender is cut. */}
+      {!iconOnly && (
+        <span
+          data-slot="button-title"
+          style={{
+            minWidth: 0,
+            overflow: 'hidden',
+            textOverflow: 'ellipsis',
+            padding: '0.2em 0',
+            margin: '-0.2em 0',
+          }}
+        >
+          {title}
+        </span>
+      )}
     </button>
   );
 }

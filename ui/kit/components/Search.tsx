@@ -1,4 +1,5 @@
-import { FONT_FAMILY } from '../typography/type-scale';
+import { FONT_FAMILY, roundHalfUp, TEXT_SIZE_FACTORS } from '../typography/type-scale';
+import { useTextScope } from '../typography/TypographySettingsProvider';
 import {
   useLayoutEffect,
   useRef,
@@ -22,6 +23,7 @@ export type SearchShape = 'default' | 'rounded' | 'pill';
 export type SearchSize = 's' | 'm' | 'xl';
 
 const HEIGHTS: Record<SearchSize, number> = { s: 30, m: 36, xl: 48 };
+/** The text's size at the "Large" text size; the others scale it like every text. */
 const FONT_SIZES: Record<SearchSize, number> = { s: 13, m: 16, xl: 17 };
 const EXPANDED_WIDTH = 320;
 
@@ -89,6 +91,12 @@ export function Search({
   const inputRef = useRef<HTMLInputElement>(null);
   useLayoutEffect(() => ensureStyleElement(SEARCH_STYLE_ID, SEARCH_CSS), []);
 
+  const scope = useTextScope();
+  const font: CSSProperties = {
+    fontFamily: FONT_FAMILY,
+    fontSize: roundHalfUp(FONT_SIZES[size] * TEXT_SIZE_FACTORS[scope.textSize]),
+    fontWeight: scope.bold ? 700 : 400,
+  };
   const height = HEIGHTS[size];
   const radius = cornerRadius(shape, height);
   const maxWidth = style?.maxWidth ?? EXPANDED_WIDTH;
@@ -155,8 +163,7 @@ export function Search({
             overflow: 'hidden',
             whiteSpace: 'nowrap',
             textOverflow: 'ellipsis',
-            fontFamily: FONT_FAMILY,
-            fontSize: FONT_SIZES[size],
+            ...font,
             // The secondary label colour: a readable text, not only a hint inside an input.
             color: tokens.labels.secondary,
           }}
@@ -192,8 +199,7 @@ export function Search({
             border: 'none',
             outline: 'none',
             background: 'transparent',
-            fontFamily: FONT_FAMILY,
-            fontSize: FONT_SIZES[size],
+            ...font,
             color: tokens.labels.primary,
             caretColor: tokens.accents.brand,
             cursor: 'text',

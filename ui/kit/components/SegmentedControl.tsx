@@ -108,6 +108,9 @@ export function SegmentedControl({
       </div>
       {segments.map((title, index) => {
         const isSelected = index === selected;
+        // One stop in the Tab order, on the selected segment (the first while none is); the arrow
+        // keys, Home and End move the selection and the focus along, as in any radio group.
+        const tabStop = isSelected || (index === 0 && !(selected >= 0 && selected < count));
         return (
           <button
             key={`${index}-${title}`}
@@ -117,7 +120,19 @@ export function SegmentedControl({
             aria-checked={isSelected}
             data-state={isSelected ? 'on' : 'off'}
             disabled={disabled}
+            tabIndex={tabStop ? 0 : -1}
             onClick={() => !isSelected && setSelected(index)}
+            onKeyDown={(event) => {
+              const next = arrowTarget(event.key, index, segments.length);
+              if (next === undefined) return;
+              event.preventDefault();
+              const buttons =
+                event.currentTarget.parentElement?.querySelectorAll<HTMLElement>(
+                  'button[role="radio"]',
+                );
+              buttons?.[next]?.focus();
+              if (next !== selected) setSelected(next);
+            }}
             style={{
               ...focusRing.style,
               position: 'relative',
@@ -142,4 +157,22 @@ export function SegmentedControl({
       })}
     </div>
   );
+}
+
+/** The segment an arrow key, Home or End moves to from `index`, wrapping at the ends. */
+function arrowTarget(key: string, index: number, count: number): number | undefined {
+  switch (key) {
+    case 'ArrowRight':
+    case 'ArrowDown':
+      return (index + 1) % count;
+    case 'ArrowLeft':
+    case 'ArrowUp':
+      return (index - 1 + count) % count;
+    case 'Home':
+      return 0;
+    case 'End':
+      return count - 1;
+    default:
+      return undefined;
+  }
 }

@@ -8,6 +8,7 @@ import { ThemeProvider } from '../theme/ThemeProvider';
 import { TypographySettingsProvider } from '../typography/TypographySettingsProvider';
 import { AlertDialog, type AlertAction } from './AlertDialog';
 import { Button } from './Button';
+import { SegmentedControl } from './SegmentedControl';
 import { ScrollArea, SCROLL_STYLE_ID } from './ScrollArea';
 import { Sidebar, type SidebarEntry } from './Sidebar';
 import { Skeleton, SKELETON_ANIMATION, SKELETON_STYLE_ID } from './Skeleton';
@@ -395,5 +396,43 @@ describe('Sidebar', () => {
     const panel = document.querySelector<HTMLElement>('[data-slot="sidebar"]');
     expect(panel?.style.pointerEvents).toBe('none');
     expect(panel?.dataset.state).toBe('collapsed');
+  });
+});
+
+describe('SegmentedControl', () => {
+  it.each([
+    ['ArrowRight', 0, 1],
+    ['ArrowRight', 2, 0],
+    ['ArrowLeft', 0, 2],
+    ['ArrowDown', 1, 2],
+    ['ArrowUp', 1, 0],
+    ['Home', 2, 0],
+    ['End', 0, 2],
+  ])('should move the selection and the focus on %s from segment %i to %i', (key, from, to) => {
+    const onSelect = vi.fn();
+    render(
+      <SegmentedControl
+        segments={['One', 'Two', 'Three']}
+        defaultSelectedIndex={from}
+        onSelect={onSelect}
+      />,
+    );
+    const radios = screen.getAllByRole('radio');
+    // One Tab stop: the selected segment.
+    expect(radios.map((radio) => radio.tabIndex)).toEqual(
+      [0, 1, 2].map((i) => (i === from ? 0 : -1)),
+    );
+    radios[from]!.focus();
+    fireEvent.keyDown(radios[from]!, { key });
+    expect(document.activeElement).toBe(radios[to]);
+    expect(radios[to]!.getAttribute('aria-checked')).toBe('true');
+    expect(onSelect).toHaveBeenCalledWith(to);
+  });
+
+  it('should leave other keys to the page', () => {
+    const onSelect = vi.fn();
+    render(<SegmentedControl segments={['One', 'Two']} onSelect={onSelect} />);
+    fireEvent.keyDown(screen.getAllByRole('radio')[0]!, { key: 'a' });
+    expect(onSelect).not.toHaveBeenCalled();
   });
 });

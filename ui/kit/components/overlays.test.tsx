@@ -2,7 +2,9 @@ import { act, fireEvent, render, screen } from '@testing-library/react';
 import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { Menu, type MenuItem } from './Menu';
-import { Search } from './Search';
+import { TypographySettingsProvider } from '../typography/TypographySettingsProvider';
+import type { TextSize } from '../typography/type-scale';
+import { Search, type SearchSize } from './Search';
 
 function MenuHarness({ items, closeOnSelect }: { items: MenuItem[]; closeOnSelect?: boolean }) {
   const [open, setOpen] = useState(true);
@@ -122,6 +124,31 @@ describe('Search', () => {
     expect(onValueChange.mock.calls).toEqual([['report'], ['']]);
     expect((input as HTMLInputElement).value).toBe('');
   });
+
+  it.each<[SearchSize, TextSize, boolean, number, string]>([
+    ['m', 'xSmall', false, 14, '400'],
+    ['m', 'Large', false, 16, '400'],
+    ['m', 'xxxLarge', true, 22, '700'],
+    ['s', 'xSmall', false, 11, '400'],
+    ['xl', 'xxxLarge', false, 23, '400'],
+  ])(
+    'should draw a %s field at the %s text size (bold %s) at %i px, typed text and placeholder alike',
+    (size, textSize, bold, px, weight) => {
+      const { container } = render(
+        <TypographySettingsProvider textSize={textSize} bold={bold}>
+          <Search size={size} placeholder="Find" />
+          <Search size={size} placeholder="Trigger" onPress={() => {}} />
+        </TypographySettingsProvider>,
+      );
+      for (const text of [
+        container.querySelector<HTMLElement>('[data-slot="search-input"]')!,
+        container.querySelector<HTMLElement>('[data-slot="search-placeholder"]')!,
+      ]) {
+        expect(text.style.fontSize).toBe(`${px}px`);
+        expect(text.style.fontWeight).toBe(weight);
+      }
+    },
+  );
 
   it('should act as a trigger without taking input when given a press action', () => {
     const onPress = vi.fn();

@@ -81,7 +81,8 @@ export function ProfileBlock({ id, avatarSize, selected, onPress, fill }: Profil
         {showPicture ? (
           <img
             src={picture}
-            alt={field(profile, 'name')}
+            // The name stands beside the picture: read once, so the picture is decorative.
+            alt=""
             width={32}
             height={32}
             onError={() => setPictureFailed(true)}
