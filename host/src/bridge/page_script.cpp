@@ -4,12 +4,11 @@ namespace zentrova::bridge {
 namespace {
 
 // Placeholders are replaced by JSON string literals, so no value can break out of its quotes.
-constexpr std::string_view kTemplate = R"JS((() => {
+// The script is a function of the web engine's message channel: `post` sends one message to the
+// host and gives a promise of its reply, or is null where the page has no channel.
+constexpr std::string_view kTemplate = R"JS(((post) => {
   'use strict';
-  const handlers = window.webkit && window.webkit.messageHandlers;
-  const channel = handlers && handlers[@HANDLER@];
-  if (!channel || window.__ZENTROVA_HOST__) return;
-  const post = channel.postMessage.bind(channel);
+  if (typeof post !== 'function' || window.__ZENTROVA_HOST__) return;
   const clone = window.structuredClone;
   const listeners = new Map();
 
@@ -83,7 +82,7 @@ constexpr std::string_view kTemplate = R"JS((() => {
       console.error('[host] opening ' + url.href + ' failed:', error);
     });
   });
-})();
+})
 )JS";
 
 void replace_all(std::string& text, std::string_view from, const std::string& to) {
@@ -97,7 +96,6 @@ void replace_all(std::string& text, std::string_view from, const std::string& to
 
 std::string page_script(std::string_view dispatcher_name) {
   std::string script(kTemplate);
-  replace_all(script, "@HANDLER@", Json(std::string(kMessageHandlerName)).dump());
   replace_all(script, "@DISPATCHER@", Json(std::string(dispatcher_name)).dump());
   return script;
 }

@@ -14,8 +14,10 @@ namespace zentrova::bridge {
 /// Name of the script message handler the page posts invokes to.
 inline constexpr std::string_view kMessageHandlerName = "zentrova";
 
-/// The document-start script. `dispatcher_name` is the hidden window property through which the
-/// host delivers events; the host picks it at random so that page code cannot rely on it.
+/// The document-start script, as a JavaScript function expression that the web engine calls with
+/// its message channel (see platform::WebEngineOptions::page_script). `dispatcher_name` is the
+/// hidden window property through which the host delivers events; the host picks it at random so
+/// that page code cannot rely on it.
 std::string page_script(std::string_view dispatcher_name);
 
 /// JavaScript that delivers one event through the dispatcher (a no-op on pages without it).

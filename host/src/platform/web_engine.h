@@ -110,8 +110,10 @@ struct WebEngineOptions {
   /// The app's own scheme ("zentrova-app") and what answers it.
   std::string app_scheme;
   SchemeHandler answer_app_request;
-  /// Run at document start in the top frame of app-scheme pages only; it posts to the message
-  /// channel `channel` and receives the replies.
+  /// A JavaScript function expression, called at document start in the top frame of app-scheme
+  /// pages only, with one argument: a function that posts a message to the channel `channel` and
+  /// gives a promise of the host's reply (null where the page has no channel). How a page reaches
+  /// the channel is the engine's own business; the script never names it.
   std::string page_script;
   std::string channel;
   PageMessageHandler on_page_message;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "common/gobject_ptr.h"
@@ -188,13 +189,28 @@ void on_automation_started(WebKitWebContext* /*context*/, WebKitAutomationSessio
                         new std::weak_ptr<Shared>(shared), free_weak_shared, GConnectFlags{});
 }
 
+// The page script called with WebKit's message channel: the handler registered under `channel`
+// answers postMessage with a promise of the reply. The name goes in as a JSON string literal, so
+// no name can break out of its quotes.
+std::string with_message_channel(const std::string& page_script, const std::string& channel) {
+  return "(" + page_script +
+         ")((() => {\n"
+         "  const handlers = window.webkit && window.webkit.messageHandlers;\n"
+         "  const channel = handlers && handlers[" +
+         nlohmann::json(channel).dump() +
+         "];\n"
+         "  return channel ? channel.postMessage.bind(channel) : null;\n"
+         "})());\n";
+}
+
 GObjectPtr<WebKitUserContentManager> content_manager(const WebEngineOptions& options,
                                                      const ViewLinkPtr& link) {
   auto manager = adopt(webkit_user_content_manager_new());
   const std::string allowed_pattern = options.app_scheme + "://*/*";
   const std::array<const gchar*, 2> allow_list = {allowed_pattern.c_str(), nullptr};
+  const std::string script = with_message_channel(options.page_script, options.channel);
   WebKitUserScript* user_script = webkit_user_script_new(
-      options.page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list.data(), nullptr);
   webkit_user_content_manager_add_script(manager.get(), user_script);
   webkit_user_script_unref(user_script);
