@@ -31,7 +31,7 @@ struct WindowOptions {
   std::function<void()> on_main_closed;
 };
 
-/// The specification of the window of `row`: its look and role from the table, the main window's
+/// What the window of `row` is made with: its look and role from the table, the main window's
 /// minimum width override, the icon and, for the splash, the underlay with its logo.
 platform::WebWindowSpec window_spec(const config::WindowConfig& row, const WindowOptions& options);
 
