@@ -305,10 +305,10 @@ class WebKitEngine final : public WebEngine {
         webkit_web_view_set_background_color(view, &clear);
       }
     }
-    // An opaque splash shows the page's look before its first frame; a transparent one shows
-    // nothing until then, which needs no cover.
-    if (spec.splash_underlay &&
-        gtk_widget_get_visual(GTK_WIDGET(window)) == gdk_screen_get_system_visual(screen)) {
+    // The splash shows the page's look from its first moment, painted natively under the view,
+    // opaque or see-through alike: the page loads after the main window's, and its own pixels
+    // (the same layout) cover the underlay once drawn.
+    if (spec.splash_underlay) {
       paint_splash_underlay(window, spec.splash_logo ? decode_image(*spec.splash_logo) : nullptr);
       // The web view draws its own background before the page's first frame; a clear one lets
       // the underlay show through until the page (whose background is opaque) has drawn.
