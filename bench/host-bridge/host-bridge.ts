@@ -4,8 +4,9 @@
  *     the other, p50 and p99 (of batches of 20 calls: the page clock moves in 1 ms steps);
  *     baseline: the same number of round trips over a MessageChannel. For the breakdown, also the
  *     same calls posted to the message handler directly (without the page script's `invoke`).
- *   - `read_file_base64` of a 20 MB file the file dialog handed over: the time until the page has
- *     the text, and the longest gap of a 0 ms timer ticking meanwhile (the page's responsiveness);
+ *   - `read_file_base64` of a 20 MB file the file dialog handed over, in parts as the app reads a
+ *     file (ui/host/files.ts) and, for comparison, in one answer: the time until the page has the
+ *     text, and the longest gap of a 0 ms timer ticking meanwhile (the page's responsiveness);
  *     baseline: the page encoding the same amount itself with FileReader.readAsDataURL.
  * Prints figures and table rows (bench/lib/rows.ts); asserts nothing. Needs a display and
  * WebKitWebDriver: `make bench` runs it inside scripts/test-session.
@@ -17,6 +18,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startHost } from '../../tests/e2e/lib/host';
+import { READ_PART_BYTES } from '../../ui/host/files';
 import { printRow } from '../lib/rows';
 
 const CALLS = Math.max(1_000, Number(process.argv[2] ?? 10_000));
@@ -62,7 +64,7 @@ const ROUND_TRIPS = `
 
 // Runs in the page: one read, timed, with a 0 ms timer ticking to find the longest stall.
 const READ_WHILE_TICKING = `
-  const [path, viaHost, bytes, done] = arguments;
+  const [path, via, bytes, partBytes, done] = arguments;
   let last = performance.now();
   let longest = 0;
   let ticking = true;
@@ -87,8 +89,17 @@ const READ_WHILE_TICKING = `
   };
   (async () => {
     const started = performance.now();
-    const outcome = viaHost
-      ? { started, text: await window.__ZENTROVA_HOST__.invoke('read_file_base64', { path }) }
+    const inParts = async () => {
+      const parts = [];
+      for (let offset = 0; ; offset += partBytes) {
+        const part = await window.__ZENTROVA_HOST__.invoke('read_file_base64', { path, offset, length: partBytes });
+        parts.push(part);
+        if (part.length < (partBytes / 3) * 4 || part.endsWith('=')) return parts.join('');
+      }
+    };
+    const outcome =
+      via === 'parts' ? { started, text: await inParts() }
+      : via === 'whole' ? { started, text: await window.__ZENTROVA_HOST__.invoke('read_file_base64', { path }) }
       : await viaPage();
     const ms = performance.now() - outcome.started;
     await new Promise((settle) => setTimeout(settle, 50));
@@ -148,7 +159,7 @@ async function main(): Promise<void> {
       met: null,
     });
 
-    const reads = async (viaHost: boolean) => {
+    const reads = async (via: 'parts' | 'whole' | 'page') => {
       const results: { ms: number; longestStall: number }[] = [];
       for (let run = 0; run < READS; run++) {
         const result = await host.executeAsync<{
@@ -156,7 +167,7 @@ async function main(): Promise<void> {
           longestStall: number;
           length: number;
           error?: string;
-        }>(READ_WHILE_TICKING, file, viaHost, FILE_BYTES);
+        }>(READ_WHILE_TICKING, file, via, FILE_BYTES, READ_PART_BYTES);
         if (result.error) throw new Error(`The 20 MB read failed in the page: ${result.error}`);
         if (result.length !== Math.ceil(FILE_BYTES / 3) * 4)
           throw new Error(`The 20 MB read gave ${result.length} Base64 characters`);
@@ -167,14 +178,17 @@ async function main(): Promise<void> {
         stall: median(results.map((each) => each.longestStall)),
       };
     };
-    const read = await reads(true);
-    const inPage = await reads(false);
+    const read = await reads('parts');
+    const whole = await reads('whole');
+    const inPage = await reads('page');
     console.log(
-      `read_file_base64 of 20 MB (median of ${READS}): ${read.ms.toFixed(0)} ms, longest page stall ${read.stall.toFixed(0)} ms ` +
-        `(FileReader in the page: ${inPage.ms.toFixed(0)} ms, stall ${inPage.stall.toFixed(0)} ms)`,
+      `read_file_base64 of 20 MB in parts of ${READ_PART_BYTES} bytes (median of ${READS}): ${read.ms.toFixed(0)} ms, longest page stall ${read.stall.toFixed(0)} ms ` +
+        `(in one answer: ${whole.ms.toFixed(0)} ms, stall ${whole.stall.toFixed(0)} ms; ` +
+        `FileReader in the page: ${inPage.ms.toFixed(0)} ms, stall ${inPage.stall.toFixed(0)} ms)`,
     );
     printRow({
-      figure: 'read_file_base64 of 20 MB (host / FileReader in the page)',
+      figure:
+        'read_file_base64 of 20 MB, in parts as the app reads (host / FileReader in the page)',
       ours: read.ms,
       baseline: inPage.ms,
       unit: 'ms',
@@ -183,7 +197,16 @@ async function main(): Promise<void> {
       met: read.ms <= 150,
     });
     printRow({
-      figure: 'longest page stall during that read',
+      figure: 'read_file_base64 of 20 MB in one answer (host / FileReader in the page)',
+      ours: whole.ms,
+      baseline: inPage.ms,
+      unit: 'ms',
+      compare: 'ratio',
+      target: '—',
+      met: null,
+    });
+    printRow({
+      figure: 'longest page stall during the read in parts',
       ours: read.stall,
       baseline: inPage.stall,
       unit: 'ms',

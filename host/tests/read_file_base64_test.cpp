@@ -38,9 +38,10 @@ class ReadFileBase64Test : public testing::Test {
   }
 
   // The answer arrives later on the main loop: the read runs on a thread of its own.
-  Result<Json> read(const std::string& path) {
+  Result<Json> read(const std::string& path, Json range = Json::object()) {
     std::optional<Result<Json>> answer;
-    registry_.find("read_file_base64")->handler(Json{{"path", path}}, {}, [&](Result<Json> r) {
+    range["path"] = path;
+    registry_.find("read_file_base64")->handler(range, {}, [&](Result<Json> r) {
       answer.emplace(std::move(r));
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -71,6 +72,75 @@ TEST_F(ReadFileBase64Test, EncodesWholeFilesWithPadding) {
   EXPECT_EQ(encoded.size(), 4 * ((big.size() + 2) / 3));
   EXPECT_EQ(encoded.find('\n'), std::string::npos);
   EXPECT_EQ(encoded, base64_encode(big));
+}
+
+// A part of the file: from "offset", at most "length" bytes; parts of a length divisible by 3 join
+// into the text of the whole file, which is how the page reads a large file.
+TEST_F(ReadFileBase64Test, ReadsPartsThatJoinIntoTheWhole) {
+  const std::string path = write("parts", "abcdefgh");
+  struct Case {
+    Json range;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {{{"offset", 0}, {"length", 3}}, "abc"},
+      {{{"offset", 3}, {"length", 3}}, "def"},
+      {{{"offset", 6}, {"length", 3}}, "gh"},  // the end: fewer bytes
+      {{{"offset", 7}, {"length", 1}}, "h"},   // the last byte
+      {{{"offset", 8}, {"length", 3}}, ""},    // just past the end
+      {{{"offset", 9000}, {"length", 3}}, ""},
+      {{{"offset", 5}}, "fgh"},                                  // to the end
+      {{{"length", 2}}, "ab"},                                   // from the start
+      {{{"offset", nullptr}, {"length", nullptr}}, "abcdefgh"},  // null: the whole file
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.range.dump());
+    Result<Json> answer = read(path, c.range);
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ(answer.value(), Json(base64_encode(c.bytes)));
+  }
+
+  std::string big(100'000, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 % 256);
+  const std::string big_path = write("big-parts", big);
+  std::string joined;
+  for (size_t offset = 0;; offset += 3 * 4096) {
+    const std::string part =
+        read(big_path, {{"offset", offset}, {"length", 3 * 4096}}).value().get<std::string>();
+    joined += part;
+    if (part.size() < 4 * 4096) break;
+  }
+  EXPECT_EQ(joined, base64_encode(big));
+}
+
+TEST_F(ReadFileBase64Test, RefusesPartsOutsideTheRulesWithTheirReason) {
+  const std::string path = write("rules", "abc");
+  const std::string over_limit = write("over-limit-parts.bin", "");
+  fs::resize_file(over_limit, kMaxReadFileBytes + 1);
+  struct Case {
+    std::string path;
+    Json range;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {path, {{"offset", -1}}, "offset must be a whole number of bytes, 0 or more"},
+      {path, {{"offset", 1.5}}, "offset must be a whole number of bytes"},
+      {path, {{"length", 0}}, "length must be a whole number of bytes from 1 to"},
+      {path, {{"length", -3}}, "length must be a whole number of bytes from 1 to"},
+      {path, {{"length", kMaxReadFileBytes + 1}}, "from 1 to 52428800"},
+      // The whole file's limit holds for its parts too.
+      {over_limit, {{"offset", 0}, {"length", 3}}, "larger than 50 MiB"},
+      {(folder_ / "not-picked").string(), {{"offset", 0}}, "was not chosen in the file dialog"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.range.dump());
+    Result<Json> answer = read(c.path, c.range);
+    ASSERT_FALSE(answer.ok());
+    EXPECT_NE(answer.error().find(c.refusal), std::string::npos) << answer.error();
+  }
+  Result<Json> at_limit = read(path, {{"length", kMaxReadFileBytes}});
+  ASSERT_TRUE(at_limit.ok()) << at_limit.error();
+  EXPECT_EQ(at_limit.value(), Json("YWJj"));
 }
 
 TEST_F(ReadFileBase64Test, AnswersWithTheSystemsErrorText) {

@@ -1,5 +1,8 @@
 #include "bridge/own_commands.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "common/background_queue.h"
@@ -10,6 +13,46 @@
 #include "platform/files.h"
 
 namespace zentrova::bridge {
+namespace {
+
+struct ByteRange {
+  uint64_t offset = 0;
+  size_t length = 0;
+};
+
+bool given(const Json& args, const char* key) {
+  return args.contains(key) && !args.at(key).is_null();
+}
+
+// A whole number of 0 or more (a page's JSON gives non-negative numbers as unsigned ones).
+bool whole_non_negative(const Json& value) {
+  return value.is_number_unsigned() || (value.is_number_integer() && value.get<int64_t>() >= 0);
+}
+
+// The part of the file that read_file_base64 is asked for: none (the whole file) unless "offset"
+// or "length" is given; then from "offset" (0 by default) at most "length" bytes (to the end of
+// the largest readable file by default).
+Result<std::optional<ByteRange>> read_range_of(const Json& args) {
+  if (!given(args, "offset") && !given(args, "length")) return std::optional<ByteRange>();
+  ByteRange range{.offset = 0, .length = kMaxReadFileBytes};
+  if (given(args, "offset")) {
+    const Json& offset = args.at("offset");
+    if (!whole_non_negative(offset))
+      return Error{"The offset must be a whole number of bytes, 0 or more"};
+    range.offset = offset.get<uint64_t>();
+  }
+  if (given(args, "length")) {
+    const Json& length = args.at("length");
+    if (!whole_non_negative(length) || length.get<uint64_t>() < 1 ||
+        length.get<uint64_t>() > kMaxReadFileBytes)
+      return Error{"The length must be a whole number of bytes from 1 to " +
+                   std::to_string(kMaxReadFileBytes)};
+    range.length = static_cast<size_t>(length.get<uint64_t>());
+  }
+  return std::optional<ByteRange>(range);
+}
+
+}  // namespace
 
 Result<void> register_own_commands(CommandRegistry& registry, OwnCommandHooks hooks) {
   const std::string grant(config::permission::kDesktopCommands);
@@ -30,17 +73,27 @@ Result<void> register_own_commands(CommandRegistry& registry, OwnCommandHooks ho
   // The path must be one the user picked (the file commands exist for attachments); the read and
   // the encoding run on a reader thread of their own, so a large or slow file never holds the
   // windows, and the answer comes back on the main thread. Reads are answered in call order.
+  // Without "offset" and "length" the answer is the whole file; with them, the bytes from "offset"
+  // on, at most "length" of them, so that a page can take a large file in parts, each small
+  // enough not to hold its own thread (parts of a length divisible by 3 join into the whole text).
   Command read_file{.name = "read_file_base64",
                     .permission = grant,
-                    .args = {{.key = "path", .type = ArgType::kString}}};
+                    .args = {{.key = "path", .type = ArgType::kString},
+                             {.key = "offset", .type = ArgType::kInteger, .required = false},
+                             {.key = "length", .type = ArgType::kInteger, .required = false}}};
   auto reader = std::make_shared<BackgroundQueue>();
   read_file.handler = [picked = hooks.picked_files, reader](const Json& args, const CommandContext&,
                                                             Reply reply) {
     if (!picked) return reply(Error{"Access denied: no file was chosen in the file dialog"});
     Result<std::string> path = picked->check(args.at("path").get<std::string>());
     if (!path) return reply(Error{path.error()});
-    reader->submit([path = std::move(path).value(), reply = std::move(reply)]() mutable {
-      Result<std::string> content = platform::read_whole_file(path, kMaxReadFileBytes);
+    Result<std::optional<ByteRange>> range = read_range_of(args);
+    if (!range) return reply(Error{range.error()});
+    reader->submit([path = std::move(path).value(), range = range.value(),
+                    reply = std::move(reply)]() mutable {
+      Result<std::string> content =
+          range ? platform::read_file_range(path, range->offset, range->length, kMaxReadFileBytes)
+                : platform::read_whole_file(path, kMaxReadFileBytes);
       Result<Json> answer = content ? Result<Json>(Json(base64_encode(content.value())))
                                     : Result<Json>(Error{content.error()});
       // Moved on, not copied: the answer of a large file is tens of megabytes.

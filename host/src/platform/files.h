@@ -6,6 +6,7 @@
 // (src/platform/<os>/files.cpp, read_file.cpp).
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,6 +31,12 @@ Result<std::optional<std::string>> read_whole_file(const std::filesystem::path& 
 /// limit. Other failures give the system's text for the failed call, for example "No such file
 /// or directory (os error 2)".
 Result<std::string> read_whole_file(const std::string& path, size_t max_bytes);
+
+/// Up to `length` bytes of the regular file at `path` from byte `offset` on: fewer at its end, none
+/// from its end on. The rules of read_whole_file hold for the whole file (a regular file no larger
+/// than `max_bytes`), so a file is refused alike whether it is read whole or in parts.
+Result<std::string> read_file_range(const std::string& path, uint64_t offset, size_t length,
+                                    size_t max_bytes);
 
 /// Replaces `path` with `bytes` so that a crash at any moment leaves either the old or the new
 /// content, never a mix: a temporary file beside it is written and flushed to disk, then renamed
