@@ -79,8 +79,8 @@ struct WebWindowSpec {
   bool transparent = false;
   /// The window-manager role of a splash screen.
   bool splash = false;
-  /// When set and the window is opaque: the splash page's look painted under the view until the
-  /// page's first frame, this image (an embedded SVG) as its logo.
+  /// When set: the splash page's look painted under the view until the page's first frame, this
+  /// image (an embedded SVG) as its logo.
   std::shared_ptr<const std::string> splash_logo;
   bool splash_underlay = false;
   /// The window icon: the bytes of an image file; none when empty.
