@@ -9,7 +9,7 @@
  *   flock /tmp/zentrova-e2e.lock scripts/test-session node --import tsx bench/long-chat/split.ts
  */
 import { spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, readdirSync } from 'node:fs';
 import { LONG_ANSWER } from '../../localplatform/src/agents/scripts';
 import { DesktopUser } from '../../tests/e2e/lib/desktop-user';
 import { HOST_BINARY, type HostSession } from '../../tests/e2e/lib/host';
@@ -23,6 +23,15 @@ const DRAWN_LENGTH = REPLY_LENGTH * 0.8;
 const WAIT_MS = 90_000;
 const SETTLE_MS = 3_000;
 const AGENT_ID = 'agent-markdown';
+
+/** Whether the machine has a GPU render node, as the host checks it. */
+function hasRenderNode(): boolean {
+  try {
+    return readdirSync('/dev/dri').some((name) => /^renderD\d+$/.test(name));
+  } catch {
+    return false;
+  }
+}
 
 const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
 
@@ -137,9 +146,14 @@ async function main(): Promise<void> {
   if (!process.env.DISPLAY) throw new Error('No DISPLAY: run inside scripts/test-session');
   const platform = await startPlatform({ settings: { speed: 10 } });
   const user = new DesktopUser('bench-long-chat-split');
+  // Under the web driver the host keeps compositing on (the driver's screenshots need it); a
+  // user's host on a machine without a render node paints without it, so the driven host is told
+  // to paint as that one does. The hosts started without the driver decide for themselves.
+  const painting = !hasRenderNode() ? { WEBKIT_DISABLE_COMPOSITING_MODE: '1' } : {};
   const shots: Snapshot[] = [];
   try {
     shots.push(await withoutDriver('login screen, no driver', user.env, SETTLE_MS));
+    Object.assign(user.env, painting);
     let host = await user.start();
     await host.waitFor(`return !!document.querySelector('[data-testid="login-button"]');`, WAIT_MS);
     shots.push(await settledSnapshot('login screen, web driver', user, host));
@@ -171,9 +185,12 @@ async function main(): Promise<void> {
     );
     shots.push(await settledSnapshot('(d) long reply streamed, web driver', user, host));
     await user.stop();
+    const driven = { ...user.env };
+    for (const name of Object.keys(painting)) delete user.env[name];
     shots.push(
       await withoutDriver('(b) signed in, catalog, no driver (10 s after ready)', user.env, 10_000),
     );
+    Object.assign(user.env, driven);
     host = await startSignedIn(user);
     await host.waitFor(CATALOG_SHOWN, WAIT_MS).catch(() => undefined);
     await visit(host, `/chat?agentId=${AGENT_ID}&chatId=${chatId}`);
