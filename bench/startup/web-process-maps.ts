@@ -6,49 +6,19 @@
  *
  *   node --import tsx bench/startup/web-process-maps.ts [runs]   (needs a display: scripts/test-session)
  */
-import { readFileSync } from 'node:fs';
 import { HOST_BINARY } from '../../tests/e2e/lib/host';
+import { addMappings, mappingsMb } from '../lib/mappings';
 import { descendants, processName } from '../lib/processes';
 import { FLOOR, FLOOR_READY, HOST_READY, buildFloor, measure } from './launch';
 
 const RUNS = Math.max(1, Number(process.argv[2] ?? 3));
 
-/** The kind of a mapping, from its name and size. */
-function kindOf(name: string, sizeKb: number): string {
-  if (name === '') return sizeKb >= 4096 ? 'anonymous, 4 MB or more' : 'anonymous, smaller';
-  if (name === '[heap]') return 'malloc heap';
-  if (name.startsWith('[')) return name;
-  if (/\/dri\/|libLLVM|libgallium|mesa|llvmpipe/i.test(name)) return 'GL driver (llvmpipe)';
-  if (/memfd:|\/dev\/shm|SYSV/.test(name)) return 'shared buffers (memfd, shm)';
-  if (/\.(ttf|otf|woff2?|pcf)(\s|$)|\/fonts\//.test(name)) return 'font files';
-  if (/libwebkit|libjavascriptcore/.test(name)) return 'WebKit and JSC libraries';
-  if (/\.so/.test(name)) return 'other shared libraries';
-  return 'other files';
-}
-
 function webProcessMaps(pid: number): Record<string, number> {
-  const rows: Record<string, number> = {};
-  for (const each of descendants(pid)) {
-    if (!processName(each).startsWith('WebKitWebProces')) continue;
-    let text = '';
-    try {
-      text = readFileSync(`/proc/${each}/smaps`, 'utf8');
-    } catch {
-      continue;
-    }
-    let kind = '';
-    for (const line of text.split('\n')) {
-      const header = /^([0-9a-f]+)-([0-9a-f]+) \S+ \S+ \S+ \S+\s*(.*)$/.exec(line);
-      if (header) {
-        const sizeKb = (parseInt(header[2]!, 16) - parseInt(header[1]!, 16)) / 1024;
-        kind = kindOf(header[3]!.trim(), sizeKb);
-        continue;
-      }
-      const pss = /^Pss:\s+(\d+) kB/.exec(line);
-      if (pss) rows[kind] = (rows[kind] ?? 0) + Number(pss[1]) / 1024;
-    }
-  }
-  return rows;
+  return addMappings(
+    descendants(pid)
+      .filter((each) => processName(each).startsWith('WebKitWebProces'))
+      .map(mappingsMb),
+  );
 }
 
 const median = (values: number[]) => {

@@ -5,6 +5,7 @@ import { initLocalization } from '../../i18n';
 import { ThemeProvider } from '../../kit';
 import { ChatView } from './ChatView';
 import { Markdown } from './Markdown';
+import { blockRuns, splitMarkdownBlocks } from './markdownBlocks';
 import { ChatViewContext, noAttachmentAccess, type ChatViewState } from './chatViewContext';
 
 beforeAll(() => {
@@ -191,6 +192,33 @@ describe('chat view', () => {
     );
     expect(Array.from(container.querySelectorAll('strong'), (s) => s.textContent)).toEqual(['a']);
     expect(container.textContent).toBe('a**b**\n\n**c**');
+  });
+
+  it('draws a long reply in runs of blocks exactly as its blocks drawn one by one', () => {
+    const section = (n: number) =>
+      `## Part ${n}\n\nText with **bold**, \`code\` and a [link](https://example.com/${n}).\n\n` +
+      `- item ${n}.1\n- item ${n}.2\n\n  continued item\n\n> quoted ${n}\n\n` +
+      `| a | b |\n|---|---|\n| ${n} | x |\n\n1. first\n2. second\n\n` +
+      '```\n' +
+      `plain ${n}\n\nstill code\n` +
+      '```\n\n';
+    const text = Array.from({ length: 12 }, (_, index) => section(index + 1)).join('');
+    // A run's blocks are separated by line breaks between the block elements, which draw nothing.
+    const drawn = (source: string) => {
+      const { container } = render(
+        <ThemeProvider>
+          <Markdown text={source} />
+        </ThemeProvider>,
+      );
+      const column = container.querySelector('.chat-markdown')!;
+      for (const node of [...column.childNodes])
+        if (node.nodeType === Node.TEXT_NODE && node.textContent!.trim() === '') node.remove();
+      return column.innerHTML;
+    };
+    const whole = drawn(text);
+    const oneByOne = splitMarkdownBlocks(text).map(drawn).join('');
+    expect(blockRuns(splitMarkdownBlocks(text)).some((run) => run.count > 1)).toBe(true);
+    expect(whole).toBe(oneByOne);
   });
 
   it('walks the versions of a reply regenerated twice', () => {

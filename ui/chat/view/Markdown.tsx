@@ -3,7 +3,7 @@ import ReactMarkdown, { type Components } from 'react-markdown';
 import remarkGfm from 'remark-gfm';
 import { useTextStyle, useTheme, withAlpha, type TextStyleName } from '../../kit';
 import { CodeBox, MONOSPACE_FONTS } from './CodeBox';
-import { splitMarkdownBlocks } from './markdownBlocks';
+import { blockRuns, splitMarkdownBlocks } from './markdownBlocks';
 import { openExternalLink } from './openLink';
 
 /** The kit's text style, the same object while its values stay the same (memoised blocks rely on it). */
@@ -141,7 +141,8 @@ const MarkdownBlock = memo(function MarkdownBlock({
 });
 
 /**
- * A reply's answer as markdown, block by block, in the callout size of the current text size.
+ * A reply's answer as markdown, block by block (consecutive finished blocks in runs of some
+ * hundred characters, parsed together), in the callout size of the current text size.
  * With `drawnBlocks`, only that many blocks are markdown yet and the rest shows as plain text.
  */
 export const Markdown = memo(function Markdown({
@@ -155,12 +156,15 @@ export const Markdown = memo(function Markdown({
   const callout = useStableTextStyle('callout');
   const components = useComponents();
   const blocks = useMemo(() => splitMarkdownBlocks(text), [text]);
+  const runs = useMemo(() => blockRuns(blocks, drawnBlocks), [blocks, drawnBlocks]);
   const rest = drawnBlocks < blocks.length ? blocks.slice(drawnBlocks).join('\n') : '';
   return (
     <div className="chat-markdown" style={{ ...callout, color: tokens.labels.primary }}>
-      {blocks.slice(0, drawnBlocks).map((block, index) => (
-        <MarkdownBlock key={index} source={block} components={components} />
-      ))}
+      {runs
+        .filter((run) => run.start < drawnBlocks)
+        .map((run) => (
+          <MarkdownBlock key={run.start} source={run.source} components={components} />
+        ))}
       {rest !== '' && <div style={{ whiteSpace: 'pre-wrap' }}>{rest}</div>}
     </div>
   );

@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import { flushSync } from 'react-dom';
-import { splitMarkdownBlocks } from './markdownBlocks';
+import { blockRuns, splitMarkdownBlocks } from './markdownBlocks';
 import { hurryUpgrade, queueUpgrade, type Upgrade } from './markdownUpgrades';
 import { NEAR_END_PX } from './useChatScroll';
 
@@ -68,15 +68,23 @@ export function useMarkdownUpgrade(
   const whole = immediate || typeof IntersectionObserver === 'undefined';
   const [drawn, setDrawn] = useState(whole ? ALL_BLOCKS : 0);
   const key = texts.join('\u0000');
-  const sizes = useMemo(
-    () => key.split('\u0000').flatMap((text) => splitMarkdownBlocks(text).map((b) => b.length)),
+  // Steps end where the runs that the text is drawn in end, so no run is parsed twice.
+  const runs = useMemo(
+    () =>
+      key.split('\u0000').flatMap((text) =>
+        blockRuns(splitMarkdownBlocks(text)).map((run) => ({
+          blocks: run.count,
+          chars: run.source.length,
+        })),
+      ),
     [key],
   );
+  const blockCount = useMemo(() => runs.reduce((sum, run) => sum + run.blocks, 0), [runs]);
 
   // The steps count on from what is drawn when the row is queued.
   const drawnNow = useRef(drawn);
   drawnNow.current = drawn;
-  const done = drawn >= sizes.length;
+  const done = drawn >= blockCount;
   useEffect(() => {
     if (done) return;
     const element = row.current;
@@ -86,14 +94,19 @@ export function useMarkdownUpgrade(
     }
     const scroller = scrollParent(element);
     let count = drawnNow.current;
+    let run = 0;
+    for (let blocks = 0; run < runs.length && blocks < count; run++) blocks += runs[run]!.blocks;
     const upgrade: Upgrade = {
       element,
       scroller,
       near: false,
       step: () => {
         let chars = 0;
-        while (count < sizes.length && chars < STEP_CHARS) chars += sizes[count++]!;
-        const next = count >= sizes.length ? ALL_BLOCKS : count;
+        while (run < runs.length && chars < STEP_CHARS) {
+          chars += runs[run]!.chars;
+          count += runs[run++]!.blocks;
+        }
+        const next = count >= blockCount ? ALL_BLOCKS : count;
         keepingScroll(element, scroller, () => flushSync(() => setDrawn(next)));
         return next === ALL_BLOCKS;
       },
@@ -112,7 +125,7 @@ export function useMarkdownUpgrade(
       observer.disconnect();
       dequeue();
     };
-  }, [row, whole, done, sizes]);
+  }, [row, whole, done, runs, blockCount]);
 
   return drawn;
 }
