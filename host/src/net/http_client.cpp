@@ -485,37 +485,64 @@ struct HttpClient::Engine {
   }
 };
 
-HttpClient::HttpClient(Post post) : engine_(std::make_unique<Engine>(std::move(post))) {}
+HttpClient::HttpClient(Post post) : post_(std::move(post)) {}
 
 HttpClient::~HttpClient() = default;
+
+Result<HttpClient::Engine*> HttpClient::engine() {
+  std::lock_guard lock(engine_mutex_);
+  if (!engine_) {
+    engine_ = std::make_unique<Engine>(post_);
+  }
+  return engine_.get();
+}
 
 void HttpClient::fetch(std::string id, HttpRequest request,
                        std::function<void(Result<HttpResponseHead>)> done) {
   auto scope = check_http_scope(request.url);
   if (!scope) {
-    engine_->post([done, text = scope.error()] { done(error(text)); });
+    post_([done, text = scope.error()] { done(error(text)); });
     return;
   }
-  Engine* engine = engine_.get();
-  engine_->enqueue(
+  auto started = engine();
+  if (!started) {
+    post_([done, text = started.error()] { done(error(text)); });
+    return;
+  }
+  Engine* engine = started.value();
+  engine->enqueue(
       [engine, id = std::move(id), request = std::move(request), done = std::move(done)]() mutable {
         engine->start(std::move(id), std::move(request), std::move(done));
       });
 }
 
 void HttpClient::cancel(std::string id) {
-  Engine* engine = engine_.get();
-  engine_->enqueue([engine, id = std::move(id)] { engine->cancel(id); });
+  // Without libcurl no request runs, so there is nothing to cancel.
+  auto started = engine();
+  if (!started) return;
+  Engine* engine = started.value();
+  engine->enqueue([engine, id = std::move(id)] { engine->cancel(id); });
 }
 
 void HttpClient::cancel_group(std::string group) {
-  Engine* engine = engine_.get();
-  engine_->enqueue([engine, group = std::move(group)] { engine->cancel_group(group); });
+  Engine* engine = nullptr;
+  {
+    std::lock_guard lock(engine_mutex_);
+    engine = engine_.get();
+  }
+  // Before the first request no group has any; a page that goes away starts nothing.
+  if (engine == nullptr) return;
+  engine->enqueue([engine, group = std::move(group)] { engine->cancel_group(group); });
 }
 
 void HttpClient::read_body(std::string id, std::function<void(Result<BodyChunk>)> done) {
-  Engine* engine = engine_.get();
-  engine_->enqueue([engine, id = std::move(id), done = std::move(done)]() mutable {
+  auto started = engine();
+  if (!started) {
+    post_([done, text = started.error()] { done(error(text)); });
+    return;
+  }
+  Engine* engine = started.value();
+  engine->enqueue([engine, id = std::move(id), done = std::move(done)]() mutable {
     engine->read(id, std::move(done));
   });
 }

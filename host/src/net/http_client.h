@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,7 @@ class HttpClient {
  public:
   using Post = std::function<void(std::function<void()>)>;
 
+  /// Sets libcurl up and starts the transfer thread with the first call that needs them.
   explicit HttpClient(Post post);
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
@@ -88,6 +90,11 @@ class HttpClient {
 
  private:
   struct Engine;
+  /// The started engine (see the constructor).
+  Result<Engine*> engine();
+
+  Post post_;
+  std::mutex engine_mutex_;
   std::unique_ptr<Engine> engine_;
 };
 
