@@ -1,55 +1,45 @@
 #include "net/curl_library.h"
 
-#include <dlfcn.h>
-
 #include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
 
+#include "platform/shared_library.h"
+
 namespace zentrova::net {
 namespace {
 
-// Resolves `symbol` into `slot`; the first symbol the library lacks is kept in `missing`.
-template <typename Function>
-void resolve(void* handle, const char* symbol, Function& slot, std::string& missing) {
-  // dlsym hands back an untyped address; the table's types are those of libcurl's own header.
-  slot = reinterpret_cast<Function>(dlsym(handle, symbol));  // NOLINT(*-reinterpret-cast)
-  if (slot == nullptr && missing.empty()) missing = symbol;
-}
+using platform::resolve_function;
 
 Result<const CurlLibrary*> load(const std::string& name) {
-  // RTLD_LOCAL: libcurl's symbols serve this table only, never another library's lookups.
-  void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* reason = dlerror();
+  auto handle = platform::open_shared_library(name);
+  if (!handle) {
     return error("HTTP requests need the library " + name +
-                 " (Debian package libcurl4), which could not be loaded: " +
-                 (reason != nullptr ? reason : "no reason given"));
+                 " (Debian package libcurl4), which could not be loaded: " + handle.error());
   }
-  // Kept for the life of the process (as is the library): libcurl and its TLS stacks do not
-  // support being unloaded.
+  void* curl = handle.value();
+  // Kept for the life of the process, as is the library.
   auto library = std::make_unique<CurlLibrary>();
   std::string missing;
-  resolve(handle, "curl_global_init", library->global_init, missing);
-  resolve(handle, "curl_multi_init", library->multi_init, missing);
-  resolve(handle, "curl_multi_cleanup", library->multi_cleanup, missing);
-  resolve(handle, "curl_multi_wakeup", library->multi_wakeup, missing);
-  resolve(handle, "curl_multi_perform", library->multi_perform, missing);
-  resolve(handle, "curl_multi_poll", library->multi_poll, missing);
-  resolve(handle, "curl_multi_add_handle", library->multi_add_handle, missing);
-  resolve(handle, "curl_multi_remove_handle", library->multi_remove_handle, missing);
-  resolve(handle, "curl_multi_info_read", library->multi_info_read, missing);
-  resolve(handle, "curl_easy_init", library->easy_init, missing);
-  resolve(handle, "curl_easy_cleanup", library->easy_cleanup, missing);
-  resolve(handle, "curl_easy_setopt", library->easy_setopt, missing);
-  resolve(handle, "curl_easy_getinfo", library->easy_getinfo, missing);
-  resolve(handle, "curl_easy_pause", library->easy_pause, missing);
-  resolve(handle, "curl_easy_strerror", library->easy_strerror, missing);
-  resolve(handle, "curl_slist_append", library->slist_append, missing);
-  resolve(handle, "curl_slist_free_all", library->slist_free_all, missing);
+  resolve_function(curl, "curl_global_init", library->global_init, missing);
+  resolve_function(curl, "curl_multi_init", library->multi_init, missing);
+  resolve_function(curl, "curl_multi_cleanup", library->multi_cleanup, missing);
+  resolve_function(curl, "curl_multi_wakeup", library->multi_wakeup, missing);
+  resolve_function(curl, "curl_multi_perform", library->multi_perform, missing);
+  resolve_function(curl, "curl_multi_poll", library->multi_poll, missing);
+  resolve_function(curl, "curl_multi_add_handle", library->multi_add_handle, missing);
+  resolve_function(curl, "curl_multi_remove_handle", library->multi_remove_handle, missing);
+  resolve_function(curl, "curl_multi_info_read", library->multi_info_read, missing);
+  resolve_function(curl, "curl_easy_init", library->easy_init, missing);
+  resolve_function(curl, "curl_easy_cleanup", library->easy_cleanup, missing);
+  resolve_function(curl, "curl_easy_setopt", library->easy_setopt, missing);
+  resolve_function(curl, "curl_easy_getinfo", library->easy_getinfo, missing);
+  resolve_function(curl, "curl_easy_pause", library->easy_pause, missing);
+  resolve_function(curl, "curl_easy_strerror", library->easy_strerror, missing);
+  resolve_function(curl, "curl_slist_append", library->slist_append, missing);
+  resolve_function(curl, "curl_slist_free_all", library->slist_free_all, missing);
   if (!missing.empty()) {
-    dlclose(handle);
     return error("The library " + name + " lacks the function " + missing +
                  " that HTTP requests need (they need libcurl 7.85 or later)");
   }
