@@ -8,7 +8,7 @@
  *
  *   node --import tsx bench/long-chat/long-chat.ts [floor runs]
  */
-import { existsSync } from 'node:fs';
+import { existsSync, readdirSync } from 'node:fs';
 import { LONG_ANSWER } from '../../localplatform/src/agents/scripts';
 import { DesktopUser } from '../../tests/e2e/lib/desktop-user';
 import { HOST_BINARY } from '../../tests/e2e/lib/host';
@@ -26,6 +26,15 @@ const WAIT_MS = 60_000;
 const SETTLE_MS = 3_000;
 const AGENT_ID = 'agent-markdown';
 
+/** Whether the machine has a GPU render node, as the host checks it. */
+function hasRenderNode(): boolean {
+  try {
+    return readdirSync('/dev/dri').some((name) => /^renderD\d+$/.test(name));
+  } catch {
+    return false;
+  }
+}
+
 const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
 const median = (values: number[]) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -37,6 +46,10 @@ const median = (values: number[]) => {
 async function hostWithLongChat(): Promise<number> {
   const platform = await startPlatform({ settings: { speed: 10 } });
   const user = new DesktopUser('bench-long-chat');
+  // A user's host paints without compositing where the machine has no GPU render node; under the
+  // web driver the host keeps the engine's default (the driver's screenshots need it), so the
+  // engine is told here to paint as the user's host does.
+  if (!hasRenderNode()) user.env.WEBKIT_DISABLE_COMPOSITING_MODE = '1';
   try {
     const host = await user.start();
     const where = await host.waitFor<string>(

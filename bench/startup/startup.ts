@@ -33,12 +33,14 @@ async function main(): Promise<void> {
   buildFloor();
   const host: Sample[] = [];
   const floor: Sample[] = [];
+  const unComposited: Sample[] = [];
   // Interleaved, so that load changes on this shared machine hit both alike.
   for (let run = 0; run < RUNS; run++) {
     host.push(await measure(HOST, HOST_READY));
     floor.push(await measure(FLOOR, FLOOR_READY));
+    unComposited.push(await measure(FLOOR, FLOOR_READY, ['--no-compositing']));
     process.stdout.write(
-      `run ${run + 1}/${RUNS}: host ${host.at(-1)!.readyMs.toFixed(0)} ms, floor ${floor.at(-1)!.readyMs.toFixed(0)} ms\n`,
+      `run ${run + 1}/${RUNS}: host ${host.at(-1)!.readyMs.toFixed(0)} ms, floor ${floor.at(-1)!.readyMs.toFixed(0)} ms, floor without compositing ${unComposited.at(-1)!.readyMs.toFixed(0)} ms\n`,
     );
   }
   const stripped = join(mkdtempSync(join(tmpdir(), 'zentrova-strip-')), 'zentrova');
@@ -73,6 +75,32 @@ async function main(): Promise<void> {
     compare: 'difference',
     target: '<= floor + 40 MB',
     met: hostPss - floorPss <= 40,
+  });
+  // The host paints without compositing where the machine has no GPU render node (then OpenGL
+  // would run in software); the same bare web view painting that way shows what that choice
+  // alone gives.
+  const plainReady = median(unComposited.map((s) => s.readyMs));
+  const plainPss = median(unComposited.map((s) => s.pssKb)) / 1024;
+  console.log(
+    `bare web view without compositing (median): ${plainReady.toFixed(0)} ms, ${plainPss.toFixed(1)} MB; host ${(hostPss - plainPss).toFixed(1)} MB over it`,
+  );
+  printRow({
+    figure: 'start-up to ready (host / bare web view without compositing)',
+    ours: hostReady,
+    baseline: plainReady,
+    unit: 'ms',
+    compare: 'ratio',
+    target: '—',
+    met: null,
+  });
+  printRow({
+    figure: 'PSS with the page shown (host / bare web view without compositing)',
+    ours: hostPss,
+    baseline: plainPss,
+    unit: 'MB',
+    compare: 'difference',
+    target: '—',
+    met: null,
   });
   console.log(
     `stripped executable with the UI embedded: ${(size / 1024 / 1024).toFixed(2)} MB (${size} bytes; target <= 8 MB)`,

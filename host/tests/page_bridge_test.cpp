@@ -153,5 +153,21 @@ TEST(WindowSpec, FollowsTheTableAndTheTestOverrides) {
   EXPECT_EQ(window_page_url(config, blank, automation), "about:blank");
 }
 
+// The windows share one web process: the main window's page is asked for first, whatever the
+// table's order, and every window loads exactly once.
+TEST(PageLoadOrder, MainWindowFirstThenTheTable) {
+  const config::AppConfig config = config::build_app_config().value();
+  EXPECT_EQ(page_load_order(config.windows),
+            (std::vector<std::string>{std::string(config::kMainWindow),
+                                      std::string(config::kSplashWindow)}));
+  const std::vector<config::WindowConfig> rows = {
+      {.label = "a"}, {.label = std::string(config::kMainWindow)}, {.label = "b"}};
+  EXPECT_EQ(page_load_order(rows),
+            (std::vector<std::string>{std::string(config::kMainWindow), "a", "b"}));
+  EXPECT_EQ(page_load_order({{.label = "a"}, {.label = "b"}}),
+            (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(page_load_order({}).empty());
+}
+
 }  // namespace
 }  // namespace zentrova::app

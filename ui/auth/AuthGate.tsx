@@ -84,7 +84,8 @@ export function AuthGate({ children, fallback }: AuthGateProps) {
         setReady(true);
         return;
       }
-      await service.initialize();
+      // The runtime hands out the service already initialised from the token store: reading the
+      // store again here would only delay the first screen.
       const valid = await service.ensureValidAccessToken();
       if (!alive) return;
       if (valid) setReady(true);

@@ -10,8 +10,9 @@ import { AuthRuntimeProvider } from './AuthRuntimeContext';
 import { LoginPage } from './LoginPage';
 import { OAuthReturnPage, countdownText } from './OAuthReturnPage';
 import { installFakeHost, removeFakeHost } from '../host/fake-host';
-import type { AuthRuntime } from './service';
-import { fakeAuthRuntime } from './testing/fake-auth-runtime';
+import type { AuthDeps, AuthService } from './auth-service';
+import { createAuthRuntime, type AuthRuntime } from './service';
+import { TEST_AUTH_CONFIG, fakeAuthRuntime } from './testing/fake-auth-runtime';
 
 const service = {
   initialize: vi.fn(async () => null),
@@ -135,6 +136,21 @@ describe('AuthGate', () => {
     service.ensureValidAccessToken.mockResolvedValue(true);
     renderAt('/', gated);
     expect(await screen.findByTestId('app')).toBeTruthy();
+  });
+
+  it('should not read the token store again at start: the runtime initialises the service, the gate only checks it', async () => {
+    const started = { ...service, initialize: vi.fn(async () => null) };
+    started.ensureValidAccessToken.mockResolvedValue(true);
+    const withRealRuntime = createAuthRuntime({
+      config: TEST_AUTH_CONFIG,
+      inDesktopHost: false,
+      createService: () => started as unknown as AuthService,
+      deps: {} as AuthDeps,
+      openInSystemBrowser: async () => {},
+    });
+    renderAt('/', gated, withRealRuntime);
+    expect(await screen.findByTestId('app')).toBeTruthy();
+    expect(started.initialize).toHaveBeenCalledTimes(1);
   });
 
   it('should leave the layout for the login page with a notice as soon as the grant is refused', async () => {

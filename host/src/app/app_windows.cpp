@@ -43,6 +43,16 @@ platform::WebWindowSpec window_spec(const config::WindowConfig& row, const Windo
   return spec;
 }
 
+std::vector<std::string> page_load_order(const std::vector<config::WindowConfig>& rows) {
+  std::vector<std::string> order;
+  order.reserve(rows.size());
+  for (const config::WindowConfig& row : rows)
+    if (row.label == config::kMainWindow) order.push_back(row.label);
+  for (const config::WindowConfig& row : rows)
+    if (row.label != config::kMainWindow) order.push_back(row.label);
+  return order;
+}
+
 std::string window_page_url(const config::AppConfig& config, const config::WindowConfig& row,
                             const WindowOptions& options) {
   const std::string page = row.label == config::kMainWindow && !options.main_page_override.empty()
@@ -57,6 +67,7 @@ AppWindows::AppWindows(const config::AppConfig& config, platform::WebEngine& eng
 
 void AppWindows::create_all() {
   for (const config::WindowConfig& row : config_.windows) create(row);
+  for (const std::string& label : page_load_order(config_.windows)) load_page(label);
 }
 
 platform::NativeWebView* AppWindows::create_automation_window() {
@@ -65,7 +76,9 @@ platform::NativeWebView* AppWindows::create_automation_window() {
   row.page = "about:blank";
   row.title = row.label;
   row.size = {800, 600};
-  return create(row);
+  platform::NativeWebView* view = create(row);
+  load_page(row.label);
+  return view;
 }
 
 platform::NativeWebView* AppWindows::create(const config::WindowConfig& row) {
@@ -83,14 +96,16 @@ platform::NativeWebView* AppWindows::create(const config::WindowConfig& row) {
   bridge_.attach(label, created.view);
   windows_[label] = created;
 
-  const std::string page_url = window_page_url(config_, row, options_);
-  page_urls_[label] = page_url;
+  page_urls_[label] = window_page_url(config_, row, options_);
   recoveries_.try_emplace(label, label);
-  // The page loads (and runs) even while its window is hidden.
-  platform::load_url(created.view, page_url);
   if (row.visible) platform::show(created.window);
   for (const CreatedCallback& callback : created_callbacks_) callback(label, created.window);
   return created.view;
+}
+
+void AppWindows::load_page(const std::string& label) {
+  // The page loads (and runs) even while its window is hidden.
+  if (platform::NativeWebView* view = web_view(label)) platform::load_url(view, page_urls_[label]);
 }
 
 void AppWindows::destroyed(const std::string& label) {

@@ -35,6 +35,12 @@ struct WindowOptions {
 /// minimum width override, the icon and, for the splash, the underlay with its logo.
 platform::WebWindowSpec window_spec(const config::WindowConfig& row, const WindowOptions& options);
 
+/// The order in which the windows of the table load their pages: the main window's first, then
+/// the others in table order. They share one web process, which serves its requests in turn; the
+/// splash's look is painted natively from its first moment, so the page the user waits for goes
+/// first.
+std::vector<std::string> page_load_order(const std::vector<config::WindowConfig>& rows);
+
 /// The URL the window of `row` loads: its table page (or the main page override) on the app
 /// scheme; "about:blank" as it is.
 std::string window_page_url(const config::AppConfig& config, const config::WindowConfig& row,
@@ -51,7 +57,8 @@ class AppWindows final : public platform::WindowDirectory {
   AppWindows& operator=(AppWindows&&) = delete;
   ~AppWindows() override = default;
 
-  /// Creates every window of the table in order: visible ones shown, the others hidden.
+  /// Creates every window of the table in order (visible ones shown, the others hidden), then
+  /// loads their pages in `page_load_order`.
   void create_all();
 
   /// Automation only: a new window for the automation session's "new window" request, labelled
@@ -64,6 +71,7 @@ class AppWindows final : public platform::WindowDirectory {
 
  private:
   platform::NativeWebView* create(const config::WindowConfig& row);
+  void load_page(const std::string& label);
   void destroyed(const std::string& label);
   void process_ended(const std::string& label, platform::PageProcessEnd reason);
 

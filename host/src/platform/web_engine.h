@@ -80,8 +80,7 @@ struct WebWindowSpec {
   bool transparent = false;
   /// The window-manager role of a splash screen.
   bool splash = false;
-  /// When set and the window is opaque: the splash page's look painted under the view until the
-  /// page's first frame.
+  /// When set: the splash page's look painted under the view until the page's first frame.
   bool splash_underlay = false;
   /// The window icon at one or more sizes, each the bytes of a PNG file; none when empty.
   std::vector<std::shared_ptr<const std::string>> icons;

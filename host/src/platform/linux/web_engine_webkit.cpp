@@ -14,6 +14,7 @@
 #include "platform/linux/app_scheme_webkit.h"
 #include "platform/linux/image_gdk.h"
 #include "platform/linux/native_handles.h"
+#include "platform/linux/render_nodes.h"
 #include "platform/linux/splash_underlay_gtk.h"
 #include "platform/web_engine.h"
 
@@ -268,6 +269,13 @@ class WebKitEngine final : public WebEngine {
     // One application document per window, never a navigation back to an earlier document: the
     // document viewer's cache model keeps no page cache and only a small memory cache.
     webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    // Compositing on a machine without a GPU runs OpenGL in software: the web process then loads
+    // a software GL driver (tens of megabytes) and runs it for every frame, where the engine's own
+    // painting needs neither. Under the web driver the engine's default stays: the driver's
+    // screenshots wait for a composited frame and never answer without one.
+    software_gl_ = !has_render_node() && !opts.automation;
+    if (software_gl_)
+      g_debug("web engine: no GPU render node, pages are painted without compositing");
     register_app_scheme(context_.get(), opts.app_scheme, opts.answer_app_request);
     if (opts.automation) {
       webkit_web_context_set_automation_allowed(context_.get(), TRUE);
@@ -306,10 +314,10 @@ class WebKitEngine final : public WebEngine {
         webkit_web_view_set_background_color(view, &clear);
       }
     }
-    // An opaque splash shows the page's look before its first frame; a transparent one shows
-    // nothing until then, which needs no cover.
-    if (spec.splash_underlay &&
-        gtk_widget_get_visual(GTK_WIDGET(window)) == gdk_screen_get_system_visual(screen)) {
+    // The splash shows the page's look from its first moment, painted natively under the view,
+    // opaque or see-through alike: the page loads after the main window's, and its own pixels
+    // (the same layout) cover the underlay once drawn.
+    if (spec.splash_underlay) {
       paint_splash_underlay(window);
       // The web view draws its own background before the page's first frame; a clear one lets
       // the underlay show through until the page (whose background is opaque) has drawn.
@@ -318,6 +326,9 @@ class WebKitEngine final : public WebEngine {
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     webkit_settings_set_enable_developer_extras(settings, spec.developer_extras ? TRUE : FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    if (software_gl_)
+      webkit_settings_set_hardware_acceleration_policy(settings,
+                                                       WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     connect(view, "decide-policy", on_decide_policy, link);
     connect(view, "web-process-terminated", on_terminated, link);
@@ -332,6 +343,7 @@ class WebKitEngine final : public WebEngine {
  private:
   std::shared_ptr<Shared> shared_;
   GObjectPtr<WebKitWebContext> context_;
+  bool software_gl_ = false;
 };
 
 }  // namespace
