@@ -127,6 +127,23 @@ describe('desktop host', () => {
     host = undefined;
   });
 
+  it('tells the page before its scripts run whether backdrop filters are drawn', async () => {
+    const painting = `return window.__ZENTROVA_PAINTING__ ?? null;`;
+    host = await startHost({ args: ['--main-page=404.html', '--splash-fallback-ms=600000'] });
+    await host.waitFor(`return document.readyState === 'complete';`);
+    assert.equal(await host.execute(painting), null);
+    await host.stop();
+    // The engine's own switch turns compositing off, and with it the backdrop filters.
+    host = await startHost({
+      args: ['--main-page=404.html', '--splash-fallback-ms=600000'],
+      env: { WEBKIT_DISABLE_COMPOSITING_MODE: '1' },
+    });
+    await host.waitFor(`return document.readyState === 'complete';`);
+    assert.deepEqual(await host.execute(painting), { backdropFilters: false });
+    await host.stop();
+    host = undefined;
+  });
+
   it('answers the page with the exact texts of the bridge', async () => {
     // The file dialog of this run answers with two.bin, as if the user had picked it.
     const started = await startWithPickedFile('zentrova-e2e-file-', 'two.bin');

@@ -53,6 +53,7 @@ export { SunLoader } from './components/SunLoader';
 export type { SunLoaderProps, SunLoaderSize } from './components/SunLoader';
 
 export { glassLook } from './components/glass-style';
+export { backdropFiltersDrawn, solidOver } from './theme/backdrop';
 export type { GlassMaterial, GlassEffect, GlassLook } from './components/glass-style';
 export { GlassSurface, GlassPanel } from './components/Glass';
 export type { GlassSurfaceProps, GlassPanelProps } from './components/Glass';

@@ -1,6 +1,13 @@
 import { useRef, useState } from 'react';
 import { translate } from '../../i18n';
-import { ScrollArea, SegmentedControl, Text, useTheme } from '../../kit';
+import {
+  ScrollArea,
+  SegmentedControl,
+  Text,
+  backdropFiltersDrawn,
+  solidOver,
+  useTheme,
+} from '../../kit';
 import type { CatalogListItem } from '../../platform/records/marketplace';
 import { ConnectionDialog } from '../connect/ConnectionDialog';
 import { CatalogAgentsTab, UserAgentsTab } from './AgentTabs';
@@ -46,9 +53,13 @@ export function CatalogScreen() {
           alignItems: 'center',
           gap: 16,
           padding: '12px 16px',
-          background: tokens.material.thin,
-          backdropFilter: 'blur(20px)',
-          WebkitBackdropFilter: 'blur(20px)',
+          ...(backdropFiltersDrawn()
+            ? {
+                background: tokens.material.thin,
+                backdropFilter: 'blur(20px)',
+                WebkitBackdropFilter: 'blur(20px)',
+              }
+            : { background: solidOver(tokens.material.thin, tokens.backgrounds.level1) }),
           borderRadius: 16,
         }}
       >

@@ -1,4 +1,5 @@
 import type { CSSProperties, HTMLAttributes } from 'react';
+import { backdropFiltersDrawn } from '../theme/backdrop';
 import { elevationShadow } from '../theme/elevation';
 import { useKitTheme } from '../theme/ThemeProvider';
 import { glassLook, type GlassEffect, type GlassMaterial } from './glass-style';
@@ -19,7 +20,12 @@ export function GlassSurface({
   ...props
 }: GlassSurfaceProps) {
   const { mode, tokens } = useKitTheme();
-  const look = glassLook(material, effect, mode);
+  const look = glassLook(
+    material,
+    effect,
+    mode,
+    backdropFiltersDrawn() ? undefined : tokens.backgrounds.level1,
+  );
   return (
     <div
       data-slot="glass-surface"

@@ -1,3 +1,4 @@
+import { solidOver } from '../theme/backdrop';
 import { surfaceColors } from '../theme/surfaces';
 import type { ThemeMode } from '../theme/tokens';
 
@@ -40,12 +41,15 @@ function tidy(value: number): number {
 
 /**
  * The look of a glass surface: a backdrop blur of max(6, round(2.15 × radius)) px with the
- * material's saturation, a faint tint, and a 1 px border.
+ * material's saturation, a faint tint, and a 1 px border. Where the engine draws no backdrop
+ * filter (`solidBase` given: the page's opaque background), the tint is laid over that base
+ * instead, as the blur of a plain page would show it, and nothing behind shows through.
  */
 export function glassLook(
   material: GlassMaterial,
   effect: GlassEffect,
   mode: ThemeMode,
+  solidBase?: string,
 ): GlassLook {
   const constants = MATERIALS[material];
   const clear = effect === 'clear';
@@ -58,8 +62,10 @@ export function glassLook(
     blurRadius,
     blurPx,
     saturationPercent,
-    backdropFilter: `blur(${blurPx}px) saturate(${saturationPercent}%)`,
-    background: `rgba(${colors.tintRgb}, ${tintAlpha})`,
+    backdropFilter: solidBase ? 'none' : `blur(${blurPx}px) saturate(${saturationPercent}%)`,
+    background: solidBase
+      ? solidOver(`rgba(${colors.tintRgb}, ${tintAlpha})`, solidBase)
+      : `rgba(${colors.tintRgb}, ${tintAlpha})`,
     border: `1px solid ${colors.border}`,
   };
 }

@@ -204,17 +204,27 @@ std::string with_message_channel(const std::string& page_script, const std::stri
          "})());\n";
 }
 
+// What the page is told before its own scripts run when it is painted without compositing: the
+// engine then draws no backdrop filter, and the page draws its see-through surfaces solid.
+constexpr const char* kNoBackdropFiltersScript =
+    "Object.defineProperty(window, '__ZENTROVA_PAINTING__', "
+    "{ value: Object.freeze({ backdropFilters: false }) });";
+
 GObjectPtr<WebKitUserContentManager> content_manager(const WebEngineOptions& options,
-                                                     const ViewLinkPtr& link) {
+                                                     const ViewLinkPtr& link,
+                                                     bool without_compositing) {
   auto manager = adopt(webkit_user_content_manager_new());
   const std::string allowed_pattern = options.app_scheme + "://*/*";
   const std::array<const gchar*, 2> allow_list = {allowed_pattern.c_str(), nullptr};
   const std::string script = with_message_channel(options.page_script, options.channel);
-  WebKitUserScript* user_script = webkit_user_script_new(
-      script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list.data(), nullptr);
-  webkit_user_content_manager_add_script(manager.get(), user_script);
-  webkit_user_script_unref(user_script);
+  for (const char* source : {script.c_str(), without_compositing ? kNoBackdropFiltersScript : ""}) {
+    if (*source == '\0') continue;
+    WebKitUserScript* user_script = webkit_user_script_new(
+        source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+        allow_list.data(), nullptr);
+    webkit_user_content_manager_add_script(manager.get(), user_script);
+    webkit_user_script_unref(user_script);
+  }
   webkit_user_content_manager_register_script_message_handler_with_reply(
       manager.get(), options.channel.c_str(), nullptr);
   const std::string signal = "script-message-with-reply-received::" + options.channel;
@@ -276,6 +286,10 @@ class WebKitEngine final : public WebEngine {
     software_gl_ = !has_render_node() && !opts.automation;
     if (software_gl_)
       g_debug("web engine: no GPU render node, pages are painted without compositing");
+    // The engine's own switch, which users set where a GPU driver misdraws, has the same effect.
+    const char* switched_off = g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE");
+    without_compositing_ = software_gl_ || (switched_off != nullptr && *switched_off != '\0' &&
+                                            g_strcmp0(switched_off, "0") != 0);
     register_app_scheme(context_.get(), opts.app_scheme, opts.answer_app_request);
     if (opts.automation) {
       webkit_web_context_set_automation_allowed(context_.get(), TRUE);
@@ -292,7 +306,7 @@ class WebKitEngine final : public WebEngine {
                                                     .view = nullptr,
                                                     .on_destroyed = spec.on_destroyed,
                                                     .on_process_ended = spec.on_process_ended});
-    auto content = content_manager(shared_->options, link);
+    auto content = content_manager(shared_->options, link, without_compositing_);
     WebKitWebView* related = web_view_of(spec.related);
     auto* view = WEBKIT_WEB_VIEW(related != nullptr
                                      ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
@@ -343,7 +357,8 @@ class WebKitEngine final : public WebEngine {
  private:
   std::shared_ptr<Shared> shared_;
   GObjectPtr<WebKitWebContext> context_;
-  bool software_gl_ = false;
+  bool software_gl_ = false;          // the engine is told to paint without compositing
+  bool without_compositing_ = false;  // pages are painted without it, whoever decided so
 };
 
 }  // namespace
