@@ -28,6 +28,10 @@ printf 'Source: zentrova\n\nPackage: zentrova\nArchitecture: any\n' >"$work/debi
 depends=$(cd "$work" && dpkg-shlibdeps -O -e "$stage/usr/bin/zentrova" 2>/dev/null |
   sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "package: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
+# libcurl (with the first HTTP request) and libcrypto (with the first use of data protection) are
+# loaded when first needed, not linked, so no linker record names them: the package does. libcurl
+# 7.85 brought the protocol options the HTTP client sets; libcrypto.so.3 is in libssl3.
+depends="$depends, libcurl4 (>= 7.85.0), libssl3 (>= 3.0.0)"
 installed_size=$(du -sk --exclude=DEBIAN "$stage" | cut -f1)
 
 mkdir -p "$stage/DEBIAN"

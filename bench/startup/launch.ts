@@ -8,7 +8,7 @@ import { existsSync, mkdirSync, mkdtempSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { pssKb } from '../lib/processes';
+import { processPssKb, pssKb } from '../lib/processes';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const FLOOR_SOURCE = join(ROOT, 'bench/startup/floor.c');
@@ -22,7 +22,10 @@ const SETTLE_MS = 3_000;
 
 export interface Sample {
   readyMs: number;
+  /** The program and every process it started (web, network). */
   pssKb: number;
+  /** The program's own process alone. */
+  programPssKb: number;
 }
 
 const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
@@ -83,7 +86,12 @@ export async function measure<T = undefined>(
       });
     });
     await sleep(SETTLE_MS);
-    return { readyMs, pssKb: pssKb(child.pid!), inspected: inspect?.(child.pid!) };
+    return {
+      readyMs,
+      pssKb: pssKb(child.pid!),
+      programPssKb: processPssKb(child.pid!),
+      inspected: inspect?.(child.pid!),
+    };
   } finally {
     try {
       process.kill(-child.pid!, 'SIGKILL');

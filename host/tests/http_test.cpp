@@ -1,6 +1,6 @@
 // The native HTTP client against a local server on 127.0.0.1: status and headers, redirects and
 // their limit, errors, a large body read in chunks, cancellation before and during a transfer,
-// the scheme scope, many requests at once, and connection reuse.
+// the scheme scope, many requests at once, connection reuse, and a libcurl that cannot be loaded.
 
 #include <gtest/gtest.h>
 
@@ -378,6 +378,47 @@ TEST(HttpClient, UnreadResponsesOfAWindowAreBoundedInNumberAndMemory) {
   ASSERT_TRUE(again.ok()) << again.error();
   EXPECT_EQ(f.body("main/again").value(), "status 200");
   EXPECT_EQ(f.body("other/r0").value(), "status 200") << "cancel_group leaves other windows alone";
+}
+
+// Without a usable libcurl the client still answers: each request fails with a text that names the
+// library and what is wrong with it, a body read hears the same, the scope check still comes
+// first, and cancelling (one request, or a window's when its page goes away) does nothing.
+TEST(HttpClient, ALibcurlThatCannotBeUsedFailsEveryRequestInWords) {
+  struct Case {
+    std::string library;
+    std::string says;
+  };
+  for (const Case& c : {Case{"libzentrova-no-such-curl.so.4", "could not be loaded"},
+                        // A library that loads but is not libcurl.
+                        Case{"libz.so.1", "lacks the function curl_global_init"}}) {
+    SCOPED_TRACE(c.library);
+    Loop loop;
+    HttpClient client{loop.poster(), c.library};
+    client.cancel_group("main");
+    client.cancel("main/early");
+
+    std::optional<Result<HttpResponseHead>> head;
+    HttpRequest request;
+    request.url = "http://127.0.0.1:9/";
+    client.fetch("main/r0", request, [&](Result<HttpResponseHead> r) { head = std::move(r); });
+    ASSERT_TRUE(loop.run_until([&] { return head.has_value(); }));
+    ASSERT_FALSE(head->ok());
+    EXPECT_NE(head->error().find(c.library), std::string::npos) << head->error();
+    EXPECT_NE(head->error().find(c.says), std::string::npos) << head->error();
+
+    std::optional<Result<BodyChunk>> chunk;
+    client.read_body("main/r0", [&](Result<BodyChunk> r) { chunk = std::move(r); });
+    ASSERT_TRUE(loop.run_until([&] { return chunk.has_value(); }));
+    ASSERT_FALSE(chunk->ok());
+    EXPECT_EQ(chunk->error(), head->error());
+
+    std::optional<Result<HttpResponseHead>> refused;
+    request.url = "file:///etc/hostname";
+    client.fetch("main/r1", request, [&](Result<HttpResponseHead> r) { refused = std::move(r); });
+    ASSERT_TRUE(loop.run_until([&] { return refused.has_value(); }));
+    ASSERT_FALSE(refused->ok());
+    EXPECT_NE(refused->error().find("URL not allowed"), std::string::npos) << refused->error();
+  }
 }
 
 }  // namespace

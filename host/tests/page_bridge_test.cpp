@@ -118,15 +118,18 @@ TEST(WindowSpec, FollowsTheTableAndTheTestOverrides) {
   EXPECT_TRUE(plain_splash.splash_underlay);
   EXPECT_FALSE(plain_splash.automated);
   EXPECT_EQ(plain_splash.title, splash.title);
-  // The artwork the platform draws itself comes from the embedded table.
-  ASSERT_TRUE(plain_splash.splash_logo);
-  EXPECT_NE(plain_splash.splash_logo->find("<svg"), std::string::npos);
   const platform::WebWindowSpec plain_main = window_spec(main, {});
   EXPECT_FALSE(plain_main.splash);
   EXPECT_FALSE(plain_main.splash_underlay);
-  EXPECT_FALSE(plain_main.splash_logo);
-  ASSERT_TRUE(plain_main.icon);
-  EXPECT_NE(plain_main.icon->find("<svg"), std::string::npos);
+  // The window icon comes from the embedded table, as PNG files (rasterised by the build) at two
+  // sizes, so no SVG is decoded at start.
+  for (const platform::WebWindowSpec* spec : {&plain_splash, &plain_main}) {
+    ASSERT_EQ(spec->icons.size(), 2U) << spec->label;
+    for (const auto& icon : spec->icons) {
+      ASSERT_TRUE(icon);
+      EXPECT_TRUE(icon->starts_with("\x89PNG\r\n\x1a\n")) << spec->label;
+    }
+  }
   ASSERT_TRUE(plain_main.min_size.has_value());
   EXPECT_EQ(plain_main.min_size->width, main.min_size->width);
   EXPECT_EQ(window_page_url(config, main, {}), config.page_url(main.page));

@@ -1,5 +1,6 @@
 // Data protection: round trip, tamper and foreign-key detection, the key-file fallback when no
-// Secret Service answers, and the real Secret Service (inside the test session's keyring).
+// Secret Service answers, the real Secret Service (inside the test session's keyring), and a
+// libcrypto that cannot be loaded.
 
 #include "components/protection.h"
 
@@ -217,6 +218,33 @@ TEST(DataProtector, KeepsItsKeyInTheSecretService) {
   ASSERT_TRUE(key.ok()) << key.error();
   ASSERT_TRUE(key.value().has_value());
   EXPECT_EQ(key.value()->size(), 32u);
+}
+
+// libcrypto is loaded with the first use: when it cannot be used, protecting and reading both fail
+// with a text that names the library and says why, and no key is made meanwhile.
+TEST(DataProtector, ALibcryptoThatCannotBeUsedFailsInWords) {
+  DataProtector working = memory_protector(shared_key());
+  const std::string sealed = working.protect("tokens").value();
+  struct Case {
+    std::string library;
+    std::string says;
+  };
+  for (const Case& c : {Case{"libzentrova-no-such-crypto.so.3", "could not be loaded"},
+                        // A library that loads but is not libcrypto.
+                        Case{"libz.so.1", "lacks the function EVP_CIPHER_CTX_new"}}) {
+    SCOPED_TRACE(c.library);
+    auto key = shared_key();
+    DataProtector protector(std::make_unique<MemoryKeyStore>(key),
+                            std::make_unique<MemoryKeyStore>(shared_key(), true), c.library);
+    auto protected_text = protector.protect("tokens");
+    ASSERT_FALSE(protected_text.ok());
+    EXPECT_NE(protected_text.error().find(c.library), std::string::npos) << protected_text.error();
+    EXPECT_NE(protected_text.error().find(c.says), std::string::npos) << protected_text.error();
+    EXPECT_FALSE(key->has_value()) << "no key is made without the cipher";
+    auto read = protector.unprotect(sealed);
+    ASSERT_FALSE(read.ok());
+    EXPECT_NE(read.error().find(c.library), std::string::npos) << read.error();
+  }
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
 #include "app/app_windows.h"
 
+#include <array>
 #include <utility>
 
 #include "platform/window_control.h"
 #include "resources/embedded_file.h"
 
 namespace zentrova::app {
+namespace {
+
+constexpr std::array kWindowIconFiles{"/desktop-app-icon-32.png", "/desktop-app-icon-128.png"};
+
+}  // namespace
 
 platform::WebWindowSpec window_spec(const config::WindowConfig& row, const WindowOptions& options) {
   platform::WebWindowSpec spec{.label = row.label,
@@ -23,12 +29,13 @@ platform::WebWindowSpec window_spec(const config::WindowConfig& row, const Windo
     if (row.label == config::kMainWindow && options.main_min_width_override)
       spec.min_size->width = *options.main_min_width_override;
   }
-  // The window icon and the installed icon are the same artwork.
-  spec.icon = resources::embedded_file("/desktop-app-icon.svg");
+  // The window icon and the installed icon are the same artwork: the build rasterises
+  // desktop-app-icon.svg at the sizes window managers ask for most.
+  for (const char* path : kWindowIconFiles)
+    if (auto icon = resources::embedded_file(path)) spec.icons.push_back(std::move(icon));
   if (row.label == config::kSplashWindow) {
     spec.splash = true;
     spec.splash_underlay = true;
-    spec.splash_logo = resources::embedded_file("/desktop-splash.svg");
   }
   spec.automated = options.automation &&
                    (row.label == config::kMainWindow || row.label.starts_with("automation-"));

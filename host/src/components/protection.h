@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "components/crypto_library.h"
 #include "platform/key_store.h"
 
 namespace zentrova::components {
@@ -23,7 +24,10 @@ using platform::KeyStore;
 
 class DataProtector {
  public:
-  DataProtector(std::unique_ptr<KeyStore> primary, std::unique_ptr<KeyStore> fallback);
+  /// `crypto_library`: the libcrypto loaded with the first protect() or unprotect() (tests name
+  /// a missing one).
+  DataProtector(std::unique_ptr<KeyStore> primary, std::unique_ptr<KeyStore> fallback,
+                std::string crypto_library = kCryptoLibraryName);
 
   /// Encrypts `text`; the result is Base64 text.
   Result<std::string> protect(std::string_view text);
@@ -36,7 +40,8 @@ class DataProtector {
     std::unique_ptr<KeyStore> store;
     std::optional<std::string> key;  // cached once loaded or created
   };
-  static Result<std::string> key_for(Slot& slot, bool create);
+  static Result<std::string> key_for(const CryptoLibrary& crypto, Slot& slot, bool create);
+  const std::string crypto_library_;
 
   std::mutex mutex_;
   std::array<Slot, 2> slots_;

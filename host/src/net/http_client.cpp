@@ -1,9 +1,10 @@
 // The HTTP client on libcurl's multi interface: one transfer thread owns every easy handle, API
-// calls reach it through a command queue and curl_multi_wakeup.
+// calls reach it through a command queue and curl_multi_wakeup. libcurl is loaded and the thread
+// started with the first call that needs them, not at construction: the app builds the client at
+// start, and most starts make no request through it for a while.
 
 #include "net/http_client.h"
 
-#include <curl/curl.h>
 #include <libsoup/soup.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "common/url.h"
+#include "net/curl_library.h"
 
 namespace zentrova::net {
 namespace {
@@ -109,6 +111,7 @@ struct HttpClient::Engine {
     bool dead = false;
   };
 
+  const CurlLibrary& curl;
   Post post;
   CURLM* multi = nullptr;
   std::thread worker;
@@ -133,14 +136,8 @@ struct HttpClient::Engine {
     }
   }
 
-  // libcurl's global set-up runs once, before the first handle of the process.
-  static CURLM* new_multi() {
-    static std::once_flag global_init;
-    std::call_once(global_init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    return curl_multi_init();
-  }
-
-  explicit Engine(Post post_fn) : post(std::move(post_fn)), multi(new_multi()) {
+  Engine(const CurlLibrary& library, Post post_fn)
+      : curl(library), post(std::move(post_fn)), multi(curl.multi_init()) {
     worker = std::thread([this] { run(); });
   }
   Engine(const Engine&) = delete;
@@ -153,9 +150,9 @@ struct HttpClient::Engine {
       std::lock_guard lock(mutex);
       stopping = true;
     }
-    curl_multi_wakeup(multi);
+    curl.multi_wakeup(multi);
     worker.join();
-    curl_multi_cleanup(multi);
+    curl.multi_cleanup(multi);
   }
 
   void enqueue(std::function<void()> command) {
@@ -163,7 +160,7 @@ struct HttpClient::Engine {
       std::lock_guard lock(mutex);
       commands.push_back(std::move(command));
     }
-    curl_multi_wakeup(multi);
+    curl.multi_wakeup(multi);
   }
 
   void run() {
@@ -176,10 +173,10 @@ struct HttpClient::Engine {
       }
       for (auto& command : batch) command();
       int running = 0;
-      curl_multi_perform(multi, &running);
+      curl.multi_perform(multi, &running);
       collect_finished();
       reap();
-      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+      curl.multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
     for (auto& [id, transfer] : transfers) {
       if (!transfer->dead) fail(*transfer, "The HTTP client stopped before the request finished");
@@ -220,7 +217,7 @@ struct HttpClient::Engine {
     t.id = id;
     t.request = std::move(request);
     t.on_head = std::move(done);
-    t.easy = curl_easy_init();
+    t.easy = curl.easy_init();
     if (!t.easy) {
       post([done = std::move(t.on_head)] {
         done(error("The HTTP client could not start a request"));
@@ -229,40 +226,40 @@ struct HttpClient::Engine {
     }
     configure(t);
     transfers.emplace(id, std::move(transfer));
-    curl_multi_add_handle(multi, t.easy);
+    curl.multi_add_handle(multi, t.easy);
     t.in_multi = true;
   }
 
-  static void configure(Transfer& t) {
+  void configure(Transfer& t) const {
     CURL* e = t.easy;
     const HttpRequest& r = t.request;
-    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error_text.data());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_body);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl.easy_setopt(e, CURLOPT_URL, r.url.c_str());
+    curl.easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(e, CURLOPT_ERRORBUFFER, t.error_text.data());
+    curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl.easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);
+    curl.easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_body);
+    curl.easy_setopt(e, CURLOPT_WRITEDATA, &t);
     long redirections = r.max_redirections.value_or(kDefaultMaxRedirections);
     t.following = redirections > 0;
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, t.following ? 1L : 0L);
-    if (t.following) curl_easy_setopt(e, CURLOPT_MAXREDIRS, redirections);
-    if (r.connect_timeout_ms) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, *r.connect_timeout_ms);
+    curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, t.following ? 1L : 0L);
+    if (t.following) curl.easy_setopt(e, CURLOPT_MAXREDIRS, redirections);
+    if (r.connect_timeout_ms) curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, *r.connect_timeout_ms);
 
     std::string method = r.method.empty() ? "GET" : r.method;
     for (char& c : method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (method == "HEAD") {
-      curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+      curl.easy_setopt(e, CURLOPT_NOBODY, 1L);
     } else if (method != "GET" || r.body) {
-      if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+      if (method != "POST") curl.easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
       if (r.body || method == "POST") {
         const std::string& body = r.body ? *r.body : std::string();
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body ? r.body->data() : "");
+        curl.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl.easy_setopt(e, CURLOPT_POSTFIELDS, r.body ? r.body->data() : "");
       }
     }
     bool has_content_type = false;
@@ -272,13 +269,13 @@ struct HttpClient::Engine {
       std::string line = name;
       line += value.empty() ? ";" : ": ";
       line += value;
-      t.header_list = curl_slist_append(t.header_list, line.c_str());
+      t.header_list = curl.slist_append(t.header_list, line.c_str());
     }
     // curl would add a form content type to bodies and wait for "100 Continue"; the page asked for
     // neither.
-    if (!has_content_type) t.header_list = curl_slist_append(t.header_list, "Content-Type:");
-    t.header_list = curl_slist_append(t.header_list, "Expect:");
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.header_list);
+    if (!has_content_type) t.header_list = curl.slist_append(t.header_list, "Content-Type:");
+    t.header_list = curl.slist_append(t.header_list, "Expect:");
+    curl.easy_setopt(e, CURLOPT_HTTPHEADER, t.header_list);
   }
 
   void cancel(const std::string& id) {
@@ -290,7 +287,7 @@ struct HttpClient::Engine {
     Transfer& t = *it->second;
     if (t.dead) return;
     if (t.in_multi) {
-      curl_multi_remove_handle(multi, t.easy);
+      curl.multi_remove_handle(multi, t.easy);
       t.in_multi = false;
     }
     t.buffer.clear();
@@ -334,21 +331,21 @@ struct HttpClient::Engine {
 
   void collect_finished() const {
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* message = curl.multi_info_read(multi, &left)) {
       if (message->msg != CURLMSG_DONE) continue;
       Transfer* t = nullptr;
-      curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &t);
+      curl.easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &t);
       if (!t) continue;
       // For CURLMSG_DONE, libcurl sets the result member of the message's union.
       CURLcode code = message->data.result;  // NOLINT(cppcoreguidelines-pro-type-union-access)
-      curl_multi_remove_handle(multi, t->easy);
+      curl.multi_remove_handle(multi, t->easy);
       t->in_multi = false;
       if (code == CURLE_OK) {
         t->finished = true;
         send_head(*t);
         serve_read(*t);
       } else {
-        std::string detail = t->error_text[0] ? t->error_text.data() : curl_easy_strerror(code);
+        std::string detail = t->error_text[0] ? t->error_text.data() : curl.easy_strerror(code);
         fail(*t, "HTTP request to " + t->request.url + " failed: " + detail);
       }
     }
@@ -373,13 +370,13 @@ struct HttpClient::Engine {
     t.head_sent = true;
     HttpResponseHead head;
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl.easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     head.status = static_cast<int>(status);
     head.status_text = (t.status == head.status && !t.status_text.empty())
                            ? t.status_text
                            : canonical_reason(head.status);
     char* effective = nullptr;
-    curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &effective);
+    curl.easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &effective);
     head.url = effective ? effective : t.request.url;
     head.headers = t.headers;
     auto done = std::move(t.on_head);
@@ -410,7 +407,7 @@ struct HttpClient::Engine {
     // answered by then, so those bytes only fill the buffer for the next one.
     if (t.paused && t.in_multi && !t.dead && t.buffer.size() < kPauseAbove) {
       t.paused = false;
-      curl_easy_pause(t.easy, CURLPAUSE_CONT);
+      curl.easy_pause(t.easy, CURLPAUSE_CONT);
     }
   }
 
@@ -427,13 +424,13 @@ struct HttpClient::Engine {
 
   void release(Transfer& t) const {
     if (t.easy) {
-      if (t.in_multi) curl_multi_remove_handle(multi, t.easy);
-      curl_easy_cleanup(t.easy);
+      if (t.in_multi) curl.multi_remove_handle(multi, t.easy);
+      curl.easy_cleanup(t.easy);
       t.easy = nullptr;
       t.in_multi = false;
     }
     if (t.header_list) {
-      curl_slist_free_all(t.header_list);
+      curl.slist_free_all(t.header_list);
       t.header_list = nullptr;
     }
   }
@@ -485,37 +482,67 @@ struct HttpClient::Engine {
   }
 };
 
-HttpClient::HttpClient(Post post) : engine_(std::make_unique<Engine>(std::move(post))) {}
+HttpClient::HttpClient(Post post, std::string library)
+    : post_(std::move(post)), library_(std::move(library)) {}
 
 HttpClient::~HttpClient() = default;
+
+Result<HttpClient::Engine*> HttpClient::engine() {
+  std::lock_guard lock(engine_mutex_);
+  if (!engine_) {
+    auto curl = load_curl_library(library_);
+    if (!curl) return error(curl.error());
+    engine_ = std::make_unique<Engine>(*curl.value(), post_);
+  }
+  return engine_.get();
+}
 
 void HttpClient::fetch(std::string id, HttpRequest request,
                        std::function<void(Result<HttpResponseHead>)> done) {
   auto scope = check_http_scope(request.url);
   if (!scope) {
-    engine_->post([done, text = scope.error()] { done(error(text)); });
+    post_([done, text = scope.error()] { done(error(text)); });
     return;
   }
-  Engine* engine = engine_.get();
-  engine_->enqueue(
+  auto started = engine();
+  if (!started) {
+    post_([done, text = started.error()] { done(error(text)); });
+    return;
+  }
+  Engine* engine = started.value();
+  engine->enqueue(
       [engine, id = std::move(id), request = std::move(request), done = std::move(done)]() mutable {
         engine->start(std::move(id), std::move(request), std::move(done));
       });
 }
 
 void HttpClient::cancel(std::string id) {
-  Engine* engine = engine_.get();
-  engine_->enqueue([engine, id = std::move(id)] { engine->cancel(id); });
+  // Without libcurl no request runs, so there is nothing to cancel.
+  auto started = engine();
+  if (!started) return;
+  Engine* engine = started.value();
+  engine->enqueue([engine, id = std::move(id)] { engine->cancel(id); });
 }
 
 void HttpClient::cancel_group(std::string group) {
-  Engine* engine = engine_.get();
-  engine_->enqueue([engine, group = std::move(group)] { engine->cancel_group(group); });
+  Engine* engine = nullptr;
+  {
+    std::lock_guard lock(engine_mutex_);
+    engine = engine_.get();
+  }
+  // Before the first request no group has any; a page that goes away starts nothing.
+  if (engine == nullptr) return;
+  engine->enqueue([engine, group = std::move(group)] { engine->cancel_group(group); });
 }
 
 void HttpClient::read_body(std::string id, std::function<void(Result<BodyChunk>)> done) {
-  Engine* engine = engine_.get();
-  engine_->enqueue([engine, id = std::move(id), done = std::move(done)]() mutable {
+  auto started = engine();
+  if (!started) {
+    post_([done, text = started.error()] { done(error(text)); });
+    return;
+  }
+  Engine* engine = started.value();
+  engine->enqueue([engine, id = std::move(id), done = std::move(done)]() mutable {
     engine->read(id, std::move(done));
   });
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,9 @@ inline constexpr std::string_view kRequestCancelled = "Request cancelled";
 /// failed or cancelled); one more fails at once with a text that names the limit.
 inline constexpr size_t kMaxTransfersPerGroup = 64;
 
+/// The libcurl shared library the client loads with its first request (Debian's libcurl4).
+inline constexpr std::string_view kCurlLibraryName = "libcurl.so.4";
+
 /// Refuses every URL that is not http: or https:, with a text that says so.
 Result<void> check_http_scope(std::string_view url);
 
@@ -60,7 +64,9 @@ class HttpClient {
  public:
   using Post = std::function<void(std::function<void()>)>;
 
-  explicit HttpClient(Post post);
+  /// Loads `library` (libcurl) and starts the transfer thread with the first call that needs
+  /// them; when it cannot be loaded, every request fails with a text that says why.
+  explicit HttpClient(Post post, std::string library = std::string(kCurlLibraryName));
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
   HttpClient(HttpClient&&) = delete;
@@ -88,6 +94,12 @@ class HttpClient {
 
  private:
   struct Engine;
+  /// The started engine (see the constructor); an error when libcurl cannot be loaded.
+  Result<Engine*> engine();
+
+  Post post_;
+  std::string library_;
+  std::mutex engine_mutex_;
   std::unique_ptr<Engine> engine_;
 };
 

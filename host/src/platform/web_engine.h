@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/app_scheme.h"
 #include "platform/window_control.h"
@@ -79,12 +80,10 @@ struct WebWindowSpec {
   bool transparent = false;
   /// The window-manager role of a splash screen.
   bool splash = false;
-  /// When set: the splash page's look painted under the view until the page's first frame, this
-  /// image (an embedded SVG) as its logo.
-  std::shared_ptr<const std::string> splash_logo;
+  /// When set: the splash page's look painted under the view until the page's first frame.
   bool splash_underlay = false;
-  /// The window icon: the bytes of an image file; none when empty.
-  std::shared_ptr<const std::string> icon;
+  /// The window icon at one or more sizes, each the bytes of a PNG file; none when empty.
+  std::vector<std::shared_ptr<const std::string>> icons;
   /// Driven by the automation session (end-to-end tests).
   bool automated = false;
   /// The web inspector and similar tools (automation only).

@@ -1,7 +1,8 @@
 #pragma once
 
-// Images that GTK itself draws (the window icon, the splash's first frame), decoded from the
-// bytes of an image file.
+// Images that GTK itself draws (the window icon), decoded from the bytes of a PNG file. PNG only,
+// named rather than guessed: the PNG decoder is built into GdkPixbuf, whereas guessing the format
+// reads the MIME database and an SVG would load the SVG renderer's module.
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -11,8 +12,7 @@
 
 namespace zentrova::platform {
 
-/// The image file `bytes` decoded at its own size; nullptr when no image loader reads it (an SVG
-/// needs the librsvg loader).
-GObjectPtr<GdkPixbuf> decode_image(std::string_view bytes);
+/// The PNG file `bytes` decoded at its own size; nullptr when it is not a readable PNG.
+GObjectPtr<GdkPixbuf> decode_png(std::string_view bytes);
 
 }  // namespace zentrova::platform

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <numbers>
-#include <utility>
+
+#include "platform/linux/splash_artwork_cairo.h"
 
 namespace zentrova::platform {
 namespace {
@@ -35,26 +36,11 @@ bool prefers_dark(GtkWidget* widget) {
                                                        g_str_has_suffix(theme, ":dark")));
 }
 
-// The artwork and its copy at the size last drawn (the splash window keeps one size).
-struct Logo {
-  GObjectPtr<GdkPixbuf> artwork;
-  GObjectPtr<GdkPixbuf> scaled;
-
-  GdkPixbuf* at_size(int width, int height) {
-    if (!scaled || gdk_pixbuf_get_width(scaled.get()) != width ||
-        gdk_pixbuf_get_height(scaled.get()) != height) {
-      scaled = adopt(gdk_pixbuf_scale_simple(artwork.get(), width, height, GDK_INTERP_BILINEAR));
-    }
-    return scaled.get();
-  }
-};
-
 void set_colour(cairo_t* cr, const GdkRGBA& colour) {
   cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
 }
 
-gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
-  auto* logo = static_cast<Logo*>(data);
+gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer /*data*/) {
   const Palette& palette = prefers_dark(widget) ? kDark : kLight;
   const double width = gtk_widget_get_allocated_width(widget);
   const double height = gtk_widget_get_allocated_height(widget);
@@ -63,28 +49,16 @@ gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
 
   // Logo: min(60% of the width, 360 px) wide, at most 40% of the height, its ratio kept; logo,
   // gap and ring centred as one column.
-  double logo_width = 0;
-  double logo_height = 0;
-  if (logo != nullptr) {
-    const double ratio = static_cast<double>(gdk_pixbuf_get_height(logo->artwork.get())) /
-                         gdk_pixbuf_get_width(logo->artwork.get());
-    logo_width = std::min(width * kLogoWidthShare, kLogoMaxWidth);
-    logo_height = logo_width * ratio;
-    if (logo_height > height * kLogoHeightShare) {
-      logo_height = height * kLogoHeightShare;
-      logo_width = logo_height / ratio;
-    }
+  constexpr double kRatio = kSplashArtworkHeight / kSplashArtworkWidth;
+  double logo_width = std::min(width * kLogoWidthShare, kLogoMaxWidth);
+  double logo_height = logo_width * kRatio;
+  if (logo_height > height * kLogoHeightShare) {
+    logo_height = height * kLogoHeightShare;
+    logo_width = logo_height / kRatio;
   }
-  const double column = (logo != nullptr ? logo_height + kGap : 0) + kRingSize;
-  double top = (height - column) / 2;
-  if (logo != nullptr) {
-    if (GdkPixbuf* scaled =
-            logo->at_size(static_cast<int>(logo_width), static_cast<int>(logo_height))) {
-      gdk_cairo_set_source_pixbuf(cr, scaled, (width - logo_width) / 2, top);
-      cairo_paint(cr);
-    }
-    top += logo_height + kGap;
-  }
+  double top = (height - (logo_height + kGap + kRingSize)) / 2;
+  draw_splash_artwork(cr, (width - logo_width) / 2, top, logo_width);
+  top += logo_height + kGap;
 
   // The loader ring at rest: its track and the accent quarter on top.
   const double radius = (kRingSize - kRingWidth) / 2;
@@ -102,15 +76,11 @@ gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
 
 }  // namespace
 
-void paint_splash_underlay(GtkWindow* window, GObjectPtr<GdkPixbuf> artwork) {
+void paint_splash_underlay(GtkWindow* window) {
   // An app-paintable window leaves its background to the draw handler, which runs before the
   // window draws its children.
   gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
-  Logo* logo = artwork ? new Logo{.artwork = std::move(artwork), .scaled = nullptr} : nullptr;
-  g_signal_connect_data(
-      window, "draw", G_CALLBACK(on_draw), logo,
-      [](gpointer data, GClosure* /*closure*/) { delete static_cast<Logo*>(data); },
-      GConnectFlags{});
+  g_signal_connect(window, "draw", G_CALLBACK(on_draw), nullptr);
 }
 
 }  // namespace zentrova::platform

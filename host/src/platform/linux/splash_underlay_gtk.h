@@ -8,12 +8,9 @@
 
 #include <gtk/gtk.h>
 
-#include "common/gobject_ptr.h"
-
 namespace zentrova::platform {
 
-/// Paints the splash's look under the children of `window` from now on, with `artwork` (the splash
-/// artwork); without it only the background and the ring show.
-void paint_splash_underlay(GtkWindow* window, GObjectPtr<GdkPixbuf> artwork);
+/// Paints the splash's look under the children of `window` from now on.
+void paint_splash_underlay(GtkWindow* window);
 
 }  // namespace zentrova::platform

@@ -249,9 +249,18 @@ void set_window_look(GtkWindow* window, const WebWindowSpec& spec) {
     geometry.min_height = spec.min_size->height;
     gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
   }
-  if (spec.icon) {
-    if (auto icon = decode_image(*spec.icon)) gtk_window_set_icon(window, icon.get());
+  std::vector<GObjectPtr<GdkPixbuf>> icons;
+  GList* icon_list = nullptr;
+  for (const auto& bytes : spec.icons) {
+    if (!bytes) continue;
+    if (auto icon = decode_png(*bytes)) {
+      icon_list = g_list_append(icon_list, icon.get());
+      icons.push_back(std::move(icon));
+    }
   }
+  // The window takes its own references; the list and ours end here.
+  if (icon_list != nullptr) gtk_window_set_icon_list(window, icon_list);
+  g_list_free(icon_list);
   // The window shadow is drawn by the window manager on X11 and Wayland; the host has nothing to
   // switch.
 }
@@ -323,7 +332,7 @@ class WebKitEngine final : public WebEngine {
     // opaque or see-through alike: the page loads after the main window's, and its own pixels
     // (the same layout) cover the underlay once drawn.
     if (spec.splash_underlay) {
-      paint_splash_underlay(window, spec.splash_logo ? decode_image(*spec.splash_logo) : nullptr);
+      paint_splash_underlay(window);
       // The web view draws its own background before the page's first frame; a clear one lets
       // the underlay show through until the page (whose background is opaque) has drawn.
       webkit_web_view_set_background_color(view, &clear);
