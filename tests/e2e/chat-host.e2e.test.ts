@@ -103,6 +103,16 @@ const inputValue = (session: HostSession) =>
 
 const STREAMING = `!!document.querySelector('button[aria-label="Остановить ответ"]')`;
 const LAST_REPLY = `[...document.querySelectorAll('[data-chat-message-root][data-role="assistant"]')].at(-1)`;
+/**
+ * Waits until the last reply's reasoning header reads "Думал N сек.": the seconds are set just
+ * after the reply is drawn, so a read right after the answer can still find "Думал".
+ */
+const reasoningTimed = (session: HostSession) =>
+  session.waitFor(
+    `return /^Думал \\d+ сек\\.$/.test(${LAST_REPLY}?.querySelector('button')?.textContent ?? '');`,
+    WAIT_MS,
+  );
+
 const lastReplyText = (session: HostSession) =>
   session.execute<string>(`return ${LAST_REPLY}?.textContent ?? '';`);
 
@@ -184,6 +194,7 @@ describe('chats in the desktop host', () => {
     await session.screenshot('chat-streaming-light');
 
     await waitForAnswer(session, 'Take an umbrella just in case.');
+    await reasoningTimed(session);
     const reply = await session.execute<{
       reasoning: string;
       tools: Array<[string | null, string]>;
@@ -344,6 +355,7 @@ describe('chats in the desktop host', () => {
     assert.equal(history.question, 'Какая сегодня погода и что в календаре?');
     assert.match(history.reply, /Сегодня в Москве \+3 °C/);
     // The reply's reasoning time and tool steps come back from the task's history, as live.
+    await reasoningTimed(session);
     const restored = await replySteps(session);
     assert.match(restored.reasoning, /^Думал \d+ сек\.$/);
     assert.deepEqual(
