@@ -8,9 +8,9 @@
  *
  *   node --import tsx bench/long-chat/long-chat.ts [floor runs]
  */
-import { existsSync, readdirSync } from 'node:fs';
-import { LONG_ANSWER } from '../../localplatform/src/agents/scripts';
+import { existsSync } from 'node:fs';
 import { DesktopUser } from '../../tests/e2e/lib/desktop-user';
+import { askForLongReply, paintingAsUsersHost } from './long-reply';
 import { HOST_BINARY } from '../../tests/e2e/lib/host';
 import { startPlatform } from '../../tests/e2e/lib/platform';
 import { hostPidOf, pssKb } from '../lib/processes';
@@ -26,15 +26,6 @@ const WAIT_MS = 60_000;
 const SETTLE_MS = 3_000;
 const AGENT_ID = 'agent-markdown';
 
-/** Whether the machine has a GPU render node, as the host checks it. */
-function hasRenderNode(): boolean {
-  try {
-    return readdirSync('/dev/dri').some((name) => /^renderD\d+$/.test(name));
-  } catch {
-    return false;
-  }
-}
-
 const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
 const median = (values: number[]) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -49,7 +40,7 @@ async function hostWithLongChat(): Promise<number> {
   // A user's host paints without compositing where the machine has no GPU render node; under the
   // web driver the host keeps the engine's default (the driver's screenshots need it), so the
   // engine is told here to paint as the user's host does.
-  if (!hasRenderNode()) user.env.WEBKIT_DISABLE_COMPOSITING_MODE = '1';
+  Object.assign(user.env, paintingAsUsersHost());
   try {
     const host = await user.start();
     const where = await host.waitFor<string>(
@@ -62,22 +53,7 @@ async function hostWithLongChat(): Promise<number> {
       `history.pushState(null, '', arguments[0]); window.dispatchEvent(new PopStateEvent('popstate'));`,
       `/chat?agentId=${AGENT_ID}&chatId=`,
     );
-    await host.waitFor(
-      `const field = document.querySelector('textarea.chat-input-field');
-       if (!field || field.readOnly) return false;
-       const setter = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
-       setter.call(field, ${JSON.stringify(LONG_ANSWER.request(REPLY_LENGTH))});
-       field.dispatchEvent(new Event('input', { bubbles: true }));
-       return true;`,
-      WAIT_MS,
-    );
-    await host.waitFor(
-      `const button = document.querySelector('button[aria-label="Отправить"]');
-       if (!button || button.disabled) return false;
-       button.click();
-       return true;`,
-      WAIT_MS,
-    );
+    await askForLongReply(host, REPLY_LENGTH, WAIT_MS);
     const drawn = await host.waitFor<number>(
       `if (document.querySelector('button[aria-label="Остановить ответ"]')) return 0;
        const reply = [...document.querySelectorAll('[data-chat-message-root][data-role="assistant"]')].at(-1);

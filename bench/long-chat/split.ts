@@ -9,9 +9,9 @@
  *   flock /tmp/zentrova-e2e.lock scripts/test-session node --import tsx bench/long-chat/split.ts
  */
 import { spawn } from 'node:child_process';
-import { existsSync, readdirSync } from 'node:fs';
-import { LONG_ANSWER } from '../../localplatform/src/agents/scripts';
+import { existsSync } from 'node:fs';
 import { DesktopUser } from '../../tests/e2e/lib/desktop-user';
+import { askForLongReply, paintingAsUsersHost } from './long-reply';
 import { HOST_BINARY, type HostSession } from '../../tests/e2e/lib/host';
 import { startPlatform } from '../../tests/e2e/lib/platform';
 import { addMappings, mappingsMb } from '../lib/mappings';
@@ -23,15 +23,6 @@ const DRAWN_LENGTH = REPLY_LENGTH * 0.8;
 const WAIT_MS = 90_000;
 const SETTLE_MS = 3_000;
 const AGENT_ID = 'agent-markdown';
-
-/** Whether the machine has a GPU render node, as the host checks it. */
-function hasRenderNode(): boolean {
-  try {
-    return readdirSync('/dev/dri').some((name) => /^renderD\d+$/.test(name));
-  } catch {
-    return false;
-  }
-}
 
 const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
 
@@ -149,7 +140,7 @@ async function main(): Promise<void> {
   // Under the web driver the host keeps compositing on (the driver's screenshots need it); a
   // user's host on a machine without a render node paints without it, so the driven host is told
   // to paint as that one does. The hosts started without the driver decide for themselves.
-  const painting = !hasRenderNode() ? { WEBKIT_DISABLE_COMPOSITING_MODE: '1' } : {};
+  const painting = paintingAsUsersHost();
   const shots: Snapshot[] = [];
   try {
     shots.push(await withoutDriver('login screen, no driver', user.env, SETTLE_MS));
@@ -163,22 +154,7 @@ async function main(): Promise<void> {
     await visit(host, `/chat?agentId=${AGENT_ID}&chatId=`);
     await host.waitFor(`return !!document.querySelector('textarea.chat-input-field');`, WAIT_MS);
     shots.push(await settledSnapshot('(c) chat screen, no messages, web driver', user, host));
-    await host.waitFor(
-      `const field = document.querySelector('textarea.chat-input-field');
-       if (!field || field.readOnly) return false;
-       const setter = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
-       setter.call(field, ${JSON.stringify(LONG_ANSWER.request(REPLY_LENGTH))});
-       field.dispatchEvent(new Event('input', { bubbles: true }));
-       return true;`,
-      WAIT_MS,
-    );
-    await host.waitFor(
-      `const button = document.querySelector('button[aria-label="Отправить"]');
-       if (!button || button.disabled) return false;
-       button.click();
-       return true;`,
-      WAIT_MS,
-    );
+    await askForLongReply(host, REPLY_LENGTH, WAIT_MS);
     await host.waitFor(replyDrawn, WAIT_MS);
     const chatId = await host.execute<string>(
       `return new URLSearchParams(location.search).get('chatId') || '';`,
