@@ -10,7 +10,7 @@
  */
 import { existsSync } from 'node:fs';
 import { DesktopUser } from '../../tests/e2e/lib/desktop-user';
-import { askForLongReply, paintingAsUsersHost } from './long-reply';
+import { askForLongReply, paintingAsUsersHost, startSignedIn } from './long-reply';
 import { HOST_BINARY } from '../../tests/e2e/lib/host';
 import { startPlatform } from '../../tests/e2e/lib/platform';
 import { hostPidOf, pssKb } from '../lib/processes';
@@ -42,13 +42,7 @@ async function hostWithLongChat(): Promise<number> {
   // engine is told here to paint as the user's host does.
   Object.assign(user.env, paintingAsUsersHost());
   try {
-    const host = await user.start();
-    const where = await host.waitFor<string>(
-      `return document.querySelector('[data-testid="main-layout"]') ? 'main'
-         : document.querySelector('[data-testid="login-button"]') ? 'login' : '';`,
-      WAIT_MS,
-    );
-    if (where === 'login') await user.signIn(host, WAIT_MS);
+    const host = await startSignedIn(user, WAIT_MS);
     await host.execute(
       `history.pushState(null, '', arguments[0]); window.dispatchEvent(new PopStateEvent('popstate'));`,
       `/chat?agentId=${AGENT_ID}&chatId=`,

@@ -4,6 +4,7 @@
  */
 import { readdirSync } from 'node:fs';
 import { LONG_ANSWER } from '../../localplatform/src/agents/scripts';
+import type { DesktopUser } from '../../tests/e2e/lib/desktop-user';
 import type { HostSession } from '../../tests/e2e/lib/host';
 
 /** Whether the machine has a GPU render node, as the host checks it. */
@@ -42,4 +43,16 @@ export async function askForLongReply(host: HostSession, length: number, waitMs:
      return true;`,
     waitMs,
   );
+}
+
+/** Starts the user's host and signs in unless it already shows the signed-in frame. */
+export async function startSignedIn(user: DesktopUser, waitMs: number): Promise<HostSession> {
+  const host = await user.start();
+  const where = await host.waitFor<string>(
+    `return document.querySelector('[data-testid="main-layout"]') ? 'main'
+       : document.querySelector('[data-testid="login-button"]') ? 'login' : '';`,
+    waitMs,
+  );
+  if (where === 'login') await user.signIn(host, waitMs);
+  return host;
 }

@@ -11,7 +11,7 @@
 import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { DesktopUser } from '../../tests/e2e/lib/desktop-user';
-import { askForLongReply, paintingAsUsersHost } from './long-reply';
+import { askForLongReply, paintingAsUsersHost, startSignedIn } from './long-reply';
 import { HOST_BINARY, type HostSession } from '../../tests/e2e/lib/host';
 import { startPlatform } from '../../tests/e2e/lib/platform';
 import { addMappings, mappingsMb } from '../lib/mappings';
@@ -106,17 +106,6 @@ async function settledSnapshot(label: string, user: DesktopUser, host: HostSessi
   return snapshot(label, hostPidOf(HOST_BINARY, user.env.XDG_RUNTIME_DIR!), page);
 }
 
-async function startSignedIn(user: DesktopUser): Promise<HostSession> {
-  const host = await user.start();
-  const where = await host.waitFor<string>(
-    `return document.querySelector('[data-testid="main-layout"]') ? 'main'
-       : document.querySelector('[data-testid="login-button"]') ? 'login' : '';`,
-    WAIT_MS,
-  );
-  if (where === 'login') await user.signIn(host, WAIT_MS);
-  return host;
-}
-
 const visit = (host: HostSession, route: string) =>
   host.execute(
     `history.pushState(null, '', arguments[0]); window.dispatchEvent(new PopStateEvent('popstate'));`,
@@ -167,7 +156,7 @@ async function main(): Promise<void> {
       await withoutDriver('(b) signed in, catalog, no driver (10 s after ready)', user.env, 10_000),
     );
     Object.assign(user.env, driven);
-    host = await startSignedIn(user);
+    host = await startSignedIn(user, WAIT_MS);
     await host.waitFor(CATALOG_SHOWN, WAIT_MS).catch(() => undefined);
     await visit(host, `/chat?agentId=${AGENT_ID}&chatId=${chatId}`);
     await host.waitFor(replyDrawn, WAIT_MS);
