@@ -15,23 +15,30 @@ function fakeHost(
 ): AttachmentHost & {
   opened: string[];
   revoked: string[];
+  previews: Blob[];
 } {
   const opened: string[] = [];
   const revoked: string[] = [];
+  const previews: Blob[] = [];
   let counter = 0;
   return {
     opened,
     revoked,
+    previews,
     pickFiles: async () => picked,
-    readFileBase64: async (path) => {
+    readFileBase64Parts: async (path, take) => {
       const content = files[path];
       if (content === undefined) throw new Error(`No such file: ${path}`);
-      return content;
+      // Parts of 4 characters: whole groups of 3 bytes, as the host's parts are.
+      return (content.match(/.{1,4}/g) ?? ['']).map(take);
     },
     openPath: async (url) => {
       opened.push(url);
     },
-    createObjectUrl: () => `blob:preview-${++counter}`,
+    createObjectUrl: (blob) => {
+      previews.push(blob);
+      return `blob:preview-${++counter}`;
+    },
     revokeObjectUrl: (url) => revoked.push(url),
     randomUuid: () => `uuid-${++counter}`,
   };
@@ -62,7 +69,7 @@ describe('kinds, MIME types and paths', () => {
 
 describe('attachments through the host', () => {
   it('picks files with names, kinds and previews; an unreadable image falls back to its file URL', async () => {
-    const host = fakeHost({ '/p/a.png': 'iVBORw==' }, [
+    const host = fakeHost({ '/p/a.png': 'iVBORw0KGgo=' }, [
       '/p/a.png',
       'C:\\docs\\b.PDF',
       '/p/gone.jpg',
@@ -91,15 +98,21 @@ describe('attachments through the host', () => {
         sourcePath: '/p/gone.jpg',
       },
     ]);
+    // The preview holds the file's bytes, decoded part by part.
+    expect(host.previews).toHaveLength(1);
+    expect(host.previews[0]?.type).toBe('image/png');
+    expect([...new Uint8Array(await host.previews[0]!.arrayBuffer())]).toEqual([
+      0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a,
+    ]);
   });
 
   it('reads for the agent with the MIME type, and gives nothing for a missing file or outside the host', async () => {
     const attachments = createAttachments(fakeHost({ 'C:/Users/me/My File.txt': 'aGk=' }));
     await expect(
       attachments.readAttachmentForA2a('file:///C:/Users/me/My%20File.txt', 'My File.txt'),
-    ).resolves.toEqual({ base64: 'aGk=', mimeType: 'text/plain' });
+    ).resolves.toEqual({ base64Parts: ['aGk='], mimeType: 'text/plain' });
     await expect(attachments.readAttachmentForA2a('/gone', 'gone.txt')).resolves.toBeUndefined();
-    const outside = createAttachments({ ...fakeHost({}), readFileBase64: async () => null });
+    const outside = createAttachments({ ...fakeHost({}), readFileBase64Parts: async () => null });
     await expect(outside.readAttachmentForA2a('/x', 'x.txt')).resolves.toBeUndefined();
     await expect(outside.readLocalFileAsObjectUrl('/x', 'x.png')).resolves.toBe('');
   });

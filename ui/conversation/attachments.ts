@@ -24,8 +24,11 @@ export interface InputAttachment {
 export interface AttachmentHost {
   /** The host's file dialog for several files; [] when cancelled or outside the host. */
   pickFiles(): Promise<string[]>;
-  /** Base64 of a local file; null outside the host; rejects when the file cannot be read. */
-  readFileBase64(path: string): Promise<string | null>;
+  /**
+   * The Base64 text of a local file in parts, each passed through `take` as it arrives (the parts
+   * in order are the whole text); null outside the host; rejects when the file cannot be read.
+   */
+  readFileBase64Parts<T>(path: string, take: (part: string) => T): Promise<T[] | null>;
   /** Opens a local file (a file: URL) with its default application. */
   openPath(url: string): Promise<void>;
   createObjectUrl?(blob: Blob): string;
@@ -102,11 +105,15 @@ export function createAttachments(host: AttachmentHost): Attachments {
   const createObjectUrl = host.createObjectUrl ?? ((blob: Blob) => URL.createObjectURL(blob));
   const revokeObjectUrl = host.revokeObjectUrl ?? ((url: string) => URL.revokeObjectURL(url));
 
+  // Each part is decoded into a Blob of its own as it arrives, so the page never holds the whole
+  // text or turns all of it into bytes in one step; the Blob of the file refers to the parts' ones.
   async function readLocalFileAsObjectUrl(path: string, name: string): Promise<string> {
-    const base64 = await host.readFileBase64(normalizeLocalPath(path));
-    if (base64 === null) return '';
-    const bytes = base64ToBytes(base64);
-    return createObjectUrl(new Blob([bytes as BlobPart], { type: mimeTypeOf(name) }));
+    const parts = await host.readFileBase64Parts(
+      normalizeLocalPath(path),
+      (part) => new Blob([base64ToBytes(part) as BlobPart]),
+    );
+    if (parts === null) return '';
+    return createObjectUrl(new Blob(parts, { type: mimeTypeOf(name) }));
   }
 
   return {
@@ -131,8 +138,11 @@ export function createAttachments(host: AttachmentHost): Attachments {
 
     async readAttachmentForA2a(path, name) {
       try {
-        const base64 = await host.readFileBase64(normalizeLocalPath(path));
-        return base64 === null ? undefined : { base64, mimeType: mimeTypeOf(name) };
+        const base64Parts = await host.readFileBase64Parts(
+          normalizeLocalPath(path),
+          (part) => part,
+        );
+        return base64Parts === null ? undefined : { base64Parts, mimeType: mimeTypeOf(name) };
       } catch {
         return undefined;
       }

@@ -1,48 +1,107 @@
 import { Buffer } from 'buffer';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost, removeFakeHost } from './fake-host';
-import { READ_PART_BYTES, readFileBase64 } from './files';
+import { READ_PART_BYTES, READS_IN_FLIGHT, readFileBase64Parts } from './files';
 
-/** A host whose one file holds `bytes`, answering parts as the host does. */
-function hostWithFile(bytes: Uint8Array) {
-  return installFakeHost({
-    read_file_base64: ({ path, offset, length }) => {
+const PART = READ_PART_BYTES;
+
+/** A host whose one file holds `bytes`, answering parts as the host does (an empty text past the
+ * end), and counting how many reads are outstanding at once. */
+function hostWithFile(bytes: Uint8Array, fail?: (offset: number) => string | undefined) {
+  let outstanding = 0;
+  const stats = { mostOutstanding: 0 };
+  const host = installFakeHost({
+    read_file_base64: async ({ path, offset, length }) => {
+      outstanding += 1;
+      stats.mostOutstanding = Math.max(stats.mostOutstanding, outstanding);
+      // Answered on a later task, as the host does, so that several reads can be outstanding.
+      await new Promise((settle) => setTimeout(settle, 0));
+      outstanding -= 1;
       if (path !== '/picked/file') throw new Error(`The path ${String(path)} was not chosen`);
       const start = Number(offset);
+      const failure = fail?.(start);
+      if (failure) throw new Error(failure);
       return Buffer.from(bytes.subarray(start, start + Number(length))).toString('base64');
     },
   });
+  return { host, stats };
+}
+
+function fileOf(size: number): Uint8Array {
+  const bytes = new Uint8Array(size);
+  for (let i = 0; i < size; i++) bytes[i] = (i * 7 + (i >> 9)) % 256;
+  return bytes;
 }
 
 afterEach(removeFakeHost);
 
-describe('readFileBase64', () => {
+describe('readFileBase64Parts', () => {
   it.each([
     ['an empty file', 0, 1],
     ['a small file', 10, 1],
-    ['one byte short of a part', READ_PART_BYTES - 1, 1],
-    ['exactly one part (an empty last answer ends it)', READ_PART_BYTES, 2],
-    ['one byte past a part', READ_PART_BYTES + 1, 2],
-    ['two parts and two bytes (padding at the end only)', 2 * READ_PART_BYTES + 2, 3],
-  ])('should read %s in parts that join into its whole text', async (_name, size, calls) => {
-    const bytes = new Uint8Array(size);
-    for (let i = 0; i < size; i++) bytes[i] = (i * 7) % 256;
-    const host = hostWithFile(bytes);
-    expect(await readFileBase64('/picked/file')).toBe(Buffer.from(bytes).toString('base64'));
-    expect(host.calls.map(({ args }) => args.offset)).toEqual(
-      Array.from({ length: calls }, (_, n) => n * READ_PART_BYTES),
-    );
+    ['one byte short of a part', PART - 1, 1],
+    ['exactly one part (an empty part ends it)', PART, 2],
+    ['one byte past a part', PART + 1, 2],
+    ['two parts and two bytes (padding at the end only)', 2 * PART + 2, 3],
+    ['exactly seven parts (the part after them is empty)', 7 * PART, 8],
+  ])('should read %s as parts that are the whole text in order', async (_name, size, parts) => {
+    const bytes = fileOf(size);
+    const { host } = hostWithFile(bytes);
+    const read = await readFileBase64Parts('/picked/file');
+    expect(read).toHaveLength(parts);
+    expect(read!.join('')).toBe(Buffer.from(bytes).toString('base64'));
+    // Every part but the last is a full part: its own bytes' text, without padding.
+    for (const part of read!.slice(0, -1)) expect(part).toHaveLength((PART / 3) * 4);
+    const offsets = host.calls.map(({ args }) => Number(args.offset));
+    // Parts in order from the start, at most the reads in flight past the last one.
+    expect(offsets).toEqual(offsets.map((_, n) => n * PART));
+    expect(offsets.length - parts).toBeLessThanOrEqual(READS_IN_FLIGHT - 1);
   });
 
-  it("should fail with the host's text and read nothing more", async () => {
-    const host = hostWithFile(new Uint8Array(0));
-    await expect(readFileBase64('/etc/passwd')).rejects.toThrow(
-      'The path /etc/passwd was not chosen',
-    );
-    expect(host.calls).toHaveLength(1);
+  it('should ask for the first part alone, then keep a few parts in flight', async () => {
+    const { host, stats } = hostWithFile(fileOf(10 * PART + 5));
+    await readFileBase64Parts('/picked/file');
+    expect(stats.mostOutstanding).toBe(READS_IN_FLIGHT);
+    expect(host.calls).toHaveLength(11 + READS_IN_FLIGHT - 1);
+
+    const small = hostWithFile(fileOf(100));
+    await readFileBase64Parts('/picked/file');
+    expect(small.host.calls).toHaveLength(1);
+  });
+
+  it('should pass each part through the given step as it arrives, in file order', async () => {
+    const bytes = fileOf(3 * PART + 1);
+    hostWithFile(bytes);
+    const seen: number[] = [];
+    const read = await readFileBase64Parts('/picked/file', (part) => {
+      seen.push(part.length);
+      return Buffer.from(part, 'base64');
+    });
+    expect(seen).toEqual([...Array(3).fill((PART / 3) * 4), 4]);
+    expect(Buffer.concat(read!).equals(Buffer.from(bytes))).toBe(true);
+  });
+
+  it("should fail with the host's text and leave no failure unhandled", async () => {
+    const unhandled = vi.fn();
+    process.on('unhandledRejection', unhandled);
+    try {
+      hostWithFile(new Uint8Array(0));
+      await expect(readFileBase64Parts('/etc/passwd')).rejects.toThrow(
+        'The path /etc/passwd was not chosen',
+      );
+      // A failure in the middle of the file, with later reads still outstanding.
+      hostWithFile(fileOf(6 * PART), (offset) =>
+        offset >= 2 * PART ? 'The file was removed' : undefined,
+      );
+      await expect(readFileBase64Parts('/picked/file')).rejects.toThrow('The file was removed');
+      await new Promise((settle) => setTimeout(settle, 20));
+      expect(unhandled).not.toHaveBeenCalled();
+    } finally {
+      process.off('unhandledRejection', unhandled);
+    }
   });
 
   it('should answer null outside the desktop host', async () => {
-    expect(await readFileBase64('/picked/file')).toBeNull();
+    expect(await readFileBase64Parts('/picked/file')).toBeNull();
   });
 });

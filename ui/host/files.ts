@@ -3,30 +3,66 @@
  * file's bytes (or the part asked for) as standard Base64 text; failures reject with the host's
  * text (missing file, not readable, too large, ...).
  *
- * A file is read in parts of `READ_PART_BYTES`: each answer is then small enough that taking it
- * in does not hold the page (a 20 MB file in one answer held it for hundreds of milliseconds). The
- * part size is divisible by 3, so the parts' texts join into the text of the whole file.
+ * A file is read in parts of `READ_PART_BYTES` and handed on as those parts, never joined into one
+ * text here: a 20 MB file is a 27 MB text, and every step that touches all of it at once holds the
+ * page. The part size is divisible by 3, so each part is the Base64 of its own bytes (no padding
+ * but at the end of the file) and the parts, one after the other, are the text of the whole file.
  *
- * Outside the desktop host there are no local files: `readFileBase64` answers null.
+ * The first part is asked for alone (most files fit in it); once it comes back full, up to
+ * `READS_IN_FLIGHT` parts are asked for at a time, so that the host reads and encodes the next
+ * parts while the answers of the earlier ones travel to the page. The host answers them in the
+ * order asked. Measured on a 20 MB file in the host: one part at a time took 17–20 ms per MiB
+ * whatever the size from 768 KiB to 3 MiB (slower below: 35–52 ms per MiB at 48–192 KiB, the cost
+ * of each call); four at a time, 384 KiB parts took 10 ms per MiB with the page never held longer
+ * than 14 ms. Reads past the end of the file answer an empty text.
+ *
+ * Outside the desktop host there are no local files: the reads answer null.
  */
 import { invoke, isDesktopHost } from './bridge';
 
-export const READ_PART_BYTES = 3 * 512 * 1024;
+export const READ_PART_BYTES = 3 * 128 * 1024;
+export const READS_IN_FLIGHT = 4;
 
 /** Base64 characters of a full part. A full part has no padding (its length is divisible by 3), so
  * a shorter answer, or one that ends in padding, is the file's last part. */
 const FULL_PART_CHARACTERS = (READ_PART_BYTES / 3) * 4;
 
-export async function readFileBase64(path: string): Promise<string | null> {
+function isLastPart(part: string): boolean {
+  return part.length < FULL_PART_CHARACTERS || part.endsWith('=');
+}
+
+/**
+ * The Base64 text of the file at `path` as its parts in file order, each passed through `take` as
+ * it arrives (so a caller can turn a part into what it needs while later parts are on the way). An
+ * empty file gives one empty part. Rejects with the host's text when a part cannot be read.
+ */
+export async function readFileBase64Parts<T = string>(
+  path: string,
+  take: (part: string) => T = (part) => part as T,
+): Promise<T[] | null> {
   if (!isDesktopHost()) return null;
-  const parts: string[] = [];
-  for (let offset = 0; ; offset += READ_PART_BYTES) {
-    const part = await invoke<string>('read_file_base64', {
+  const read = (index: number) =>
+    invoke<string>('read_file_base64', {
       path,
-      offset,
+      offset: index * READ_PART_BYTES,
       length: READ_PART_BYTES,
     });
-    parts.push(part);
-    if (part.length < FULL_PART_CHARACTERS || part.endsWith('=')) return parts.join('');
+  const first = await read(0);
+  const parts = [take(first)];
+  if (isLastPart(first)) return parts;
+
+  const pending: Promise<string>[] = [];
+  let next = 1;
+  try {
+    for (;;) {
+      while (pending.length < READS_IN_FLIGHT) pending.push(read(next++));
+      const part = await pending.shift()!;
+      parts.push(take(part));
+      if (isLastPart(part)) return parts;
+    }
+  } finally {
+    // Reads asked for past the end (or after a failure) are no longer wanted; their outcome,
+    // a failure included, must not surface as an unhandled rejection.
+    for (const left of pending) left.catch(() => undefined);
   }
 }

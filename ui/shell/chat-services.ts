@@ -25,7 +25,7 @@ import {
   type ConversationEngine,
 } from '../conversation';
 import { openFiles } from '../host/dialog';
-import { readFileBase64 } from '../host/files';
+import { readFileBase64Parts } from '../host/files';
 import { openPath } from '../host/opener';
 import { fetchProjectId, queryKeys, useAgent, useSessions } from '../platform/queries';
 import { hapticPulse, notifyChatActivity, useAppSettings } from '../settings';
@@ -49,7 +49,7 @@ function buildEngine(services: AppServices): ConversationEngine {
   return createConversationEngine({
     getAccessToken: services.auth.getBearerToken,
     attachmentHost: services.inDesktopHost
-      ? { pickFiles: () => openFiles(), readFileBase64, openPath }
+      ? { pickFiles: () => openFiles(), readFileBase64Parts, openPath }
       : undefined,
     consoleBaseUrl: BUILD_PROFILE.consoleBaseUrl,
     platformDomain: BUILD_PROFILE.platformDomain,

@@ -18,6 +18,7 @@ import { rewriteAgentCardEndpoints, type PageLocation } from '../agent/endpoint'
 import type { ChatMessage } from '../message';
 import { fromMessage, fromStreamResponse, fromTask, type A2aTask } from './events';
 import { TASK_FAILED, type StreamChunk } from './chunks';
+import { withFileTexts } from './fileTexts';
 import { buildSendRequest, featuresOf, type ReadAttachment } from './request';
 import type { A2aSessionState, A2aSessionTable } from './sessionState';
 import { abortError, isAbortError, StreamTranslator } from './streamTranslator';
@@ -184,7 +185,7 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
       const observed = observeFailures(this.fetch);
       let translator: StreamTranslator | undefined;
       try {
-        const request = await buildSendRequest({
+        const { request, fileTexts } = await buildSendRequest({
           messages,
           session,
           readAttachment: this.options.readAttachmentForA2a,
@@ -199,7 +200,7 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
             // A notice that cannot be shown does not stop the message.
           }
         }
-        const { client, streaming } = await this.connect(observed.fetch);
+        const { client, streaming } = await this.connect(withFileTexts(observed.fetch, fileTexts));
         if (signal.aborted) throw abortError();
         if (!streaming) {
           const result = await client.sendMessage(request, { signal });

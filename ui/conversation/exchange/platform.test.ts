@@ -156,7 +156,9 @@ describe('the request on the wire', () => {
     const chat = openChat(engine, 'assistant', {
       readAttachmentForA2a: async (path: string) => {
         reads.push(path);
-        return path === '/gone.txt' ? undefined : { base64: 'aGVsbG8=', mimeType: 'text/plain' };
+        return path === '/gone.txt'
+          ? undefined
+          : { base64Parts: ['aGVs', 'bG8='], mimeType: 'text/plain' };
       },
       onUnreadableAttachments: (_chatId: string, _messageId: string, names: string[]) =>
         unreadable.push(names),

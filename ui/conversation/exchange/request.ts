@@ -2,9 +2,16 @@
  * The A2A request for one exchange: the last user message's text and attachments as the message,
  * every earlier message as history in the request's metadata. Built as the SDK's 1.0 request
  * object; its 0.3 layer writes it in the 0.3 wire form (`kind`, `blocking`, file `bytes`).
+ *
+ * A file's content does not go through the SDK: it would turn the Base64 text into bytes and back
+ * into text, and write it into the body in one piece, each a step over the whole file that holds
+ * the page (seconds for a 20 MB file). The file part carries a stand-in instead, a few random bytes
+ * whose Base64 text appears once in the body the SDK writes, and the exchange's fetch puts the
+ * file's text parts in its place (`withFileTexts`), which gives the same body.
  */
 import { Role, type Part, type SendMessageRequest } from '@a2a-js/sdk';
-import { base64ToBytes } from '../../host/base64';
+import { bytesToBase64 } from '../../host/base64';
+import type { FileTexts } from './fileTexts';
 import { createA2aId } from '../ids';
 import {
   getMessageText,
@@ -16,8 +23,14 @@ import {
 import type { A2aSessionState } from './sessionState';
 
 export interface AttachmentContent {
-  base64: string;
+  /** The file's standard Base64 text in parts: one after the other, they are the whole text. */
+  base64Parts: readonly string[];
   mimeType: string;
+}
+
+/** 18 random bytes: a 24-character Base64 text without padding that nothing else will contain. */
+function standInBytes(): Uint8Array {
+  return crypto.getRandomValues(new Uint8Array(18));
 }
 
 export type ReadAttachment = (
@@ -58,6 +71,7 @@ async function attachmentParts(
   message: ChatMessage | undefined,
   read: ReadAttachment | undefined,
   onUnreadable: (name: string) => void,
+  fileTexts: Map<string, readonly string[]>,
 ): Promise<Part[]> {
   const parts: Part[] = [];
   for (const attachment of message?.metadata?.zentrova?.attachments ?? []) {
@@ -72,8 +86,10 @@ async function attachmentParts(
       onUnreadable(attachment.name);
       continue;
     }
+    const standIn = standInBytes();
+    fileTexts.set(bytesToBase64(standIn), content.base64Parts);
     parts.push({
-      content: { $case: 'raw', value: base64ToBytes(content.base64) as never },
+      content: { $case: 'raw', value: standIn as never },
       metadata: undefined,
       filename: attachment.name,
       mediaType: content.mimeType,
@@ -91,8 +107,15 @@ export interface BuildRequestOptions {
   userAgent?: string;
 }
 
-export async function buildSendRequest(options: BuildRequestOptions): Promise<SendMessageRequest> {
+export interface SendRequest {
+  request: SendMessageRequest;
+  /** The file texts to put in place of their stand-ins in the body written from `request`. */
+  fileTexts: FileTexts;
+}
+
+export async function buildSendRequest(options: BuildRequestOptions): Promise<SendRequest> {
   const { messages, session } = options;
+  const fileTexts = new Map<string, readonly string[]>();
   const last = messages[messages.length - 1];
   const question = lastUserMessage(messages);
   const history = messages.slice(0, -1).map(toHistoryEntry);
@@ -101,8 +124,9 @@ export async function buildSendRequest(options: BuildRequestOptions): Promise<Se
     question,
     options.readAttachment,
     options.onUnreadableAttachment ?? (() => undefined),
+    fileTexts,
   );
-  return {
+  const request: SendMessageRequest = {
     tenant: '',
     message: {
       messageId: createA2aId(),
@@ -130,4 +154,5 @@ export async function buildSendRequest(options: BuildRequestOptions): Promise<Se
       },
     },
   };
+  return { request, fileTexts };
 }
