@@ -69,9 +69,10 @@ const ROUND_TRIPS = `
 // Runs in the page: one read, timed, with a 0 ms timer ticking to find the longest stall. The
 // page must be visible: a hidden page's timers are put off to whole seconds, which would show
 // those waits as stalls (and hide real ones).
-//   send:   as the app reads a file to send it (ui/host/files.ts): the first part alone, then
-//           `inFlight` parts outstanding; the parts are kept as they come, which is all the
-//           request needs (ui/conversation/exchange/fileTexts.ts puts them into the body).
+//   send:   as the app reads a file to send it (ui/host/files.ts, ui/conversation/attachments.ts):
+//           the first part alone, then `inFlight` parts outstanding; each part becomes a Blob of
+//           its text as it arrives, which is all the request needs (the request body is a Blob
+//           that refers to them, ui/conversation/exchange/fileTexts.ts).
 //   show:   as the app reads an image to show it (ui/conversation/attachments.ts): the same reads,
 //           each part decoded into a Blob as it arrives, then one Blob of those.
 //   single: one part at a time and joined into one text, as the app read before.
@@ -123,9 +124,8 @@ const READ_WHILE_TICKING = `
     for (let i = 0; i < binary.length; i++) out[i] = binary.charCodeAt(i);
     return out;
   };
-  const characters = (parts) => parts.reduce((sum, part) => sum + part.length, 0);
   const ways = {
-    send: async () => characters(await inParts((part) => part)),
+    send: async () => new Blob(await inParts((part) => new Blob([part]))).size,
     show: async () => Math.ceil(new Blob(await inParts((part) => new Blob([decode(part)]))).size / 3) * 4,
     single: async () => {
       const parts = [];

@@ -108,9 +108,12 @@ describe('attachments through the host', () => {
 
   it('reads for the agent with the MIME type, and gives nothing for a missing file or outside the host', async () => {
     const attachments = createAttachments(fakeHost({ 'C:/Users/me/My File.txt': 'aGk=' }));
-    await expect(
-      attachments.readAttachmentForA2a('file:///C:/Users/me/My%20File.txt', 'My File.txt'),
-    ).resolves.toEqual({ base64Parts: ['aGk='], mimeType: 'text/plain' });
+    const read = await attachments.readAttachmentForA2a(
+      'file:///C:/Users/me/My%20File.txt',
+      'My File.txt',
+    );
+    expect(read?.mimeType).toBe('text/plain');
+    expect(await new Blob(read!.base64Parts as BlobPart[]).text()).toBe('aGk=');
     await expect(attachments.readAttachmentForA2a('/gone', 'gone.txt')).resolves.toBeUndefined();
     const outside = createAttachments({ ...fakeHost({}), readFileBase64Parts: async () => null });
     await expect(outside.readAttachmentForA2a('/x', 'x.txt')).resolves.toBeUndefined();

@@ -136,11 +136,13 @@ export function createAttachments(host: AttachmentHost): Attachments {
       );
     },
 
+    // Each part becomes a Blob of its text as it arrives, while the next parts are on the way:
+    // the request body then only refers to them (exchange/fileTexts.ts).
     async readAttachmentForA2a(path, name) {
       try {
         const base64Parts = await host.readFileBase64Parts(
           normalizeLocalPath(path),
-          (part) => part,
+          (part) => new Blob([part]),
         );
         return base64Parts === null ? undefined : { base64Parts, mimeType: mimeTypeOf(name) };
       } catch {

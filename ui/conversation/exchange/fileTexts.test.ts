@@ -42,7 +42,7 @@ async function bodyOnTheWire(
 ): Promise<string> {
   let body = '';
   const capture: typeof fetch = async (_input, init) => {
-    body = String(init?.body);
+    body = init?.body instanceof Blob ? await init.body.text() : String(init?.body);
     return new Response('{}', { status: 500 });
   };
   const card = {
@@ -71,8 +71,10 @@ describe('file texts in the request body', () => {
       const built = await buildSendRequest({
         messages: [question],
         session: {},
+        // The first file's parts as Blobs, as the app reads them; the second's as texts.
         readAttachment: async (path) => ({
-          base64Parts: (path === '/a.bin' ? first : second).parts,
+          base64Parts:
+            path === '/a.bin' ? first.parts.map((part) => new Blob([part])) : second.parts,
           mimeType: 'application/octet-stream',
         }),
         now: () => new Date(0),
@@ -99,18 +101,17 @@ describe('file texts in the request body', () => {
   );
 
   it('should put each text where its stand-in is, leave other bodies alone, and fetch as asked', async () => {
-    const texts = new Map([
-      ['STANDIN1', ['aGVs', 'bG8=']],
+    const texts = new Map<string, BlobPart[]>([
+      ['STANDIN1', ['aGVs', new Blob(['bG8='])]],
       ['STANDIN2', ['']],
     ]);
-    expect(bodyWithFileTexts('{"b":"STANDIN2","a":"STANDIN1"}', texts)).toBe(
-      '{"b":"","a":"aGVsbG8="}',
-    );
+    const spliced = bodyWithFileTexts('{"b":"STANDIN2","a":"STANDIN1"}', texts);
+    expect(await new Blob([spliced]).text()).toBe('{"b":"","a":"aGVsbG8="}');
     expect(bodyWithFileTexts('{"none":1}', texts)).toBe('{"none":1}');
 
-    const seen: (BodyInit | null | undefined)[] = [];
+    const seen: unknown[] = [];
     const fetchImpl = withFileTexts(async (_input, init) => {
-      seen.push(init?.body);
+      seen.push(init?.body instanceof Blob ? await init.body.text() : init?.body);
       return new Response(null, { status: 204 });
     }, texts);
     const form = new URLSearchParams({ q: 'STANDIN1' });

@@ -1,31 +1,33 @@
 /**
  * Attached files' Base64 texts put into a request body in place of their stand-ins (see
- * `request.ts`). The body is put together from the body's own pieces and the files' parts by
- * string concatenation, which the engine keeps as a tree of the pieces until fetch writes the
- * body out: no step here copies or scans a file's text.
+ * `request.ts`). The body becomes a Blob of the body's own pieces and the files' parts. The app
+ * reads a file to send into one Blob per part as the parts arrive (`attachments.ts`), so the Blob of
+ * the body only refers to them: no step here, nor fetch writing the body out, copies or scans a
+ * whole file's text. (A text body of a 20 MB file held the page for about 200 ms in fetch alone.)
  */
 import type { FetchLike } from '../agent/authorizingFetch';
 
-/** Stand-in text -> the file's Base64 text in parts. */
-export type FileTexts = ReadonlyMap<string, readonly string[]>;
+/** Stand-in text -> the file's Base64 text in parts (texts, or Blobs of text). */
+export type FileTexts = ReadonlyMap<string, readonly BlobPart[]>;
 
-/** `body` with each stand-in that occurs in it replaced by its file's text. */
-export function bodyWithFileTexts(body: string, fileTexts: FileTexts): string {
-  const found: { at: number; standIn: string; parts: readonly string[] }[] = [];
+/** `body` with each stand-in that occurs in it replaced by its file's text; `body` itself when
+ * none occurs. */
+export function bodyWithFileTexts(body: string, fileTexts: FileTexts): string | Blob {
+  const found: { at: number; standIn: string; parts: readonly BlobPart[] }[] = [];
   for (const [standIn, parts] of fileTexts) {
     const at = body.indexOf(standIn);
     if (at >= 0) found.push({ at, standIn, parts });
   }
   if (found.length === 0) return body;
   found.sort((a, b) => a.at - b.at);
-  let result = '';
+  const pieces: BlobPart[] = [];
   let from = 0;
   for (const { at, standIn, parts } of found) {
-    result += body.slice(from, at);
-    for (const part of parts) result += part;
+    pieces.push(body.slice(from, at), ...parts);
     from = at + standIn.length;
   }
-  return result + body.slice(from);
+  pieces.push(body.slice(from));
+  return new Blob(pieces);
 }
 
 /** A fetch whose text bodies carry the files' texts in place of their stand-ins. */

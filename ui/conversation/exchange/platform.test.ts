@@ -39,7 +39,9 @@ interface Recorded {
 function recordingFetch(recorded: Recorded[], forceTransport?: string): typeof fetch {
   return async (input, init) => {
     const url = String(input);
-    const body = typeof init?.body === 'string' ? JSON.parse(init.body) : undefined;
+    // A message with files has a Blob body (exchange/fileTexts.ts).
+    const text = init?.body instanceof Blob ? await init.body.text() : init?.body;
+    const body = typeof text === 'string' ? JSON.parse(text) : undefined;
     recorded.push({ method: init?.method ?? 'GET', url, body });
     const response = await fetch(input, init);
     if (!forceTransport || !url.includes('/.well-known/') || !response.ok) return response;

@@ -7,7 +7,7 @@
  * into text, and write it into the body in one piece, each a step over the whole file that holds
  * the page (seconds for a 20 MB file). The file part carries a stand-in instead, a few random bytes
  * whose Base64 text appears once in the body the SDK writes, and the exchange's fetch puts the
- * file's text parts in its place (`withFileTexts`), which gives the same body.
+ * file's text parts in its place (`withFileTexts`), which gives the same body bytes.
  */
 import { Role, type Part, type SendMessageRequest } from '@a2a-js/sdk';
 import { bytesToBase64 } from '../../host/base64';
@@ -23,8 +23,9 @@ import {
 import type { A2aSessionState } from './sessionState';
 
 export interface AttachmentContent {
-  /** The file's standard Base64 text in parts: one after the other, they are the whole text. */
-  base64Parts: readonly string[];
+  /** The file's standard Base64 text in parts (texts, or Blobs of text): one after the other,
+   * they are the whole text. */
+  base64Parts: readonly BlobPart[];
   mimeType: string;
 }
 
@@ -71,7 +72,7 @@ async function attachmentParts(
   message: ChatMessage | undefined,
   read: ReadAttachment | undefined,
   onUnreadable: (name: string) => void,
-  fileTexts: Map<string, readonly string[]>,
+  fileTexts: Map<string, readonly BlobPart[]>,
 ): Promise<Part[]> {
   const parts: Part[] = [];
   for (const attachment of message?.metadata?.zentrova?.attachments ?? []) {
@@ -115,7 +116,7 @@ export interface SendRequest {
 
 export async function buildSendRequest(options: BuildRequestOptions): Promise<SendRequest> {
   const { messages, session } = options;
-  const fileTexts = new Map<string, readonly string[]>();
+  const fileTexts = new Map<string, readonly BlobPart[]>();
   const last = messages[messages.length - 1];
   const question = lastUserMessage(messages);
   const history = messages.slice(0, -1).map(toHistoryEntry);
