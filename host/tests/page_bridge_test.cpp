@@ -153,20 +153,29 @@ TEST(WindowSpec, FollowsTheTableAndTheTestOverrides) {
   EXPECT_EQ(window_page_url(config, blank, automation), "about:blank");
 }
 
-// The windows share one web process: the main window's page is asked for first, whatever the
-// table's order, and every window loads exactly once.
-TEST(PageLoadOrder, MainWindowFirstThenTheTable) {
+// The windows share one web process: the main window's page loads at once, whatever the
+// table's order, the others later; every window loads exactly once. A table without a main
+// window loads everything at once.
+TEST(PageLoadPlan, MainWindowAtOnceTheOthersLater) {
   const config::AppConfig config = config::build_app_config().value();
-  EXPECT_EQ(page_load_order(config.windows),
-            (std::vector<std::string>{std::string(config::kMainWindow),
-                                      std::string(config::kSplashWindow)}));
-  const std::vector<config::WindowConfig> rows = {
-      {.label = "a"}, {.label = std::string(config::kMainWindow)}, {.label = "b"}};
-  EXPECT_EQ(page_load_order(rows),
-            (std::vector<std::string>{std::string(config::kMainWindow), "a", "b"}));
-  EXPECT_EQ(page_load_order({{.label = "a"}, {.label = "b"}}),
-            (std::vector<std::string>{"a", "b"}));
-  EXPECT_TRUE(page_load_order({}).empty());
+  const std::string main(config::kMainWindow);
+  struct Case {
+    std::vector<config::WindowConfig> rows;
+    std::vector<std::string> now;
+    std::vector<std::string> later;
+  };
+  const std::vector<Case> cases = {
+      {config.windows, {main}, {std::string(config::kSplashWindow)}},
+      {{{.label = "a"}, {.label = main}, {.label = "b"}}, {main}, {"a", "b"}},
+      {{{.label = main}}, {main}, {}},
+      {{{.label = "a"}, {.label = "b"}}, {"a", "b"}, {}},
+      {{}, {}, {}},
+  };
+  for (const Case& each : cases) {
+    const PageLoadPlan plan = page_load_plan(each.rows);
+    EXPECT_EQ(plan.now, each.now);
+    EXPECT_EQ(plan.later, each.later);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 import { useState } from 'react';
-import { createBrowserRouter } from 'react-router';
-import { RouterProvider } from 'react-router/dom';
+import { BrowserRouter, useRoutes } from 'react-router';
 import type { AppServices } from './app-services';
 import { AppServicesProvider } from './AppServicesProvider';
 import { routeOfPagePath } from './navigation';
@@ -14,15 +13,24 @@ function showRouteInAddress(): void {
     window.history.replaceState(window.history.state, '', route + search + hash);
 }
 
-/** The application: the route table on the page's own history, over the page's services. */
+/** The route table, matched against the page's address. */
+function Routes() {
+  const [routes] = useState(createRoutes);
+  return useRoutes(routes);
+}
+
+/**
+ * The application: the route table on the page's own history, over the page's services. The
+ * routes are plain elements (screens load as lazy components), so the router needs no data layer
+ * and the start-up script carries none.
+ */
 export function App({ services }: { services: AppServices }) {
-  const [router] = useState(() => {
-    showRouteInAddress();
-    return createBrowserRouter(createRoutes());
-  });
+  useState(showRouteInAddress);
   return (
     <AppServicesProvider services={services}>
-      <RouterProvider router={router} />
+      <BrowserRouter>
+        <Routes />
+      </BrowserRouter>
     </AppServicesProvider>
   );
 }

@@ -177,6 +177,8 @@ describe('start-up in the desktop host', () => {
     expect(await reads.appSettings).toEqual({ tactileFeedback: false, spellCheck: true });
 
     renderRoot(true, services);
+    // The first render is already drawn in the stored appearance, not in the initial light one.
+    expect(document.body.getAttribute('data-theme')).toBe('dark');
     await waitFor(() => expect(host.atReady).toHaveLength(1));
     expect(host.atReady[0]!.theme).toBe('dark');
     const gets = host.host.calls

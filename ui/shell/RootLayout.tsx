@@ -26,7 +26,7 @@ import type { AppServices } from './app-services';
 import { useAppServices } from './AppServicesProvider';
 import { applyDocumentTheme } from './document';
 import { runStartup } from './startup';
-import { beginStartupReads } from './startup-reads';
+import { appearanceIfRead, beginStartupReads } from './startup-reads';
 import { SidebarLayoutProvider } from './sidebar/SidebarLayout';
 import { StartGate } from './StartGate';
 
@@ -36,6 +36,10 @@ const INITIAL_APPEARANCE: AppearanceSettings = {
   textSize: 'Large',
   bold: false,
 };
+
+function sameAppearance(a: AppearanceSettings, b: AppearanceSettings): boolean {
+  return a.themePreference === b.themePreference && a.textSize === b.textSize && a.bold === b.bold;
+}
 
 /**
  * Runs the start-up sequence once, from the first render's commit (a layout effect) rather than
@@ -64,8 +68,16 @@ function useStartup(services: AppServices, apply: (settings: AppearanceSettings)
 
 export function RootProviders({ children }: { children?: ReactNode }) {
   const services = useAppServices();
-  const [appearance, setAppearance] = useState(INITIAL_APPEARANCE);
-  useStartup(services, setAppearance);
+  const [appearance, setAppearance] = useState(
+    () => appearanceIfRead(services) ?? INITIAL_APPEARANCE,
+  );
+  // Settings equal to those on screen keep the state as it is, so nothing is drawn again.
+  const applyAppearance = useCallback(
+    (settings: AppearanceSettings) =>
+      setAppearance((current) => (sameAppearance(current, settings) ? current : settings)),
+    [],
+  );
+  useStartup(services, applyAppearance);
 
   const setThemePreference = useCallback(
     (themePreference: ThemePreference) =>

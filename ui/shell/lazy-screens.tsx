@@ -17,6 +17,16 @@ export const screenChunks = {
   notifications: () => import('../settings/NotificationSettingsScreen'),
 };
 
+/**
+ * The chat screen's chunk (markdown, highlighting, the agent client) loads when a chat opens and
+ * is not prefetched: most of the page's memory in a chat is this chunk's, and a user who only
+ * browses the catalog never needs it.
+ */
+export const chatScreenChunk = () => import('./ChatScreen');
+
+export const LazyChatScreen = lazy(async () => ({
+  default: (await chatScreenChunk()).ChatScreen,
+}));
 export const LazySignedInFrame = lazy(async () => ({
   default: (await screenChunks.frame()).SignedInFrame,
 }));

@@ -2,10 +2,12 @@
  * The route table. Every route also exists as a static page of the build (its path + ".html"), so
  * the host can load any route directly; moving between routes inside the page does not reload it.
  */
+import { lazy } from 'react';
 import { Outlet, type RouteObject } from 'react-router';
 import { LoginPage, OAuthReturnPage } from '../auth';
 import {
   LazyCatalogScreen,
+  LazyChatScreen,
   LazyDecorationScreen,
   LazyNotificationSettingsScreen,
   LazySettingsScreen,
@@ -23,20 +25,16 @@ function PassThrough() {
 /** The kit gallery, for looking at every component; absent from production builds. */
 function developmentRoutes(): RouteObject[] {
   if (!import.meta.env.DEV) return [];
+  const Gallery = lazy(async () => ({ default: (await import('../kit/gallery/Gallery')).Gallery }));
   return [
     {
       path: '/gallery',
-      lazy: async () => {
-        const { Gallery } = await import('../kit/gallery/Gallery');
-        return {
-          // The body does not scroll, so the long gallery gets its own scrolling box.
-          Component: () => (
-            <div style={{ height: '100%', overflow: 'auto' }}>
-              <Gallery />
-            </div>
-          ),
-        };
-      },
+      // The body does not scroll, so the long gallery gets its own scrolling box.
+      element: (
+        <div style={{ height: '100%', overflow: 'auto' }}>
+          <Gallery />
+        </div>
+      ),
     },
   ];
 }
@@ -62,11 +60,8 @@ export function createRoutes(): RouteObject[] {
               // The agent page frame wraps the chat screen.
               element: <PassThrough />,
               children: [
-                {
-                  // Its own chunk: markdown, highlighting and the agent client load with a chat.
-                  path: '/chat',
-                  lazy: async () => ({ Component: (await import('./ChatScreen')).ChatScreen }),
-                },
+                // Its own chunk: markdown, highlighting and the agent client load with a chat.
+                { path: '/chat', element: <LazyChatScreen /> },
               ],
             },
             {

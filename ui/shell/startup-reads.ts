@@ -21,6 +21,7 @@ export interface StartupReads {
 }
 
 const begun = new WeakMap<object, StartupReads>();
+const appearanceRead = new WeakMap<object, AppearanceSettings>();
 
 /** Begins both reads on the services' storage once; later calls return the same reads. */
 export function beginStartupReads(
@@ -34,7 +35,9 @@ export function beginStartupReads(
       appSettings: queryClient.fetchQuery(appSettingsQueryOptions(settingsStorage)),
     };
     // A read that fails is reported to the sequence when it awaits it, not as an unhandled rejection.
-    reads.appearance.catch(() => undefined);
+    reads.appearance
+      .then((appearance) => appearanceRead.set(services, appearance))
+      .catch(() => undefined);
     reads.appSettings.catch(() => undefined);
     begun.set(services, reads);
   }
@@ -60,4 +63,13 @@ export function startupReadsSettled(
       done();
     });
   });
+}
+
+/**
+ * The stored appearance when the services' read has already answered (as it has by the first
+ * render, when the start-up script waited for it), else undefined: the root layout draws its
+ * first render in it, so the start-up sequence's apply finds it on screen and draws nothing again.
+ */
+export function appearanceIfRead(services: object): AppearanceSettings | undefined {
+  return appearanceRead.get(services);
 }

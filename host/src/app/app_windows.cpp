@@ -1,5 +1,8 @@
 #include "app/app_windows.h"
 
+#include <glib.h>
+
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -43,14 +46,14 @@ platform::WebWindowSpec window_spec(const config::WindowConfig& row, const Windo
   return spec;
 }
 
-std::vector<std::string> page_load_order(const std::vector<config::WindowConfig>& rows) {
-  std::vector<std::string> order;
-  order.reserve(rows.size());
+PageLoadPlan page_load_plan(const std::vector<config::WindowConfig>& rows) {
+  PageLoadPlan plan;
+  const bool has_main = std::any_of(rows.begin(), rows.end(), [](const config::WindowConfig& row) {
+    return row.label == config::kMainWindow;
+  });
   for (const config::WindowConfig& row : rows)
-    if (row.label == config::kMainWindow) order.push_back(row.label);
-  for (const config::WindowConfig& row : rows)
-    if (row.label != config::kMainWindow) order.push_back(row.label);
-  return order;
+    (!has_main || row.label == config::kMainWindow ? plan.now : plan.later).push_back(row.label);
+  return plan;
 }
 
 std::string window_page_url(const config::AppConfig& config, const config::WindowConfig& row,
@@ -67,7 +70,18 @@ AppWindows::AppWindows(const config::AppConfig& config, platform::WebEngine& eng
 
 void AppWindows::create_all() {
   for (const config::WindowConfig& row : config_.windows) create(row);
-  for (const std::string& label : page_load_order(config_.windows)) load_page(label);
+  PageLoadPlan plan = page_load_plan(config_.windows);
+  for (const std::string& label : plan.now) load_page(label);
+  later_pages_ = std::move(plan.later);
+}
+
+void AppWindows::load_later_pages() {
+  for (const std::string& label : std::exchange(later_pages_, {})) {
+    if (web_view(label) == nullptr) continue;  // closed by the hand-over
+    g_debug("start-up: the main page is not ready yet; the %s window loads its page",
+            label.c_str());
+    load_page(label);
+  }
 }
 
 platform::NativeWebView* AppWindows::create_automation_window() {

@@ -35,11 +35,22 @@ struct WindowOptions {
 /// minimum width override, the icon and, for the splash, the underlay with its logo.
 platform::WebWindowSpec window_spec(const config::WindowConfig& row, const WindowOptions& options);
 
-/// The order in which the windows of the table load their pages: the main window's first, then
-/// the others in table order. They share one web process, which serves its requests in turn; the
-/// splash's look is painted natively from its first moment, so the page the user waits for goes
-/// first.
-std::vector<std::string> page_load_order(const std::vector<config::WindowConfig>& rows);
+/// When the windows of the table load their pages: the main window's at once, the others (the
+/// splash) only if the main page has not reported ready `kLaterPagesDelayMs` after the windows
+/// were made. They share one web process, which serves its requests in turn: the splash page
+/// loaded beside the main one held the main page back by tens of milliseconds. The splash's look
+/// is painted natively from its first moment (its ring at rest), so a start that ends sooner
+/// never needs its page, and a slower one gets the turning ring. Without a main window in the
+/// table every page loads at once, in table order.
+struct PageLoadPlan {
+  std::vector<std::string> now;
+  std::vector<std::string> later;
+};
+PageLoadPlan page_load_plan(const std::vector<config::WindowConfig>& rows);
+
+/// How long after the windows are made the pages of `PageLoadPlan::later` load, if their windows
+/// are still there (the hand-over closes the splash).
+inline constexpr unsigned kLaterPagesDelayMs = 1500;
 
 /// The URL the window of `row` loads: its table page (or the main page override) on the app
 /// scheme; "about:blank" as it is.
@@ -58,8 +69,12 @@ class AppWindows final : public platform::WindowDirectory {
   ~AppWindows() override = default;
 
   /// Creates every window of the table in order (visible ones shown, the others hidden), then
-  /// loads their pages in `page_load_order`.
+  /// loads the pages that `page_load_plan` loads at once.
   void create_all();
+
+  /// Loads the pages that `page_load_plan` leaves for later, in windows that are still there;
+  /// once: later calls do nothing.
+  void load_later_pages();
 
   /// Automation only: a new window for the automation session's "new window" request, labelled
   /// "automation-<n>". It holds no grant, as no window outside the table does.
@@ -85,6 +100,7 @@ class AppWindows final : public platform::WindowDirectory {
   std::map<std::string, std::string, std::less<>> page_urls_;
   std::vector<CreatedCallback> created_callbacks_;
   int automation_windows_ = 0;
+  std::vector<std::string> later_pages_;
 };
 
 }  // namespace zentrova::app

@@ -181,6 +181,7 @@ int run_application(int argc, char** argv) {
 
   windows->create_all();
   run_setup_step(*windows);
+  post_to_main_thread_after(kLaterPagesDelayMs, [&windows] { windows->load_later_pages(); });
   post_to_main_thread_after(options.fallback_ms, [&windows] { fallback_hand_over(*windows); });
 
   platform::run_main_loop();
