@@ -5,9 +5,9 @@
  *
  * A file's content does not go through the SDK: it would turn the Base64 text into bytes and back
  * into text, and write it into the body in one piece, each a step over the whole file that holds
- * the page (seconds for a 20 MB file). The file part carries a stand-in instead, a few random bytes
- * whose Base64 text appears once in the body the SDK writes, and the exchange's fetch puts the
- * file's text parts in its place (`withFileTexts`), which gives the same body bytes.
+ * the page (1–1.5 s together for a 20 MB file). The file part carries a stand-in instead, a few
+ * random bytes whose Base64 text appears once in the body the SDK writes, and the exchange's fetch
+ * puts the file's text parts in its place (`withFileTexts`), which gives the same body bytes.
  */
 import { Role, type Part, type SendMessageRequest } from '@a2a-js/sdk';
 import { bytesToBase64 } from '../../host/base64';
