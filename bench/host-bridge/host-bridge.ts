@@ -103,20 +103,29 @@ const READ_WHILE_TICKING = `
   const left = [];
   const inParts = async (take) => {
     const first = await read(partBytes, 0);
-    const parts = [take(first)];
+    const parts = [await take(first)];
     if (isLast(partBytes, first)) return parts;
     const pending = [];
     let next = 1;
     for (;;) {
       while (pending.length < inFlight) pending.push(read(partBytes, next++));
       const part = await pending.shift();
-      parts.push(take(part));
+      parts.push(await take(part));
       if (isLast(partBytes, part)) {
         left.push(...pending);
         return parts;
       }
     }
   };
+  // As ui/conversation/attachments.ts: each part's step in a task of its own.
+  const inOwnTask = (step) => new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve(step());
+    };
+    channel.port2.postMessage(null);
+  });
   const decode = (text) => {
     if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text);
     const binary = atob(text);
@@ -125,8 +134,9 @@ const READ_WHILE_TICKING = `
     return out;
   };
   const ways = {
-    send: async () => new Blob(await inParts((part) => new Blob([part]))).size,
-    show: async () => Math.ceil(new Blob(await inParts((part) => new Blob([decode(part)]))).size / 3) * 4,
+    send: async () => new Blob(await inParts((part) => inOwnTask(() => new Blob([part])))).size,
+    show: async () =>
+      Math.ceil(new Blob(await inParts((part) => inOwnTask(() => new Blob([decode(part)])))).size / 3) * 4,
     single: async () => {
       const parts = [];
       for (let index = 0; ; index++) {

@@ -30,7 +30,7 @@ function fakeHost(
       const content = files[path];
       if (content === undefined) throw new Error(`No such file: ${path}`);
       // Parts of 4 characters: whole groups of 3 bytes, as the host's parts are.
-      return (content.match(/.{1,4}/g) ?? ['']).map(take);
+      return Promise.all((content.match(/.{1,4}/g) ?? ['']).map(take));
     },
     openPath: async (url) => {
       opened.push(url);

@@ -28,7 +28,7 @@ export interface AttachmentHost {
    * The Base64 text of a local file in parts, each passed through `take` as it arrives (the parts
    * in order are the whole text); null outside the host; rejects when the file cannot be read.
    */
-  readFileBase64Parts<T>(path: string, take: (part: string) => T): Promise<T[] | null>;
+  readFileBase64Parts<T>(path: string, take: (part: string) => T | Promise<T>): Promise<T[] | null>;
   /** Opens a local file (a file: URL) with its default application. */
   openPath(url: string): Promise<void>;
   createObjectUrl?(blob: Blob): string;
@@ -91,6 +91,26 @@ export function localFileUrl(path: string): string {
   return slashed.startsWith('/') ? `file://${slashed}` : `file:///${slashed}`;
 }
 
+/**
+ * Runs `step` in a task of its own, after what the page has queued meanwhile (input, timers,
+ * painting, more answers from the host): several parts arriving together are then not all turned
+ * into Blobs in one task. A message to itself, since nested 0 ms timers wait at least 4 ms each.
+ */
+function inOwnTask<T>(step: () => T): Promise<T> {
+  return new Promise((resolve, reject) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      try {
+        resolve(step());
+      } catch (error) {
+        reject(error instanceof Error ? error : new Error(String(error)));
+      }
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
 export interface Attachments {
   pickAttachments(): Promise<InputAttachment[]>;
   readAttachmentForA2a(path: string, name: string): Promise<AttachmentContent | undefined>;
@@ -105,12 +125,12 @@ export function createAttachments(host: AttachmentHost): Attachments {
   const createObjectUrl = host.createObjectUrl ?? ((blob: Blob) => URL.createObjectURL(blob));
   const revokeObjectUrl = host.revokeObjectUrl ?? ((url: string) => URL.revokeObjectURL(url));
 
-  // Each part is decoded into a Blob of its own as it arrives, so the page never holds the whole
-  // text or turns all of it into bytes in one step; the Blob of the file refers to the parts' ones.
+  // Each part is decoded into a Blob of its own as it arrives, in a task of its own, so the page
+  // never holds the whole text or turns all of it into bytes in one step; the Blob of the file
+  // refers to the parts' ones.
   async function readLocalFileAsObjectUrl(path: string, name: string): Promise<string> {
-    const parts = await host.readFileBase64Parts(
-      normalizeLocalPath(path),
-      (part) => new Blob([base64ToBytes(part) as BlobPart]),
+    const parts = await host.readFileBase64Parts(normalizeLocalPath(path), (part) =>
+      inOwnTask(() => new Blob([base64ToBytes(part) as BlobPart])),
     );
     if (parts === null) return '';
     return createObjectUrl(new Blob(parts, { type: mimeTypeOf(name) }));
@@ -136,13 +156,12 @@ export function createAttachments(host: AttachmentHost): Attachments {
       );
     },
 
-    // Each part becomes a Blob of its text as it arrives, while the next parts are on the way:
-    // the request body then only refers to them (exchange/fileTexts.ts).
+    // Each part becomes a Blob of its text as it arrives, in a task of its own, while the next
+    // parts are on the way: the request body then only refers to them (exchange/fileTexts.ts).
     async readAttachmentForA2a(path, name) {
       try {
-        const base64Parts = await host.readFileBase64Parts(
-          normalizeLocalPath(path),
-          (part) => new Blob([part]),
+        const base64Parts = await host.readFileBase64Parts(normalizeLocalPath(path), (part) =>
+          inOwnTask(() => new Blob([part])),
         );
         return base64Parts === null ? undefined : { base64Parts, mimeType: mimeTypeOf(name) };
       } catch {

@@ -69,12 +69,14 @@ describe('readFileBase64Parts', () => {
     expect(small.host.calls).toHaveLength(1);
   });
 
-  it('should pass each part through the given step as it arrives, in file order', async () => {
+  it('should pass each part through the given step as it arrives, in file order, also when the step answers later', async () => {
     const bytes = fileOf(3 * PART + 1);
     hostWithFile(bytes);
     const seen: number[] = [];
-    const read = await readFileBase64Parts('/picked/file', (part) => {
+    const read = await readFileBase64Parts('/picked/file', async (part) => {
       seen.push(part.length);
+      // The first part's step ends last: the parts must keep their places all the same.
+      await new Promise((settle) => setTimeout(settle, seen.length === 1 ? 20 : 0));
       return Buffer.from(part, 'base64');
     });
     expect(seen).toEqual([...Array(3).fill((PART / 3) * 4), 4]);

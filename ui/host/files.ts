@@ -33,12 +33,13 @@ function isLastPart(part: string): boolean {
 
 /**
  * The Base64 text of the file at `path` as its parts in file order, each passed through `take` as
- * it arrives (so a caller can turn a part into what it needs while later parts are on the way). An
- * empty file gives one empty part. Rejects with the host's text when a part cannot be read.
+ * it arrives (so a caller can turn a part into what it needs while later parts are on the way;
+ * `take` may answer later, the reads in flight go on meanwhile). An empty file gives one empty
+ * part. Rejects with the host's text when a part cannot be read.
  */
 export async function readFileBase64Parts<T = string>(
   path: string,
-  take: (part: string) => T = (part) => part as T,
+  take: (part: string) => T | Promise<T> = (part) => part as T,
 ): Promise<T[] | null> {
   if (!isDesktopHost()) return null;
   const read = (index: number) =>
@@ -48,7 +49,7 @@ export async function readFileBase64Parts<T = string>(
       length: READ_PART_BYTES,
     });
   const first = await read(0);
-  const parts = [take(first)];
+  const parts = [await take(first)];
   if (isLastPart(first)) return parts;
 
   const pending: Promise<string>[] = [];
@@ -57,7 +58,7 @@ export async function readFileBase64Parts<T = string>(
     for (;;) {
       while (pending.length < READS_IN_FLIGHT) pending.push(read(next++));
       const part = await pending.shift()!;
-      parts.push(take(part));
+      parts.push(await take(part));
       if (isLastPart(part)) return parts;
     }
   } finally {
