@@ -73,6 +73,11 @@ void AppWindows::create_all() {
   PageLoadPlan plan = page_load_plan(config_.windows);
   for (const std::string& label : plan.now) load_page(label);
   later_pages_ = std::move(plan.later);
+  // Shown once the first load is under way: the web process starts with it, and showing a window
+  // (realising and mapping it) would delay that start.
+  for (const config::WindowConfig& row : config_.windows)
+    if (platform::NativeWindow* created = window(row.label); created != nullptr && row.visible)
+      platform::show(created);
 }
 
 void AppWindows::load_later_pages() {
@@ -92,6 +97,7 @@ platform::NativeWebView* AppWindows::create_automation_window() {
   row.size = {800, 600};
   platform::NativeWebView* view = create(row);
   load_page(row.label);
+  if (platform::NativeWindow* created = window(row.label)) platform::show(created);
   return view;
 }
 
@@ -112,7 +118,6 @@ platform::NativeWebView* AppWindows::create(const config::WindowConfig& row) {
 
   page_urls_[label] = window_page_url(config_, row, options_);
   recoveries_.try_emplace(label, label);
-  if (row.visible) platform::show(created.window);
   for (const CreatedCallback& callback : created_callbacks_) callback(label, created.window);
   return created.view;
 }

@@ -68,8 +68,8 @@ class AppWindows final : public platform::WindowDirectory {
   AppWindows& operator=(AppWindows&&) = delete;
   ~AppWindows() override = default;
 
-  /// Creates every window of the table in order (visible ones shown, the others hidden), then
-  /// loads the pages that `page_load_plan` loads at once.
+  /// Creates every window of the table in order, loads the pages that `page_load_plan` loads at
+  /// once, then shows the windows the table marks visible (the others stay hidden).
   void create_all();
 
   /// Loads the pages that `page_load_plan` leaves for later, in windows that are still there;
