@@ -69,12 +69,19 @@ AppWindows::AppWindows(const config::AppConfig& config, platform::WebEngine& eng
     : config_(config), engine_(engine), bridge_(bridge), options_(std::move(options)) {}
 
 void AppWindows::create_all() {
-  for (const config::WindowConfig& row : config_.windows) create(row);
   PageLoadPlan plan = page_load_plan(config_.windows);
-  for (const std::string& label : plan.now) load_page(label);
+  const auto row_of = [this](const std::string& label) -> const config::WindowConfig& {
+    return *std::find_if(config_.windows.begin(), config_.windows.end(),
+                         [&label](const config::WindowConfig& row) { return row.label == label; });
+  };
+  // The page the user waits for loads before anything else is made: its web process starts with
+  // that load, and making or showing the other windows first would delay the start.
+  for (const std::string& label : plan.now) {
+    create(row_of(label));
+    load_page(label);
+  }
+  for (const std::string& label : plan.later) create(row_of(label));
   later_pages_ = std::move(plan.later);
-  // Shown once the first load is under way: the web process starts with it, and showing a window
-  // (realising and mapping it) would delay that start.
   for (const config::WindowConfig& row : config_.windows)
     if (platform::NativeWindow* created = window(row.label); created != nullptr && row.visible)
       platform::show(created);
@@ -103,10 +110,10 @@ platform::NativeWebView* AppWindows::create_automation_window() {
 
 platform::NativeWebView* AppWindows::create(const config::WindowConfig& row) {
   platform::WebWindowSpec spec = window_spec(row, options_);
-  // The windows of the table share one web process (the later views are related to the first):
-  // starting a second process would cost start-up time and tens of MB. Automated views keep their
-  // own, as the automation session expects of a view it drives.
-  if (!options_.automation && !windows_.empty()) spec.related = windows_.begin()->second.view;
+  // Each view has a web process of its own, started with its first load. The splash's view loads
+  // only on a slow start (see page_load_plan), so a usual start runs one. Sharing the main view's
+  // process is not an option: a view related to the hidden main view, made after it, made the web
+  // process crash at start.
   const std::string label = row.label;
   spec.on_destroyed = [this, label] { destroyed(label); };
   spec.on_process_ended = [this, label](platform::PageProcessEnd reason) {

@@ -37,11 +37,11 @@ platform::WebWindowSpec window_spec(const config::WindowConfig& row, const Windo
 
 /// When the windows of the table load their pages: the main window's at once, the others (the
 /// splash) only if the main page has not reported ready `kLaterPagesDelayMs` after the windows
-/// were made. They share one web process, which serves its requests in turn: the splash page
-/// loaded beside the main one held the main page back by tens of milliseconds. The splash's look
-/// is painted natively from its first moment (its ring at rest), so a start that ends sooner
-/// never needs its page, and a slower one gets the turning ring. Without a main window in the
-/// table every page loads at once, in table order.
+/// were made. Loading the splash page beside the main one (then in one shared web process) held
+/// the main page back by tens of milliseconds; starting a process for it costs more. The splash's
+/// look is painted natively from its first moment (its ring at rest), so a start that ends
+/// sooner never needs its page, and a slower one gets the turning ring. Without a main window in
+/// the table every page loads at once, in table order.
 struct PageLoadPlan {
   std::vector<std::string> now;
   std::vector<std::string> later;
@@ -68,8 +68,8 @@ class AppWindows final : public platform::WindowDirectory {
   AppWindows& operator=(AppWindows&&) = delete;
   ~AppWindows() override = default;
 
-  /// Creates every window of the table in order, loads the pages that `page_load_plan` loads at
-  /// once, then shows the windows the table marks visible (the others stay hidden).
+  /// Creates the windows whose page `page_load_plan` loads at once and loads those pages, then
+  /// creates the others, then shows the windows the table marks visible (the others stay hidden).
   void create_all();
 
   /// Loads the pages that `page_load_plan` leaves for later, in windows that are still there;
