@@ -26,6 +26,9 @@ async function main(): Promise<void> {
   buildFloor();
   const samples = new Map<string, Sample[]>();
   for (const binary of [FLOOR, ...hosts]) samples.set(binary, []);
+  // One start first, not counted: the first program in a fresh session bus activates the
+  // accessibility bus, a cost of the session that no start should carry.
+  await measure(FLOOR, FLOOR_READY);
   for (let run = 0; run < RUNS; run++) {
     // Each run in another order, so that no build always follows the same one.
     const order = [FLOOR, ...hosts];

@@ -34,6 +34,9 @@ async function main(): Promise<void> {
   const host: Sample[] = [];
   const floor: Sample[] = [];
   const unComposited: Sample[] = [];
+  // One start first, not counted: the first program in a fresh session bus activates the
+  // accessibility bus (a second or so), a cost of the session that neither start should carry.
+  await measure(FLOOR, FLOOR_READY);
   // Interleaved, so that load changes on this shared machine hit both alike.
   for (let run = 0; run < RUNS; run++) {
     host.push(await measure(HOST, HOST_READY));
