@@ -27,6 +27,14 @@ export const chatScreenChunk = () => import('./ChatScreen');
 export const LazyChatScreen = lazy(async () => ({
   default: (await chatScreenChunk()).ChatScreen,
 }));
+/**
+ * The sign-in return page draws only when a browser comes back to "/oauth-return"; the login
+ * screen and the brand screen, which every start draws, do not need it.
+ */
+export const LazyOAuthReturnPage = lazy(async () => ({
+  default: (await import('../auth/OAuthReturnPage')).OAuthReturnPage,
+}));
+
 export const LazySignedInFrame = lazy(async () => ({
   default: (await screenChunks.frame()).SignedInFrame,
 }));

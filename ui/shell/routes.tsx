@@ -4,12 +4,13 @@
  */
 import { lazy } from 'react';
 import { Outlet, type RouteObject } from 'react-router';
-import { LoginPage, OAuthReturnPage } from '../auth';
+import { LoginPage } from '../auth';
 import {
   LazyCatalogScreen,
   LazyChatScreen,
   LazyDecorationScreen,
   LazyNotificationSettingsScreen,
+  LazyOAuthReturnPage,
   LazySettingsScreen,
 } from './lazy-screens';
 import { MainLayout, ShellSettingsLayout } from './MainLayout';
@@ -49,7 +50,7 @@ export function createRoutes(): RouteObject[] {
           element: <PassThrough />,
           children: [
             { path: '/login', element: <LoginPage /> },
-            { path: '/oauth-return', element: <OAuthReturnPage /> },
+            { path: '/oauth-return', element: <LazyOAuthReturnPage /> },
           ],
         },
         {
