@@ -8,7 +8,15 @@
  *   (needs a display: scripts/test-session)
  */
 import { existsSync } from 'node:fs';
-import { FLOOR, FLOOR_READY, HOST_READY, buildFloor, measure, type Sample } from './launch';
+import {
+  FLOOR,
+  FLOOR_READY,
+  HOST_READY,
+  buildFloor,
+  measure,
+  warmUpSession,
+  type Sample,
+} from './launch';
 
 const [runsArgument, ...hosts] = process.argv.slice(2);
 const RUNS = Math.max(1, Number(runsArgument ?? 5));
@@ -26,9 +34,7 @@ async function main(): Promise<void> {
   buildFloor();
   const samples = new Map<string, Sample[]>();
   for (const binary of [FLOOR, ...hosts]) samples.set(binary, []);
-  // One start first, not counted: the first program in a fresh session bus activates the
-  // accessibility bus, a cost of the session that no start should carry.
-  await measure(FLOOR, FLOOR_READY);
+  await warmUpSession();
   for (let run = 0; run < RUNS; run++) {
     // Each run in another order, so that no build always follows the same one.
     const order = [FLOOR, ...hosts];

@@ -102,3 +102,11 @@ export async function measure<T = undefined>(
     rmSync(home, { recursive: true, force: true });
   }
 }
+
+/**
+ * One start of the bare web view, not counted: the first program in a fresh session bus activates
+ * the accessibility bus (a second or so), a cost of the session that no measured start should carry.
+ */
+export async function warmUpSession(): Promise<void> {
+  await measure(FLOOR, FLOOR_READY);
+}

@@ -13,7 +13,15 @@ import { existsSync, mkdtempSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { FLOOR, FLOOR_READY, HOST_READY, buildFloor, measure, type Sample } from './launch';
+import {
+  FLOOR,
+  FLOOR_READY,
+  HOST_READY,
+  buildFloor,
+  measure,
+  warmUpSession,
+  type Sample,
+} from './launch';
 import { printRow } from '../lib/rows';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -34,9 +42,7 @@ async function main(): Promise<void> {
   const host: Sample[] = [];
   const floor: Sample[] = [];
   const unComposited: Sample[] = [];
-  // One start first, not counted: the first program in a fresh session bus activates the
-  // accessibility bus (a second or so), a cost of the session that neither start should carry.
-  await measure(FLOOR, FLOOR_READY);
+  await warmUpSession();
   // Interleaved, so that load changes on this shared machine hit both alike.
   for (let run = 0; run < RUNS; run++) {
     host.push(await measure(HOST, HOST_READY));
