@@ -82,6 +82,9 @@ void AppWindows::create_all() {
   }
   for (const std::string& label : plan.later) create(row_of(label));
   later_pages_ = std::move(plan.later);
+  // Under automation every view has its own web process anyway, and a splash process started
+  // while a test ends its session would outlive the host for a while: all pages load at once.
+  if (options_.automation) load_later_pages();
   for (const config::WindowConfig& row : config_.windows)
     if (platform::NativeWindow* created = window(row.label); created != nullptr && row.visible)
       platform::show(created);
