@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { useState } from 'react';
 import { describe, expect, it } from 'vitest';
 import { Menu, ThemeProvider } from '../../kit';
@@ -58,7 +58,9 @@ describe('ModalFrame', () => {
     close();
     await settle();
     expect(screen.queryByTestId('frame')).toBeNull();
-    expect(document.activeElement).toBe(opener);
+    // The overlay gives the focus back in a task it schedules on closing, which a loaded machine
+    // can run after the one the test waited for.
+    await waitFor(() => expect(document.activeElement).toBe(opener));
   });
 
   it('should leave Escape to a menu open inside it', async () => {

@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { useState } from 'react';
 import { describe, expect, it } from 'vitest';
 import { Button } from './Button';
@@ -46,7 +46,8 @@ describe('Dialog', () => {
     fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
     await settle();
     expect(screen.queryByRole('dialog')).toBeNull();
-    expect(document.activeElement).toBe(opener);
+    // The focus comes back in a task the overlay schedules on closing.
+    await waitFor(() => expect(document.activeElement).toBe(opener));
   });
 
   it('keeps Tab and Shift+Tab inside the dialog', async () => {
@@ -65,7 +66,8 @@ describe('Dialog', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Cancel' }));
     await settle();
     expect(screen.queryByRole('dialog')).toBeNull();
-    expect(document.activeElement).toBe(opener);
+    // The focus comes back in a task the overlay schedules on closing.
+    await waitFor(() => expect(document.activeElement).toBe(opener));
   });
 });
 
@@ -89,7 +91,7 @@ describe('Popover', () => {
     fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
     await settle();
     expect(screen.queryByRole('dialog')).toBeNull();
-    expect(document.activeElement).toBe(trigger);
+    await waitFor(() => expect(document.activeElement).toBe(trigger));
   });
 });
 
