@@ -24,8 +24,8 @@ import { openUrl } from '../host/opener';
 import { createLocalChatStore, type ChatStoreBacking, type LocalChatStore } from '../chat';
 import type { LocalChatListing } from '../platform/queries/deps';
 import { createQueryClient } from '../platform/queryClient';
-import { createRestClients, resolveConsoleBase } from '../platform/rest';
 import { createPlatformServices, type PlatformServices } from '../platform/services';
+import { lazyPlatformClients } from '../platform/services/lazyClients';
 import { emptyLocalAgentRegistry, type LocalAgentRegistry } from '../platform/services/localAgents';
 import { browserSettingsStorage, type SettingsStorage } from '../settings';
 import { prefetchScreens, screenChunks } from './lazy-screens';
@@ -105,10 +105,14 @@ export function createAppServices(environment: AppEnvironment = detectEnvironmen
     openInSystemBrowser,
   });
 
-  const rest = createRestClients({
-    getToken: auth.getBearerToken,
-    hostFetch: inDesktopHost ? hostFetchAsResponse : undefined,
-    consoleBase: resolveConsoleBase(inDesktopHost, environment.location),
+  // The REST layer loads with the first platform request; the login screen makes none.
+  const rest = lazyPlatformClients(async () => {
+    const { createRestClients, resolveConsoleBase } = await import('../platform/rest');
+    return createRestClients({
+      getToken: auth.getBearerToken,
+      hostFetch: inDesktopHost ? hostFetchAsResponse : undefined,
+      consoleBase: resolveConsoleBase(inDesktopHost, environment.location),
+    });
   });
 
   const chatStoreBacking: ChatStoreBacking = inDesktopHost
