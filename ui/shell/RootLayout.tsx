@@ -15,7 +15,7 @@ import {
   type ThemeMode,
   type TypographySettings,
 } from '../kit';
-import { PlatformSourcesProvider } from '../platform/queries';
+import { PlatformSourcesProvider } from '../platform/queries/sources';
 import {
   SettingsLayoutProvider,
   type AppearanceSettings,

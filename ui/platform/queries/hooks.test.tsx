@@ -3,7 +3,8 @@ import { render, screen, waitFor } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import { createQueryClient } from '../queryClient';
 import { createFakePlatform } from '../testing/fakePlatform';
-import { PlatformSourcesProvider, useAllSessions, useLocalAgents } from './hooks';
+import { useAllSessions, useLocalAgents } from './hooks';
+import { PlatformSourcesProvider } from './sources';
 
 function ChatTitles() {
   const sessions = useAllSessions('');

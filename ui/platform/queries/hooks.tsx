@@ -1,8 +1,4 @@
-import { useInfiniteQuery, useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
-import { createContext, useContext, useMemo, type ReactNode } from 'react';
-import type { PlatformServices } from '../services';
-import { emptyLocalAgentRegistry } from '../services/localAgents';
-import { emptyLocalChatListing, type PlatformQueryDeps } from './deps';
+import { useInfiniteQuery, useMutation, useQuery } from '@tanstack/react-query';
 import type { ListParams } from './keys';
 import {
   createAgentMutation,
@@ -26,46 +22,7 @@ import {
   userAgentsQuery,
   type RecordQueryOptions,
 } from './queries';
-
-type Sources = Omit<PlatformQueryDeps, 'queryClient'>;
-
-const PlatformSourcesContext = createContext<Sources | null>(null);
-
-/**
- * Hands the queries their data sources: the platform services (built by the composition root),
- * the local-agent registry and the device chat store. Without the last two the queries list no
- * local agents and no device chats.
- */
-export function PlatformSourcesProvider({
-  children,
-  services,
-  localAgents,
-  localChats,
-}: { services: PlatformServices; children: ReactNode } & Partial<Omit<Sources, 'services'>>) {
-  const value = useMemo(
-    () => ({
-      services,
-      localAgents: localAgents ?? emptyLocalAgentRegistry,
-      localChats: localChats ?? emptyLocalChatListing,
-    }),
-    [services, localAgents, localChats],
-  );
-  return (
-    <PlatformSourcesContext.Provider value={value}>{children}</PlatformSourcesContext.Provider>
-  );
-}
-
-export function usePlatformDeps(): PlatformQueryDeps {
-  const queryClient = useQueryClient();
-  const sources = useContext(PlatformSourcesContext);
-  const deps = useMemo(() => sources && { queryClient, ...sources }, [queryClient, sources]);
-  if (!deps) {
-    throw new Error(
-      'The platform services are missing: render this screen inside the app services provider',
-    );
-  }
-  return deps;
-}
+import { usePlatformDeps } from './sources';
 
 export const useUserAgents = (params: ListParams) =>
   useInfiniteQuery(userAgentsQuery(usePlatformDeps(), params));

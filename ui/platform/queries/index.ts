@@ -6,3 +6,4 @@ export * from './paging';
 export * from './polling';
 export * from './projectId';
 export * from './queries';
+export * from './sources';
