@@ -194,6 +194,15 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // The UI build rewrites its whole folder each time; a table with the same text keeps its file
+  // untouched, so nothing is compiled or linked again when no asset changed.
+  std::string previous;
+  std::string current;
+  if (fs::exists(output) && read_file(output, previous) && read_file(temporary, current) &&
+      previous == current) {
+    fs::remove(temporary);
+    return 0;
+  }
   fs::rename(temporary, output);
   return 0;
 }
