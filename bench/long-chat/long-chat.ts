@@ -16,6 +16,7 @@ import { startPlatform } from '../../tests/e2e/lib/platform';
 import { hostPidOf, pssKb } from '../lib/processes';
 import { printRow } from '../lib/rows';
 import { FLOOR, FLOOR_READY, buildFloor, measure } from '../startup/launch';
+import { median } from '../lib/median';
 
 const FLOOR_RUNS = Math.max(1, Number(process.argv[2] ?? 3));
 const REPLY_LENGTH = 50_000;
@@ -27,12 +28,6 @@ const SETTLE_MS = 3_000;
 const AGENT_ID = 'agent-markdown';
 
 const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
-const median = (values: number[]) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle]! : (sorted[middle - 1]! + sorted[middle]!) / 2;
-};
-
 /** Signs in, asks the markdown agent for the long reply and waits until it is drawn in full. */
 async function hostWithLongChat(): Promise<number> {
   const platform = await startPlatform({ settings: { speed: 10 } });

@@ -22,6 +22,7 @@ import {
   processStartEpochMs,
 } from '../lib/processes';
 import { FLOOR, FLOOR_READY, HOST_READY, buildFloor, measure } from './launch';
+import { median } from '../lib/median';
 
 const RUNS = Math.max(1, Number(process.argv[2] ?? 3));
 const EMPTY_PAGE = ['--automation', '--main-page=404.html', '--splash-fallback-ms=0'];
@@ -41,12 +42,6 @@ function pssByProcess(pid: number): ProcessPss {
   }
   return rows;
 }
-
-const median = (values: number[]) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle]! : (sorted[middle - 1]! + sorted[middle]!) / 2;
-};
 
 function printMemory(label: string, samples: ProcessPss[]): void {
   const keys = [...new Set(samples.flatMap((sample) => Object.keys(sample)))].sort();

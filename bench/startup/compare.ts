@@ -17,15 +17,10 @@ import {
   warmUpSession,
   type Sample,
 } from './launch';
+import { median } from '../lib/median';
 
 const [runsArgument, ...hosts] = process.argv.slice(2);
 const RUNS = Math.max(1, Number(runsArgument ?? 5));
-
-const median = (values: number[]) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle]! : (sorted[middle - 1]! + sorted[middle]!) / 2;
-};
 
 async function main(): Promise<void> {
   if (hosts.length === 0) throw new Error('Name at least one host executable after the run count');

@@ -23,16 +23,11 @@ import {
   type Sample,
 } from './launch';
 import { printRow } from '../lib/rows';
+import { median } from '../lib/median';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const HOST = process.env.ZENTROVA_HOST_BINARY ?? join(ROOT, 'build/host/zentrova');
 const RUNS = Math.max(5, Number(process.argv[2] ?? 5));
-
-const median = (values: number[]) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle]! : (sorted[middle - 1]! + sorted[middle]!) / 2;
-};
 
 async function main(): Promise<void> {
   if (!existsSync(HOST)) throw new Error(`No host executable at ${HOST}: run make host first`);

@@ -10,6 +10,7 @@
  */
 import { DesktopUser, ON_LOGIN_PAGE } from '../../tests/e2e/lib/desktop-user';
 import { startPlatform } from '../../tests/e2e/lib/platform';
+import { median } from '../lib/median';
 
 const RUNS = Math.max(1, Number(process.argv[2] ?? 5));
 const KINDS = process.argv[3] ?? 'both';
@@ -31,12 +32,6 @@ const READ_TIMELINE = `
 
 /** The signed-in first screen with content: the catalog's first card. */
 const CATALOG_DRAWN = `return !!document.querySelector('[data-testid="catalog-card"]');`;
-
-const median = (values: number[]) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle]! : (sorted[middle - 1]! + sorted[middle]!) / 2;
-};
 
 /** Steps in ms after the start-up script was evaluated; the page parsed comes out negative. */
 function relative(timeline: Timeline, shownAt: number): Record<string, number> {

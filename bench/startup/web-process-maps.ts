@@ -10,6 +10,7 @@ import { HOST_BINARY } from '../../tests/e2e/lib/host';
 import { addMappings, mappingsMb } from '../lib/mappings';
 import { descendants, processName } from '../lib/processes';
 import { FLOOR, FLOOR_READY, HOST_READY, buildFloor, measure } from './launch';
+import { median } from '../lib/median';
 
 const RUNS = Math.max(1, Number(process.argv[2] ?? 3));
 
@@ -20,12 +21,6 @@ function webProcessMaps(pid: number): Record<string, number> {
       .map(mappingsMb),
   );
 }
-
-const median = (values: number[]) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle]! : (sorted[middle - 1]! + sorted[middle]!) / 2;
-};
 
 function print(label: string, samples: Record<string, number>[]): Record<string, number> {
   const kinds = [...new Set(samples.flatMap((sample) => Object.keys(sample)))];
