@@ -4,18 +4,18 @@
  */
 import { Suspense, useCallback, useEffect, useState } from 'react';
 import { Outlet, useLocation, useNavigate } from 'react-router';
-import { useDeepLinkSignIn } from '../auth';
-import { FullAreaSpinner } from '../kit';
-import { useOpenChatFromNotifications } from '../settings';
-import { useAppServices } from './AppServicesProvider';
-import { useShellWindow } from './chrome/shell-window';
-import { TopBlurBand, TopDragStrip } from './chrome/WindowChrome';
+import { useDeepLinkSignIn } from '../../../auth';
+import { FullAreaSpinner } from '../../../kit';
+import { useOpenChatFromNotifications } from '../../../settings';
+import { useAppServices } from '../../root/AppServicesProvider';
+import { useShellWindow } from '../../chrome/shell-window';
+import { TopBlurBand, TopDragStrip } from '../../chrome/WindowChrome';
 import './layout.css';
-import { routeKey, useAppNavigation } from './navigation';
-import { ChatSearchDialog } from './search/ChatSearchDialog';
-import { newChatPath, useShortcuts } from './shortcuts';
-import { AppSidebar } from './sidebar/AppSidebar';
-import { useSidebarLayout } from './sidebar/SidebarLayout';
+import { routeKey, useAppNavigation } from '../navigation';
+import { ChatSearchDialog } from '../../search/ChatSearchDialog';
+import { newChatPath, useShortcuts } from '../../chrome/shortcuts';
+import { AppSidebar } from '../../sidebar/AppSidebar';
+import { useSidebarLayout } from '../../sidebar/SidebarLayout';
 
 /**
  * The signed-in frame: a full-height row holding the window chrome, the sidebar slot, the content

@@ -1,9 +1,9 @@
 import { Suspense } from 'react';
-import { AuthGate } from '../auth';
-import { SettingsLayout } from '../settings/SettingsLayout';
-import { BrandScreen } from './BrandScreen';
-import { LazySignedInFrame } from './lazy-screens';
-import { useSidebarLayout } from './sidebar/SidebarLayout';
+import { AuthGate } from '../../../auth';
+import { SettingsLayout } from '../../../settings/SettingsLayout';
+import { BrandScreen } from '../screens/BrandScreen';
+import { LazySignedInFrame } from '../lazy-screens';
+import { useSidebarLayout } from '../../sidebar/SidebarLayout';
 
 /**
  * The main layout: the signed-in frame behind the sign-in gate; the brand screen shows until the

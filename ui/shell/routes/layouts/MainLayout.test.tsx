@@ -2,9 +2,9 @@ import { configure, render, screen, waitFor } from '@testing-library/react';
 import { createMemoryRouter } from 'react-router';
 import { RouterProvider } from 'react-router/dom';
 import { describe, expect, it, vi } from 'vitest';
-import { AppServicesProvider } from './AppServicesProvider';
-import { createRoutes } from './routes';
-import { createTestServices } from './testing/test-services';
+import { AppServicesProvider } from '../../root/AppServicesProvider';
+import { createRoutes } from '../routes';
+import { createTestServices } from '../../root/testing/test-services';
 
 // Generous waits: on a loaded machine the first render of the app takes a while.
 configure({ asyncUtilTimeout: 10_000 });

@@ -4,7 +4,7 @@
  */
 import { lazy } from 'react';
 import { Outlet, type RouteObject } from 'react-router';
-import { LoginPage } from '../auth';
+import { LoginPage } from '../../auth';
 import {
   LazyCatalogScreen,
   LazyChatScreen,
@@ -13,10 +13,10 @@ import {
   LazyOAuthReturnPage,
   LazySettingsScreen,
 } from './lazy-screens';
-import { MainLayout, ShellSettingsLayout } from './MainLayout';
-import { NotFound } from './NotFound';
-import { RootLayout } from './RootLayout';
-import { ScreenPlaceholder } from './ScreenPlaceholder';
+import { MainLayout, ShellSettingsLayout } from './layouts/MainLayout';
+import { NotFound } from './screens/NotFound';
+import { RootLayout } from './layouts/RootLayout';
+import { ScreenPlaceholder } from './screens/ScreenPlaceholder';
 
 /** Layouts that hand their content through unchanged. */
 function PassThrough() {
@@ -26,7 +26,9 @@ function PassThrough() {
 /** The kit gallery, for looking at every component; absent from production builds. */
 function developmentRoutes(): RouteObject[] {
   if (!import.meta.env.DEV) return [];
-  const Gallery = lazy(async () => ({ default: (await import('../kit/gallery/Gallery')).Gallery }));
+  const Gallery = lazy(async () => ({
+    default: (await import('../../kit/gallery/Gallery')).Gallery,
+  }));
   return [
     {
       path: '/gallery',
