@@ -31,7 +31,6 @@ import {
   type LocalAgentRegistry,
 } from '../../platform/services/localAgents';
 import { browserSettingsStorage, type SettingsStorage } from '../../settings';
-import { prefetchScreens, screenChunks } from '../routes/lazy-screens';
 import { APP_STORE_FILE, createStoreHandle, createStoreStorageAdapter } from '../../storage';
 import type { StoreHandle } from '../../storage';
 
@@ -61,8 +60,6 @@ export interface AppServices {
   readonly chatStore: LocalChatStore;
   /** Where the chat store keeps its values (the app store in the host, the page's local storage outside). */
   readonly chatStoreBacking: ChatStoreBacking;
-  /** Loads the signed-in screens' chunks when the page is idle; the signed-in frame asks, once shown. */
-  readonly prefetchScreens: () => void;
   /** Tells the desktop host the interface is on screen (nothing outside the host). */
   reportReady(): Promise<unknown>;
 }
@@ -134,7 +131,6 @@ export function createAppServices(environment: AppEnvironment = detectEnvironmen
     localChats: chatStore,
     queryClient: createQueryClient(),
     settingsStorage: inDesktopHost ? createStoreStorageAdapter(appStore) : browserSettingsStorage(),
-    prefetchScreens: () => prefetchScreens(Object.values(screenChunks)),
     reportReady: inDesktopHost ? () => invoke('app_ready') : async () => undefined,
   };
 }

@@ -81,3 +81,8 @@ export function prefetchScreens(loaders: ReadonlyArray<() => Promise<unknown>>):
     );
   });
 }
+
+/** Prefetches the signed-in screens (the chat screen's chunk apart): what the route table hands the frame. */
+export function prefetchSignedInScreens(): void {
+  prefetchScreens(Object.values(screenChunks));
+}

@@ -12,6 +12,7 @@ import {
   LazyNotificationSettingsScreen,
   LazyOAuthReturnPage,
   LazySettingsScreen,
+  prefetchSignedInScreens,
 } from './lazy-screens';
 import { MainLayout, ShellSettingsLayout } from './layouts/MainLayout';
 import { NotFound } from './screens/NotFound';
@@ -42,7 +43,17 @@ function developmentRoutes(): RouteObject[] {
   ];
 }
 
-export function createRoutes(): RouteObject[] {
+export interface RouteOptions {
+  /**
+   * Loads the signed-in screens once the signed-in frame shows (default: their chunks, one per idle
+   * turn); tests pass a stand-in, since a load would outlive the test.
+   */
+  prefetchScreens?: () => void;
+}
+
+export function createRoutes({
+  prefetchScreens = prefetchSignedInScreens,
+}: RouteOptions = {}): RouteObject[] {
   return [
     {
       element: <RootLayout />,
@@ -56,7 +67,7 @@ export function createRoutes(): RouteObject[] {
           ],
         },
         {
-          element: <MainLayout />,
+          element: <MainLayout prefetchScreens={prefetchScreens} />,
           children: [
             { path: '/', element: <LazyCatalogScreen /> },
             {

@@ -94,8 +94,6 @@ export function createTestServices(options: TestServicesOptions = {}) {
       defaultOptions: { queries: { retry: false }, mutations: { retry: false } },
     }),
     settingsStorage: settings.storage,
-    // The screens load when drawn; prefetching them would outlive the test.
-    prefetchScreens: vi.fn(),
     reportReady: vi.fn(async () => undefined),
     ...overrides,
   };
