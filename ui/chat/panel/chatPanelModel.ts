@@ -18,6 +18,7 @@ import {
 } from '../../conversation/message';
 import { clearRequestError, recordRequestError } from '../../conversation/requestError';
 import { addVersion, withPreviousVersions } from '../../conversation/versions';
+import { chatKeyText, type ChatKey } from '../chatKey';
 import { DEFAULT_CHAT_SETTINGS, type ChatRecord, type ChatSettings } from '../chatRecord';
 import type { PendingOutbound } from '../pendingOutbound';
 import { chatPath } from '../route/chatPath';
@@ -79,8 +80,8 @@ export type ChatPanelModelServices = Omit<
 >;
 
 export interface ChatPanelModelOptions {
-  /** The panel's identity: the chat id, or the draft key of an agent's new chat. */
-  chatKey: string;
+  /** The panel's identity: the chat, or an agent's new chat. */
+  chatKey: ChatKey;
   services: ChatPanelModelServices;
   inputs: ChatPanelInputs;
   /** Resolves once the page has drawn `count` more frames (a regeneration shows its new version first). */
@@ -168,6 +169,7 @@ type OwnState = Omit<ChatPanelState, 'messages' | 'status' | 'error'>;
 
 export function createChatPanelModel(options: ChatPanelModelOptions): ChatPanelModel {
   const { chatKey, services } = options;
+  const draftKey = chatKeyText(chatKey);
   const nextFrames = options.nextFrames ?? animationFrames;
   let inputs = options.inputs;
 
@@ -286,7 +288,7 @@ export function createChatPanelModel(options: ChatPanelModelOptions): ChatPanelM
 
   const saveDraft = (text: string, attachments: readonly InputAttachment[]) =>
     void services.drafts
-      .save(chatKey, { text, attachments: messageAttachments(attachments) })
+      .save(draftKey, { text, attachments: messageAttachments(attachments) })
       .catch(() => undefined);
 
   const saveDraftSoon = () => {
@@ -381,7 +383,7 @@ export function createChatPanelModel(options: ChatPanelModelOptions): ChatPanelM
     },
     open() {
       let alive = true;
-      void services.drafts.load(chatKey).then((draft) => {
+      void services.drafts.load(draftKey).then((draft) => {
         if (!alive || !draft) return;
         if (draft.text !== '') {
           draftText = draft.text;
