@@ -22,6 +22,7 @@ import {
   type EndpointRewriteOptions,
   type PageLocation,
 } from '../agent/endpoint';
+import { pathSegment } from '../../platform/services/pathSegment';
 import type { ChatMessage } from '../message';
 import { fromMessage, fromStreamResponse, fromTask, type A2aTask } from './events';
 import { TASK_FAILED, type StreamChunk } from './chunks';
@@ -198,6 +199,8 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
    * plain form as the stream's events, which is the form history reading understands.
    */
   async getTask(taskId: string, signal?: AbortSignal): Promise<A2aTask> {
+    // The agent's SDK puts the id into its own paths; one that is not a path segment is refused.
+    pathSegment('tasks/get', 'task id', taskId);
     const { client } = await this.connect(this.fetch);
     return fromTask(
       await client.getTask({ tenant: '', id: taskId, historyLength: undefined }, { signal }),
@@ -206,6 +209,7 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
 
   /** Asks the agent to cancel a task ("tasks/cancel"); rejects with the agent's reason. */
   async cancelTask(taskId: string): Promise<void> {
+    pathSegment('tasks/cancel', 'task id', taskId);
     const { client } = await this.connect(this.fetch);
     await client.cancelTask({ tenant: '', id: taskId, metadata: undefined });
   }
@@ -297,6 +301,7 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
       const foreign: string[] = [];
       let translator: StreamTranslator | undefined;
       try {
+        pathSegment('tasks/resubscribe', 'task id', taskId);
         const { client, streaming } = await this.connect(observed.fetch, foreign);
         if (!streaming) return;
         const session = this.session(chatId);

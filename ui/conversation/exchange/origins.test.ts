@@ -161,3 +161,24 @@ describe('the agent address itself', () => {
     expect(requests).toBe(0);
   });
 });
+
+describe('task ids an agent reported', () => {
+  it.each(['../../admin', 'a/b', 'a?b', 'a#b', '..'])(
+    'reading or cancelling %s is refused before any request',
+    async (taskId) => {
+      const before = agents.received.length;
+      const engine = createConversationEngine({
+        getAccessToken: async () => TOKEN,
+        consoleBaseUrl: 'https://console.example',
+        platformDomain: 'example',
+      });
+      await expect(engine.fetchTask(agents.url('card-url'), taskId)).rejects.toThrow(
+        /task id .* cannot be part of a request address/,
+      );
+      await expect(engine.cancelTask(agents.url('card-url'), taskId)).rejects.toThrow(
+        /task id .* cannot be part of a request address/,
+      );
+      expect(agents.received.length).toBe(before);
+    },
+  );
+});
