@@ -77,6 +77,18 @@ export async function startScriptedAgents(
   let origin = '';
   const received: ReceivedRequest[] = [];
   const server = createServer((req, res) => {
+    // A page's own fetch (a test's DOM, a browser) may call agents of another origin, as the
+    // app's page does; preflights are answered and not recorded.
+    res.setHeader('access-control-allow-origin', '*');
+    if (req.method === 'OPTIONS') {
+      res
+        .writeHead(204, {
+          'access-control-allow-methods': 'GET, POST',
+          'access-control-allow-headers': req.headers['access-control-request-headers'] ?? '*',
+        })
+        .end();
+      return;
+    }
     received.push({
       method: req.method ?? '',
       url: req.url ?? '',

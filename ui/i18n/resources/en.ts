@@ -222,6 +222,9 @@ export const en: TextTable = {
       title: 'Here will appear chats',
     },
     regenerate: 'Answer again',
+    reply: {
+      failedToShow: 'This reply could not be shown',
+    },
     reasoning: {
       thinking: 'Thinking',
       thoughtPast: 'Thought',

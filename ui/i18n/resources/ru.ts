@@ -225,6 +225,9 @@ export const ru = {
       title: 'Здесь появятся чаты',
     },
     regenerate: 'Ответить заново',
+    reply: {
+      failedToShow: 'Не удалось показать этот ответ',
+    },
     reasoning: {
       thinking: 'Думаю',
       thoughtPast: 'Думал',
