@@ -2,6 +2,7 @@ import { memo, useMemo, type CSSProperties, type ReactNode } from 'react';
 import ReactMarkdown, { type Components } from 'react-markdown';
 import remarkGfm from 'remark-gfm';
 import { useTextStyle, useTheme, withAlpha, type TextStyleName } from '../../kit';
+import { AgentImage } from './AgentImage';
 import { CodeBox, MONOSPACE_FONTS } from './CodeBox';
 import { blockRuns, splitMarkdownBlocks } from './markdownBlocks';
 import { openExternalLink } from './openLink';
@@ -113,12 +114,9 @@ function useComponents(): Components {
       ),
       th: ({ children, style }) => <th style={{ ...cell, ...style }}>{children}</th>,
       td: ({ children, style }) => <td style={{ ...cell, ...style }}>{children}</td>,
+      // No request for an agent's image until the user asks for it.
       img: ({ src, alt }) => (
-        <img
-          src={typeof src === 'string' ? src : undefined}
-          alt={alt ?? ''}
-          style={{ maxWidth: '100%' }}
-        />
+        <AgentImage src={typeof src === 'string' ? src : undefined} alt={alt ?? ''} />
       ),
     } satisfies Components;
   }, [tokens, title1, title2, title3, headline, subheadline, footnote]);

@@ -197,6 +197,11 @@ export const en: TextTable = {
       greeting: "Hi, I'm {{name}}",
       invite: 'How can I help you today?',
     },
+    image: {
+      failed: "Couldn't load the image from {{host}}",
+      retry: 'Try again',
+      show: 'Show image',
+    },
     input: {
       attach: 'Attach files',
       placeholder: 'Ask the agent',
