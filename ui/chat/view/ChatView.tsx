@@ -3,6 +3,7 @@ import { useTranslation } from '../../i18n';
 import { errorRowIndex } from '../../conversation/requestError';
 import { AgentAvatar, Skeleton, Text, useTheme } from '../../kit';
 import { useChatView } from './chatViewContext';
+import { LinkStatusLine } from './AgentLink';
 import { MessageRow } from './MessageRow';
 import { RowBoundary } from './RowBoundary';
 import './chat-view.css';
@@ -123,6 +124,7 @@ export function ChatView() {
           />
         </RowBoundary>
       ))}
+      <LinkStatusLine />
       {liveError && messages.length === 0 && (
         <div className="chat-message-fade" data-chat-message-root="true">
           <Text textStyle="callout" color="secondary" as="div" role="alert">

@@ -3,9 +3,9 @@ import ReactMarkdown, { type Components } from 'react-markdown';
 import remarkGfm from 'remark-gfm';
 import { useTextStyle, useTheme, withAlpha, type TextStyleName } from '../../kit';
 import { AgentImage } from './AgentImage';
+import { AgentLink } from './AgentLink';
 import { CodeBox, MONOSPACE_FONTS } from './CodeBox';
 import { blockRuns, splitMarkdownBlocks } from './markdownBlocks';
-import { openExternalLink } from './openLink';
 
 /** The kit's text style, the same object while its values stay the same (memoised blocks rely on it). */
 function useStableTextStyle(name: TextStyleName): CSSProperties {
@@ -49,18 +49,7 @@ function useComponents(): Components {
       h4: heading(3),
       h5: heading(4),
       h6: heading(5),
-      a: ({ href, children }) => (
-        <a
-          href={href}
-          style={{ color: tokens.accents.brand, textDecoration: 'underline' }}
-          onClick={(event) => {
-            event.preventDefault();
-            if (href) void openExternalLink(href);
-          }}
-        >
-          {children}
-        </a>
-      ),
+      a: ({ href, children }) => <AgentLink href={href}>{children}</AgentLink>,
       blockquote: ({ children }) => (
         <blockquote
           style={{

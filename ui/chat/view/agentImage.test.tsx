@@ -99,7 +99,7 @@ describe('an image in an answer', () => {
   it.each([
     ['an answer that is not an image', 200, 'text/html', [PNG]],
     ['a failed answer', 404, 'image/png', [PNG]],
-    ['an image larger than the limit', 200, 'image/png', Array<Uint8Array>(11).fill(MIB), true],
+    ['an image larger than the limit', 200, 'image/png', Array<Uint8Array>(11).fill(MIB)],
   ])(
     '%s is not shown; the row says so, offers to try again and ends the transfer',
     async (_name, status, type, body) => {

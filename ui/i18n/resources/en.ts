@@ -211,6 +211,12 @@ export const en: TextTable = {
       stop: 'Stop the answer',
       stopRefused: 'The agent did not stop the task: {{reason}}',
     },
+    link: {
+      cancel: 'Cancel',
+      mismatchMessage: 'The link reads “{{shown}}” but leads to {{target}}. Open it?',
+      mismatchTitle: 'This link leads somewhere other than its text says',
+      open: 'Open',
+    },
     listTabs: {
       chats: 'Chats',
       settings: 'Settings',

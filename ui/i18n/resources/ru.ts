@@ -214,6 +214,12 @@ export const ru = {
       stop: 'Остановить ответ',
       stopRefused: 'Агент не остановил задачу: {{reason}}',
     },
+    link: {
+      cancel: 'Отмена',
+      mismatchMessage: 'Текст ссылки — «{{shown}}», но она ведёт на {{target}}. Открыть её?',
+      mismatchTitle: 'Ссылка ведёт не туда, куда указывает её текст',
+      open: 'Открыть',
+    },
     listTabs: {
       chats: 'Чаты',
       settings: 'Настройка',
