@@ -109,14 +109,14 @@ export interface ChatPanelModel {
   regenerate(): void;
   /** Stops the running exchange and asks the agent to cancel its task. */
   stop(): void;
-  /** Reactions to a change of the inputs or the status (the view decides when they run): */
-  /** takes the chat's own settings (after the chat or its settings changed); */
+  // Reactions to a change of the inputs or the status; the view decides when they run.
+  /** Takes the chat's own settings (after the chat or its settings changed). */
   takeChatSettings(): void;
-  /** sends the pending first message of a chat created from the draft view, once; */
+  /** Sends the pending first message of a chat created from the new-chat view, once. */
   sendPendingOutbound(): void;
-  /** re-attaches to a task still running when the history was loaded, once per chat and task; */
+  /** Re-attaches to a task still running when the history was loaded, once per chat and task. */
   resumeTask(): void;
-  /** takes the route's record when it has moved ahead of the session (history loaded) and the session is idle. */
+  /** Takes the route's record when it has moved ahead of the session (history loaded) while the session is idle. */
   adoptRecordMessages(): void;
 }
 
@@ -184,6 +184,7 @@ export function createChatPanelModel(options: ChatPanelModelOptions): ChatPanelM
   };
   let snapshot: ChatPanelState | undefined;
   const listeners = new Set<() => void>();
+  /** Takes a change of the own state and tells the listeners; nothing when nothing changes. */
   const update = (change: Partial<OwnState>) => {
     const keys = Object.keys(change) as (keyof OwnState)[];
     if (keys.every((key) => own[key] === change[key])) return;
@@ -404,7 +405,7 @@ export function createChatPanelModel(options: ChatPanelModelOptions): ChatPanelM
     send,
     typed(text) {
       draftText = text;
-      if (own.stopRefusal !== undefined) update({ stopRefusal: undefined });
+      update({ stopRefusal: undefined });
       saveDraftSoon();
     },
     async pickAttachments() {
@@ -423,7 +424,7 @@ export function createChatPanelModel(options: ChatPanelModelOptions): ChatPanelM
       update({ settingsOpen: !own.settingsOpen });
     },
     closeSettings() {
-      if (own.settingsOpen) update({ settingsOpen: false });
+      update({ settingsOpen: false });
     },
     toggleSetting(key) {
       const next = { ...own.settings, [key]: !own.settings[key] };
