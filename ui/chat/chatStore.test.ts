@@ -53,6 +53,7 @@ describe('chat names from the first message', () => {
     [`${ZWSP}`, 'Analyst', 'Analyst'],
     ['', '', 'Chat'],
     ['one two three four five', undefined, 'one two three four five'],
+    ['', '  ', 'Chat'],
   ])('%j with agent %j is named %j', (text, agent, name) => {
     expect(chatNameFromMessage(text, agent)).toBe(name);
   });
@@ -375,8 +376,11 @@ describe('history pages', () => {
     ['working', 't2'],
     ['submitted', 't2'],
     ['TASK_STATE_WORKING', 't2'],
+    ['TASK_STATE_SUBMITTED', 't2'],
     ['completed', undefined],
+    ['TASK_STATE_COMPLETED', undefined],
     ['input-required', undefined],
+    ['', undefined],
   ])('the newest loaded task in state %s gives resume id %s', async (state, resume) => {
     const page = await loadNewestPage(anchors.slice(0, 3), async (id) =>
       task(id, id === 't2' ? state : 'completed'),

@@ -286,22 +286,52 @@ describe('stream translation', () => {
     expect(session.lastTaskId).toBeUndefined();
   });
 
-  it('keeps the waiting task after a tool-approval request and clears it after the next finish', () => {
-    const session: A2aSessionState = { contextId: 'chat-1' };
-    const approval = status('input-required', [
-      answerPart('Delete?'),
-      data({ type: 'tool-approval', reasoning: 'May I delete 3 files?', options: [{ id: 'yes' }] }),
-    ]);
-    const first = run([status('working', [thought('Checking')]), approval], { session });
-    expect(first.answer).toBe('May I delete 3 files?');
-    expect(first.chunks).toContainEqual({
-      type: 'message-metadata',
-      messageMetadata: { a2a: { toolApprovalOptions: [{ id: 'yes' }], contextId: 'ctx-agent' } },
-    });
-    expect(session.lastTaskId).toBe('t1');
-    run([artifact('Done'), status('completed')], { session });
-    expect(session.lastTaskId).toBeUndefined();
-  });
+  it.each([
+    ['on the status message and the event', 't1', 't1', 'ctx-agent', 't1', 'ctx-agent'],
+    ['on the event only', undefined, 't-event', 'ctx-agent', 't-event', 'ctx-agent'],
+    ['on the status message only', 't-message', undefined, 'ctx-agent', 't-message', 'ctx-agent'],
+    ['with no context on the event', 't1', 't1', undefined, 't1', 'chat-1'],
+  ])(
+    'keeps the waiting task named %s after a tool-approval request and clears it after the next finish',
+    (_where, messageTaskId, eventTaskId, eventContextId, waiting, replyContext) => {
+      const session: A2aSessionState = { contextId: 'chat-1' };
+      const parts = [
+        answerPart('Delete?'),
+        data({
+          type: 'tool-approval',
+          reasoning: 'May I delete 3 files?',
+          options: [{ id: 'yes' }],
+        }),
+      ];
+      const approval = {
+        kind: 'status-update',
+        ...(eventTaskId ? { taskId: eventTaskId } : {}),
+        ...(eventContextId ? { contextId: eventContextId } : {}),
+        status: {
+          state: 'input-required',
+          message: {
+            kind: 'message',
+            messageId: 'm',
+            role: 'agent',
+            parts,
+            ...(messageTaskId ? { taskId: messageTaskId } : {}),
+          },
+        },
+        final: true,
+      } as A2aEvent;
+      const first = run([status('working', [thought('Checking')]), approval], { session });
+      expect(first.answer).toBe('May I delete 3 files?');
+      expect(first.chunks).toContainEqual({
+        type: 'message-metadata',
+        messageMetadata: {
+          a2a: { toolApprovalOptions: [{ id: 'yes' }], contextId: replyContext },
+        },
+      });
+      expect(session.lastTaskId).toBe(waiting);
+      run([artifact('Done'), status('completed')], { session });
+      expect(session.lastTaskId).toBeUndefined();
+    },
+  );
 
   it('learns the context from the agent only when it is not pinned', () => {
     expect(run([status('completed')], { pinned: false }).session.contextId).toBe('ctx-agent');
