@@ -165,17 +165,26 @@ describe('the chat list', () => {
     { id: 's4', agentId: 'a1', name: 'x'.repeat(2000) },
     { id: '', agentId: 'a1', name: 'no id' },
     { id: 's5', name: 'no agent' },
+    // Rows are one per agent and chat: the same chat id under another agent is another chat,
+    // the same chat listed again is not; an id with URL syntax stays inside its parameter.
+    { id: 's1', agentId: 'a2', name: 'same id, other agent' },
+    { id: 's1', agentId: 'a1', name: 'listed twice' },
+    { id: 's6', agentId: 'a&b#c', name: '' },
   ];
 
   it('shows every name as text, names blank chats, and drops chats without ids', async () => {
     renderSidebar({ agents: [], sessions: hostile });
-    await waitFor(() => expect(rowIds('/chat?agentId=a')).toHaveLength(4));
+    await waitFor(() => expect(rowIds('/chat?agentId=a')).toHaveLength(6));
     expect(rowIds('/chat?agentId=a')).toEqual([
       '/chat?agentId=a1&chatId=s1',
       '/chat?agentId=a%201&chatId=s2',
       '/chat?agentId=a1&chatId=s3',
       '/chat?agentId=a1&chatId=s4',
+      '/chat?agentId=a2&chatId=s1',
+      '/chat?agentId=a%26b%23c&chatId=s6',
     ]);
+    expect(row('/chat?agentId=a1&chatId=s1').textContent).not.toContain('listed twice');
+    expect(row('/chat?agentId=a%26b%23c&chatId=s6').textContent).toContain('Чат без названия');
     expect(row('/chat?agentId=a1&chatId=s1').textContent).toContain('<b>Отчёт</b>');
     expect(document.querySelector('img[src="x"]')).toBeNull();
     expect(row('/chat?agentId=a%201&chatId=s2').textContent).toContain('Чат без названия');
