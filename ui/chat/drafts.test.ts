@@ -3,14 +3,17 @@ import { createChatDraftStore } from './drafts';
 import type { ChatStoreBacking } from './localChatStore';
 
 /** An app store whose writes land only when released, as a busy bridge answers late. */
-function slowBacking() {
+function slowBacking(failingWrites = 0) {
   const items = new Map<string, string>();
   const pending: (() => void)[] = [];
+  let failures = failingWrites;
   const backing: ChatStoreBacking = {
     getItem: async (key) => items.get(key) ?? null,
     setItem: (key, value) =>
-      new Promise<void>((done) => {
+      new Promise<void>((done, fail) => {
+        const failing = failures-- > 0;
         pending.push(() => {
+          if (failing) return fail(new Error('disk full'));
           items.set(key, value);
           done();
         });
@@ -45,5 +48,19 @@ describe('chat drafts', () => {
     await releaseWrites();
     expect((await first)?.text).toBe('first');
     expect((await second)?.text).toBe('second');
+  });
+
+  it('saves the drafts queued behind a failed save, and still reads after it', async () => {
+    const { backing, releaseWrites } = slowBacking(1);
+    const drafts = createChatDraftStore(backing);
+    const failed = drafts.save('chat-1', { text: 'lost', attachments: [] });
+    const lost = drafts.load('chat-1');
+    const queued = drafts.save('chat-2', { text: 'kept', attachments: [] });
+    const kept = drafts.load('chat-2');
+    await releaseWrites();
+    await expect(failed).rejects.toThrow('disk full');
+    await expect(queued).resolves.toBeUndefined();
+    expect(await lost).toBeUndefined();
+    expect((await kept)?.text).toBe('kept');
   });
 });
