@@ -42,7 +42,7 @@ bench: build
 	@scripts/test-session scripts/bench
 
 # Mutation testing over one folder (not part of `make test`; a tool, no score to reach):
-# make mutate DIR=ui/chat [FILES='history.ts panel/sendText.ts'] [CONCURRENCY=2]
+# make mutate DIR=ui/chat [FILES='history.ts panel/sendText.ts:20-48'] [CONCURRENCY=2]
 mutate: setup
 	@DIR='$(DIR)' FILES='$(FILES)' CONCURRENCY='$(CONCURRENCY)' scripts/mutate
 
