@@ -57,14 +57,14 @@ function platformFor(backend: Backend) {
 
 function renderSidebar(
   backend: Backend,
-  options: { selectedId?: string; answers?: boolean[] } = {},
+  options: { selectedId?: string; answers?: boolean[]; profile?: Record<string, unknown> } = {},
 ) {
   const platform = platformFor(backend);
   const fake = createFakeWindow({ width: 1000, answers: options.answers ?? [] });
   const queryClient = createQueryClient();
   queryClient.setQueryData(AUTH_SESSION_QUERY_KEY, {
     isAuthenticated: true,
-    profile: { given_name: 'Анна', family_name: 'Демидова' },
+    profile: options.profile ?? { given_name: 'Анна', family_name: 'Демидова' },
     tokenData: null,
   });
   const navigate = vi.fn();
@@ -154,6 +154,21 @@ describe('the agent section', () => {
       expect(rowIds('/chat?agentId=')).toEqual(['/chat?agentId=a1', '/chat?agentId=a3']),
     );
     expect(row('/chat?agentId=a3').textContent).toContain('Агент без названия');
+  });
+});
+
+describe('the profile block', () => {
+  it.each([
+    [{ given_name: 'Анна', family_name: 'Демидова', email: 'a@x' }, 'Анна Демидова'],
+    [{ given_name: ' Анна ', family_name: '' }, 'Анна'],
+    [{ family_name: 'Демидова' }, 'Демидова'],
+    [{ given_name: '', family_name: '  ', email: 'demo@zentrova.test' }, 'demo@zentrova.test'],
+    [{ given_name: 7, email: 'demo@zentrova.test' }, 'demo@zentrova.test'],
+    [{ given_name: '', email: '' }, ''],
+    [{}, ''],
+  ])('names the user of %j "%s"', async (profile, shown) => {
+    renderSidebar({ agents: [], sessions: [] }, { profile });
+    expect((await screen.findByTestId('profile-block')).textContent).toBe(shown);
   });
 });
 
