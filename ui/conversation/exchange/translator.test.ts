@@ -333,10 +333,29 @@ describe('stream translation', () => {
     },
   );
 
-  it('learns the context from the agent only when it is not pinned', () => {
-    expect(run([status('completed')], { pinned: false }).session.contextId).toBe('ctx-agent');
-    expect(run([status('completed')], { pinned: true }).session.contextId).toBe('chat-1');
-  });
+  it.each([
+    ['a status with a context, not pinned', status('completed'), false, 'ctx-agent'],
+    ['a status with a context, pinned', status('completed'), true, 'chat-1'],
+    [
+      'a status without a context, not pinned',
+      status('completed', undefined, { contextId: undefined }),
+      false,
+      'chat-1',
+    ],
+    [
+      'a task without a context, not pinned',
+      { kind: 'task', id: 't1', status: { state: 'completed' } } as A2aEvent,
+      false,
+      'chat-1',
+    ],
+  ])(
+    'learns the context from the agent only when it names one: %s',
+    (_case, event, pinned, context) => {
+      const result = run([event], { pinned });
+      expect(result.session.contextId).toBe(context);
+      expect(result.finish?.messageMetadata?.a2a?.contextId).toBe(context);
+    },
+  );
 
   it('writes a message reply and a task snapshot directly, collecting their parts', () => {
     const result = run([
