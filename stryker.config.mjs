@@ -6,6 +6,9 @@ const dir = process.env.MUTATE_DIR;
 if (!dir) throw new Error('stryker: run it through `make mutate DIR=<folder>`');
 const files = (process.env.MUTATE_FILES ?? '').split(/\s+/).filter(Boolean);
 const out = `build/mutation/${dir.replaceAll('/', '-')}`;
+// scripts/mutate writes a TypeScript project of the folder alone (and what it imports): checking
+// each mutant against the whole repository's project took most of the run's time.
+const tsconfig = `${out}/tsconfig.json`;
 
 /** @type {import('@stryker-mutator/api/core').PartialStrykerOptions} */
 export default {
@@ -14,7 +17,7 @@ export default {
   // mutant would take hours on a shared machine.
   vitest: { configFile: 'vitest.config.ts', dir },
   checkers: ['typescript'],
-  tsconfigFile: 'tsconfig.json',
+  tsconfigFile: tsconfig,
   typescriptChecker: { prioritizePerformanceOverAccuracy: true },
   coverageAnalysis: 'perTest',
   mutate: files.length
@@ -32,8 +35,21 @@ export default {
   htmlReporter: { fileName: `${out}/index.html` },
   clearTextReporter: { allowColor: false, logTests: false, reportScoreTable: true },
   tempDirName: 'build/stryker-tmp',
-  // The sandbox needs the sources, the configs and node_modules (linked), not the host or builds.
-  ignorePatterns: ['build', 'host', 'packaging', 'resources', 'dist', '.vite'],
+  // The sandbox needs the sources, the configs and node_modules (linked), not the host or builds;
+  // of build/ only the folder's TypeScript project.
+  ignorePatterns: [
+    '/build/*',
+    '!/build/mutation/',
+    '/build/mutation/*',
+    `!/${out}/`,
+    `/${out}/*`,
+    `!/${tsconfig}`,
+    'host',
+    'packaging',
+    'resources',
+    'dist',
+    '.vite',
+  ],
   concurrency: Number(process.env.MUTATE_CONCURRENCY ?? 1),
   timeoutMS: 20000,
   cleanTempDir: 'always',
