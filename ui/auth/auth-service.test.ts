@@ -182,6 +182,21 @@ describe('initialize and the refresh schedule', () => {
     expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
   });
 
+  // A timer cannot wait longer than 2^31 - 1 ms (about 24.8 days): a longer wait would fire at once.
+  it('should wait out a token valid for 30 days in steps and refresh it 60 s before its expiry', async () => {
+    const days30 = 30 * 24 * 3600;
+    const { service, oidc } = setup(validRecord(days30));
+    sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
+    await service.initialize();
+    // Reading the record waits for a refresh under way (the provider client loads first).
+    await vi.advanceTimersByTimeAsync((days30 - 61) * 1000);
+    await service.loadTokenData();
+    expect(oidc.useRefreshToken).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(2_000);
+    await service.loadTokenData();
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
+  });
+
   it('should renew once per page session even when the token is valid for an hour', async () => {
     const first = setup(validRecord(3600));
     await first.service.initialize();
