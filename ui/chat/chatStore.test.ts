@@ -388,6 +388,18 @@ describe('history pages', () => {
     expect(page.resumeTaskId).toBe(resume);
   });
 
+  it.each([
+    ['without an id', undefined],
+    ['with an empty id', ''],
+  ])('a running task given %s resumes under the id it was asked by', async (_case, id) => {
+    const page = await loadNewestPage(anchors.slice(0, 3), async (asked) => ({
+      ...task(asked, asked === 't2' ? 'working' : 'completed'),
+      ...(asked === 't2' ? { id } : {}),
+    }));
+    expect(page.resumeTaskId).toBe('t2');
+    expect(shown(page.messages)).toEqual(['t0', 't1', 't2']);
+  });
+
   it('a running task that cannot be loaded does not make an older loaded task resumable', async () => {
     const page = await loadNewestPage(anchors.slice(0, 2), async (id) => {
       if (id === 't1') throw new Error('gone');
