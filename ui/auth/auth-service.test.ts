@@ -172,6 +172,15 @@ describe('initialize and the refresh schedule', () => {
     },
   );
 
+  it('should let a caller use a token without a refresh token until it expires', async () => {
+    const { service, oidc } = setup(validRecord(90, { refreshToken: undefined }));
+    await service.loadTokenData();
+    expect(await service.ensureValidAccessToken()).toBe(true);
+    expect(oidc.useRefreshToken).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(90_000);
+    expect(await service.ensureValidAccessToken()).toBe(false);
+  });
+
   it('should schedule the refresh of a 90 s token 30 s ahead, not at once', async () => {
     const { service, oidc } = setup(validRecord(90));
     sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
@@ -272,6 +281,30 @@ describe('refresh failures', () => {
     expect(service.getAccessToken()).toBe('at-new');
     await vi.advanceTimersByTimeAsync(30_000);
     expect(oidc.useRefreshToken).toHaveBeenCalledTimes(3);
+  });
+
+  it('should drop the retry once a refresh meanwhile succeeds', async () => {
+    const { service, oidc } = setup(validRecord(3600));
+    sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
+    await service.initialize();
+    oidc.useRefreshToken.mockRejectedValueOnce(new TypeError('Failed to fetch'));
+    await expect(service.refreshTokens()).rejects.toThrow('Failed to fetch');
+    await vi.advanceTimersByTimeAsync(5_000);
+    await service.refreshTokens();
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(2);
+  });
+
+  it('should tell a caller at once when a dead grant ended the session, without further attempts', async () => {
+    const { service, oidc } = setup(validRecord(30));
+    sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
+    oidc.useRefreshToken.mockRejectedValue(new ErrorResponse({ error: 'invalid_grant' }));
+    let result: boolean | undefined;
+    await service.loadTokenData();
+    void service.ensureValidAccessToken().then((valid) => (result = valid));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(result).toBe(false);
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
   });
 
   it('should give up validation after three attempts at 0, 500 and 2000 ms on transient failures', async () => {
