@@ -13,9 +13,9 @@ const tsconfig = `${out}/tsconfig.json`;
 /** @type {import('@stryker-mutator/api/core').PartialStrykerOptions} */
 export default {
   testRunner: 'vitest',
-  // The folder's own tests: they sit beside the code, and running the whole suite for every
-  // mutant would take hours on a shared machine.
-  vitest: { configFile: 'vitest.config.ts', dir },
+  // The folder's own tests (they sit beside the code): all run once, then for each mutant those
+  // that cover it. The whole suite for every mutant would take hours on a shared machine.
+  vitest: { configFile: 'stryker.vitest.config.ts', related: false },
   checkers: ['typescript'],
   tsconfigFile: tsconfig,
   typescriptChecker: { prioritizePerformanceOverAccuracy: true },
