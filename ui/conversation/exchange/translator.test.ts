@@ -44,6 +44,8 @@ interface Run {
   answer: string;
   finish: Extract<StreamChunk, { type: 'finish' }> | undefined;
   taskIds: string[];
+  /** Whether the events themselves ended the exchange (else the stream closed too early). */
+  ended: boolean;
 }
 
 function run(
@@ -69,6 +71,7 @@ function run(
   });
   translator.begin();
   for (const event of events) if (translator.handle(event)) break;
+  const ended = translator.isEnded;
   translator.finish();
   const reasoning = new Map<string, string>();
   let answer = '';
@@ -85,6 +88,7 @@ function run(
     answer,
     finish: chunks.find((chunk) => chunk.type === 'finish') as Run['finish'],
     taskIds,
+    ended,
   };
 }
 
@@ -155,6 +159,7 @@ describe('stream translation', () => {
     [['ab', 'cd', 'cd'], 'abcd', ['ab', 'cd']],
   ])('artifact texts %j give %j', (texts, expected, deltas) => {
     const result = run([...texts.map((text) => artifact(text)), status('completed')]);
+    expect(result.ended).toBe(true);
     expect(result.answer).toBe(expected);
     expect(
       result.chunks
@@ -208,6 +213,7 @@ describe('stream translation', () => {
       }
     }
     expect(open.size).toBe(0);
+    expect(result.chunks.filter((chunk) => chunk.type === 'finish')).toHaveLength(1);
   });
 
   it('shows tool steps while the reply streams, each change as the whole list', () => {
@@ -320,6 +326,7 @@ describe('stream translation', () => {
         final: true,
       } as A2aEvent;
       const first = run([status('working', [thought('Checking')]), approval], { session });
+      expect(first.ended).toBe(true);
       expect(first.answer).toBe('May I delete 3 files?');
       expect(first.chunks).toContainEqual({
         type: 'message-metadata',
@@ -332,6 +339,33 @@ describe('stream translation', () => {
       expect(session.lastTaskId).toBeUndefined();
     },
   );
+
+  it('takes a tool-approval request only from a status that waits for the user', () => {
+    const request = data({ type: 'tool-approval', reasoning: 'May I?', options: [{ id: 'yes' }] });
+    const result = run([status('working', [request]), status('completed')]);
+    expect(result.answer).toBe('');
+    expect(JSON.stringify(result.chunks)).not.toContain('toolApprovalOptions');
+    expect(result.finish?.messageMetadata?.a2a?.reasoningSteps).toEqual([
+      {
+        kind: 'data',
+        type: 'tool-approval',
+        reasoning: 'May I?',
+        options: [{ id: 'yes' }],
+        isUpdated: true,
+      },
+    ]);
+  });
+
+  it.each([
+    ['empty', ''],
+    ['blank', ' \t'],
+  ])('reports no task id that is %s', (_case, taskId) => {
+    const result = run([
+      { kind: 'task', id: taskId, status: { state: 'working' } } as A2aEvent,
+      status('completed', undefined, { taskId }),
+    ]);
+    expect(result.taskIds).toEqual([]);
+  });
 
   it.each([
     ['a status with a context, not pinned', status('completed'), false, 'ctx-agent'],
