@@ -4,7 +4,7 @@
  * which cover each mutant, then only those for each mutant. Selecting them by the import graph
  * instead would miss every test that reaches the code through a lazily imported module.
  */
-import type { UserConfig } from 'vitest/config';
+import { defineConfig } from 'vitest/config';
 import base from './vitest.config';
 
 type Project = { test?: { include?: string[] } } & Record<string, unknown>;
@@ -23,4 +23,6 @@ const projects = ((base.test?.projects ?? []) as Project[]).flatMap((project) =>
   return include.length > 0 ? [{ ...project, test: { ...project.test, include } }] : [];
 });
 
-export default { ...base, test: { ...base.test, projects } } as UserConfig;
+type Projects = NonNullable<typeof base.test>['projects'];
+
+export default defineConfig({ ...base, test: { ...base.test, projects: projects as Projects } });
