@@ -54,6 +54,7 @@ describe('chat names from the first message', () => {
     ['', '', 'Chat'],
     ['one two three four five', undefined, 'one two three four five'],
     ['', '  ', 'Chat'],
+    ['  ', undefined, 'Chat'],
   ])('%j with agent %j is named %j', (text, agent, name) => {
     expect(chatNameFromMessage(text, agent)).toBe(name);
   });
