@@ -4,7 +4,8 @@
 import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
 import { listen } from '../host/bridge';
 import { beginLoopback, cancelLoopback } from '../host/loopback';
-import type { LogoutOutcome, TokenData } from './auth-service';
+import type { LogoutOutcome } from './auth-service';
+import type { TokenData } from './token-record';
 import { useAuthRuntime } from './AuthRuntimeContext';
 import { isLoopbackRedirectUri } from './config';
 import type { AuthRuntime } from './service';
