@@ -67,6 +67,8 @@ export interface HostSession {
   switchTo(handle: string): Promise<void>;
   /** Resident memory (KiB) and thread count of the host process itself, read from /proc. */
   processStatus(): { residentKiB: number; threads: number };
+  /** The process id of the host itself (below the driver). */
+  hostPid(): number;
   /** Saves a PNG of the main web view as build/screenshots/<name>.png; returns the path. */
   screenshot(name: string): Promise<string>;
   stop(): Promise<void>;
@@ -222,26 +224,30 @@ export async function startHost(options: StartHostOptions = {}): Promise<HostSes
   const executeAsync = async <T>(body: string, ...args: unknown[]) =>
     (await request(base, 'POST', `${session}/execute/async`, { script: body, args })) as T;
 
+  const hostPid = () => {
+    const pids = driver.pid === undefined ? [] : descendants(driver.pid);
+    for (const pid of pids) {
+      let exe = '';
+      try {
+        exe = readlinkSync(`/proc/${pid}/exe`);
+      } catch {
+        continue;
+      }
+      if (exe === realpathSync(HOST_BINARY)) return pid;
+    }
+    throw new Error('The host process was not found below the driver');
+  };
+
   const host: HostSession = {
     env,
     execute,
     executeAsync,
+    hostPid,
     processStatus() {
-      const pids = driver.pid === undefined ? [] : descendants(driver.pid);
-      for (const pid of pids) {
-        let exe = '';
-        try {
-          exe = readlinkSync(`/proc/${pid}/exe`);
-        } catch {
-          continue;
-        }
-        if (exe !== realpathSync(HOST_BINARY)) continue;
-        const status = readFileSync(`/proc/${pid}/status`, 'utf8');
-        const field = (name: string) =>
-          Number(new RegExp(`^${name}:\\s+(\\d+)`, 'm').exec(status)?.[1]);
-        return { residentKiB: field('VmRSS'), threads: field('Threads') };
-      }
-      throw new Error('The host process was not found below the driver');
+      const status = readFileSync(`/proc/${hostPid()}/status`, 'utf8');
+      const field = (name: string) =>
+        Number(new RegExp(`^${name}:\\s+(\\d+)`, 'm').exec(status)?.[1]);
+      return { residentKiB: field('VmRSS'), threads: field('Threads') };
     },
     invoke: (cmd, args = {}) =>
       executeAsync<InvokeOutcome>(
