@@ -219,8 +219,18 @@ export async function startHost(options: StartHostOptions = {}): Promise<HostSes
   }
 
   const session = `/session/${sessionId}`;
-  const execute = async <T>(body: string, ...args: unknown[]) =>
-    (await request(base, 'POST', `${session}/execute/sync`, { script: body, args })) as T;
+  // WebKitWebDriver answers "Could not parse script result" when the page's answer to a script is
+  // lost on the way (seen once on a loaded CI machine): the error then says what the host and its
+  // web process last printed, and a wait (which only reads) asks again.
+  const LOST_RESULT = 'Could not parse script result';
+  const execute = async <T>(body: string, ...args: unknown[]): Promise<T> => {
+    try {
+      return (await request(base, 'POST', `${session}/execute/sync`, { script: body, args })) as T;
+    } catch (error) {
+      if (!String(error).includes(LOST_RESULT)) throw error;
+      throw new Error(`${String(error)}\nThe host's last output:\n${driverLog.slice(-4_000)}`);
+    }
+  };
   const executeAsync = async <T>(body: string, ...args: unknown[]) =>
     (await request(base, 'POST', `${session}/execute/async`, { script: body, args })) as T;
 
@@ -266,7 +276,12 @@ export async function startHost(options: StartHostOptions = {}): Promise<HostSes
     async waitFor<T>(body: string, timeoutMs = 30_000): Promise<T> {
       const deadline = Date.now() + timeoutMs;
       for (;;) {
-        const value = await execute<T>(body);
+        let value: T | undefined;
+        try {
+          value = await execute<T>(body);
+        } catch (error) {
+          if (!String(error).includes(LOST_RESULT) || Date.now() > deadline) throw error;
+        }
         if (value) return value;
         if (Date.now() > deadline)
           throw new Error(`Timed out after ${timeoutMs} ms waiting for: ${body}`);
