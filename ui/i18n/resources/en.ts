@@ -234,6 +234,8 @@ export const en: TextTable = {
     },
     regenerate: 'Answer again',
     reply: {
+      agentSilent: 'The agent is not responding',
+      cutShort: 'The reply was cut short',
       failedToShow: 'This reply could not be shown',
     },
     reasoning: {

@@ -237,6 +237,8 @@ export const ru = {
     },
     regenerate: 'Ответить заново',
     reply: {
+      agentSilent: 'Агент не отвечает',
+      cutShort: 'Ответ обрезан',
       failedToShow: 'Не удалось показать этот ответ',
     },
     reasoning: {
