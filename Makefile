@@ -30,6 +30,7 @@ test: build
 lint: setup
 	npx tsc -p tsconfig.json --noEmit
 	npx eslint --max-warnings=0 ui localplatform tests/e2e bench scripts/*.ts
+	node --import tsx scripts/import-cycles.ts ui
 	npx prettier --check "ui/**/*.{ts,tsx}" "localplatform/**/*.ts" "tests/e2e/**/*.ts"
 	git ls-files 'host/*.cpp' 'host/*.h' | xargs clang-format-14 --dry-run --Werror
 	cmake -S host -B $(BUILD)/host >/dev/null

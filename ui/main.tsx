@@ -1,24 +1,24 @@
 // First, so that its mark is set before any other module of the script runs.
-import './shell/script-started';
+import './shell/root/script-started';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { installDragRegions } from './host/window';
 import { initLocalization } from './i18n';
 // The interface font; imported here because the kit's index is skipped when only parts of it are used.
 import './kit/font';
-import { App } from './shell/App';
-import { createAppServices } from './shell/app-services';
-import { markDocument } from './shell/document';
-import { beginStartupReads, startupReadsSettled } from './shell/startup-reads';
-import './shell/global.css';
+import { App } from './shell/routes/App';
+import { createAppServices } from './shell/root/app-services';
+import { markDocument } from './shell/root/document';
+import { beginStartupReads, startupReadsSettled } from './shell/root/startup-reads';
+import './shell/root/global.css';
 
 // The start-up script and every module it imports have been evaluated (start-up measurements read
-// the mark; the start-up sequence's own marks follow, see shell/startup.ts).
+// the mark; the start-up sequence's own marks follow, see shell/root/startup.ts).
 performance.mark('zentrova:script-evaluated');
 // The composition root: decides host or browser once and builds every service of the page.
 const services = createAppServices();
 // First of all, the stored settings are asked for; the start-up sequence takes them after the
-// first render (see shell/startup-reads.ts).
+// first render (see shell/root/startup-reads.ts).
 const reads = beginStartupReads(services);
 // Before the first render: the texts and the document's own attributes.
 initLocalization();

@@ -1,7 +1,7 @@
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
-import { routePages, serveResources } from './shell/build-plugins/static-pages';
+import { routePages, serveResources } from './build-plugins/static-pages';
 
 const uiRoot = fileURLToPath(new URL('.', import.meta.url));
 const outDir = fileURLToPath(new URL('../build/ui', import.meta.url));

@@ -5,7 +5,7 @@
  * Tests hand in a fake through `ShellWindowProvider`.
  */
 import { createContext, useContext, useMemo, type ReactNode } from 'react';
-import { useOptionalAppServices } from '../AppServicesProvider';
+import { useOptionalAppServices } from '../root/AppServicesProvider';
 import * as hostDialog from '../../host/dialog';
 import * as hostWindow from '../../host/window';
 

@@ -5,7 +5,7 @@
  */
 import type { Locale } from 'date-fns';
 import { formatDate } from '../../i18n';
-import { chatPath } from '../navigation';
+import { chatPath } from '../routes/navigation';
 
 export interface SearchResultRow {
   /** The chat's route. */

@@ -8,8 +8,8 @@ import { PlatformSourcesProvider } from '../../platform/queries';
 import { createQueryClient } from '../../platform/queryClient';
 import { createFakePlatform, type RecordedRequest } from '../../platform/testing/fakePlatform';
 import { ShellWindowProvider } from '../chrome/shell-window';
-import { createFakeWindow } from '../testing/fake-window';
-import { installFakeIntersectionObserver } from '../testing/intersection';
+import { createFakeWindow } from '../root/testing/fake-window';
+import { installFakeIntersectionObserver } from '../root/testing/intersection';
 import { AppSidebar } from './AppSidebar';
 
 vi.setConfig({ testTimeout: 30_000 });

@@ -1,6 +1,6 @@
 import { translate } from '../../i18n';
 import { Button, Icon, Tooltip } from '../../kit';
-import { SHORTCUT_HINTS } from '../shortcuts';
+import { SHORTCUT_HINTS } from '../chrome/shortcuts';
 
 /** Closes the sidebar (Ctrl+B opens and closes it from anywhere). */
 export function CollapseButton({ onPress }: { onPress: () => void }) {

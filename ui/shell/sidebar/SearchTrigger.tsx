@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { translate } from '../../i18n';
 import { Search, Tooltip } from '../../kit';
-import { SHORTCUT_HINTS } from '../shortcuts';
+import { SHORTCUT_HINTS } from '../chrome/shortcuts';
 
 /**
  * The search field of the sidebar header: it takes no input itself; a press (or Enter and Space

@@ -2,7 +2,7 @@ import { act, renderHook, waitFor } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { ShellWindowProvider } from '../chrome/shell-window';
-import { createFakeWindow, type FakeWindowOptions } from '../testing/fake-window';
+import { createFakeWindow, type FakeWindowOptions } from '../root/testing/fake-window';
 import { SidebarLayoutProvider, useSidebarLayout } from './SidebarLayout';
 
 function setup(options: FakeWindowOptions) {

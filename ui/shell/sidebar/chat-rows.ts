@@ -2,7 +2,7 @@
  * The chat list of the sidebar: the device chats (inside the desktop host) first, then the
  * platform's chats in the platform's order.
  */
-import { chatPath } from '../navigation';
+import { chatPath } from '../routes/navigation';
 
 export type ChatStorage = 'session' | 'desktop';
 

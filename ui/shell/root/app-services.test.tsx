@@ -1,11 +1,11 @@
 import { render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { OPENING_REFRESH_FLAG } from '../auth/auth-service';
-import { TOKENS_KEY } from '../auth/persistence';
-import { BUILD_PROFILE } from '../config/profile';
-import { removeFakeHost } from '../host/fake-host';
-import { PlatformSourcesProvider, useAllSessions } from '../platform/queries';
-import { fakeAppStoreHost } from '../storage/testing/fake-app-store-host';
+import { OPENING_REFRESH_FLAG } from '../../auth/auth-service';
+import { TOKENS_KEY } from '../../auth/persistence';
+import { BUILD_PROFILE } from '../../config/profile';
+import { removeFakeHost } from '../../host/fake-host';
+import { PlatformSourcesProvider, useAllSessions } from '../../platform/queries';
+import { fakeAppStoreHost } from '../../storage/testing/fake-app-store-host';
 import { QueryClientProvider } from '@tanstack/react-query';
 import { createAppServices } from './app-services';
 import { createTestServices } from './testing/test-services';

@@ -1,4 +1,4 @@
-import { Text } from '../kit';
+import { Text } from '../../../kit';
 
 /** Stands in for a screen that is not built yet, so every route of the table can be opened. */
 export function ScreenPlaceholder({ name }: { name: string }) {

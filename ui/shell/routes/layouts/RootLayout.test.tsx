@@ -3,14 +3,14 @@ import type { ReactNode } from 'react';
 import { createMemoryRouter } from 'react-router';
 import { RouterProvider } from 'react-router/dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { removeFakeHost } from '../host/fake-host';
-import { Text } from '../kit';
-import { fakeAppStoreHost } from '../storage/testing/fake-app-store-host';
-import { createAppServices } from './app-services';
-import { AppServicesProvider } from './AppServicesProvider';
+import { removeFakeHost } from '../../../host/fake-host';
+import { Text } from '../../../kit';
+import { fakeAppStoreHost } from '../../../storage/testing/fake-app-store-host';
+import { createAppServices } from '../../root/app-services';
+import { AppServicesProvider } from '../../root/AppServicesProvider';
 import { RootLayout } from './RootLayout';
-import { createRoutes } from './routes';
-import { beginStartupReads } from './startup-reads';
+import { createRoutes } from '../routes';
+import { beginStartupReads } from '../../root/startup-reads';
 
 // Generous waits: on a loaded machine the first render of the app takes a while.
 configure({ asyncUtilTimeout: 10_000 });
@@ -19,8 +19,8 @@ vi.setConfig({ testTimeout: 30_000 });
 // The sign-in gate is replaced by one that admits at once and records that it ran; the route
 // tests below are about where each route is drawn, not about signing in.
 const gateRuns = vi.hoisted(() => ({ count: 0 }));
-vi.mock('../auth', async (importOriginal) => ({
-  ...(await importOriginal<typeof import('../auth')>()),
+vi.mock('../../../auth', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('../../../auth')>()),
   AuthGate: ({ children }: { children: ReactNode }) => {
     gateRuns.count += 1;
     return <>{children}</>;

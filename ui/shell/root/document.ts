@@ -1,5 +1,5 @@
 /** Attributes of the page document that follow the root state. */
-import { colorTokens, type ThemeMode } from '../kit';
+import { colorTokens, type ThemeMode } from '../../kit';
 
 /** The colour of the blurred band under the window's top edge. */
 export const TOP_BLUR_BACKGROUND: Record<ThemeMode, string> = {

@@ -3,13 +3,13 @@
  * from the app services once per page and hands them to the chat route.
  */
 import { useState } from 'react';
-import { ChatPanelServicesContext } from '../chat/panel/chatPanelServices';
-import { ChatRoute } from '../chat/route/ChatRoute';
-import { ChatScreenContext } from '../chat/route/chatScreenContext';
+import { ChatPanelServicesContext } from '../../../chat/panel/chatPanelServices';
+import { ChatRoute } from '../../../chat/route/ChatRoute';
+import { ChatScreenContext } from '../../../chat/route/chatScreenContext';
 import { AgentListTab } from './AgentListTab';
-import type { AppServices } from './app-services';
-import { useAppServices } from './AppServicesProvider';
-import { createChatServices, type ChatServices } from './chat-services';
+import type { AppServices } from '../../root/app-services';
+import { useAppServices } from '../../root/AppServicesProvider';
+import { createChatServices, type ChatServices } from '../../root/chat-services';
 
 const built = new WeakMap<AppServices, ChatServices>();
 

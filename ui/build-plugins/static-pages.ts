@@ -10,7 +10,7 @@
 import { copyFileSync, existsSync, mkdirSync, readFileSync, statSync } from 'node:fs';
 import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
 import type { Connect, Plugin } from 'vite';
-import { ROUTE_PATHS } from '../route-paths';
+import { ROUTE_PATHS } from '../shell/routes/route-paths';
 
 export function routePages(): Plugin {
   return {

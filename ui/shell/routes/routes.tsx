@@ -4,7 +4,7 @@
  */
 import { lazy } from 'react';
 import { Outlet, type RouteObject } from 'react-router';
-import { LoginPage } from '../auth';
+import { LoginPage } from '../../auth';
 import {
   LazyCatalogScreen,
   LazyChatScreen,
@@ -12,11 +12,12 @@ import {
   LazyNotificationSettingsScreen,
   LazyOAuthReturnPage,
   LazySettingsScreen,
+  prefetchSignedInScreens,
 } from './lazy-screens';
-import { MainLayout, ShellSettingsLayout } from './MainLayout';
-import { NotFound } from './NotFound';
-import { RootLayout } from './RootLayout';
-import { ScreenPlaceholder } from './ScreenPlaceholder';
+import { MainLayout, ShellSettingsLayout } from './layouts/MainLayout';
+import { NotFound } from './screens/NotFound';
+import { RootLayout } from './layouts/RootLayout';
+import { ScreenPlaceholder } from './screens/ScreenPlaceholder';
 
 /** Layouts that hand their content through unchanged. */
 function PassThrough() {
@@ -26,7 +27,9 @@ function PassThrough() {
 /** The kit gallery, for looking at every component; absent from production builds. */
 function developmentRoutes(): RouteObject[] {
   if (!import.meta.env.DEV) return [];
-  const Gallery = lazy(async () => ({ default: (await import('../kit/gallery/Gallery')).Gallery }));
+  const Gallery = lazy(async () => ({
+    default: (await import('../../kit/gallery/Gallery')).Gallery,
+  }));
   return [
     {
       path: '/gallery',
@@ -40,7 +43,17 @@ function developmentRoutes(): RouteObject[] {
   ];
 }
 
-export function createRoutes(): RouteObject[] {
+export interface RouteOptions {
+  /**
+   * Loads the signed-in screens once the signed-in frame shows (default: their chunks, one per idle
+   * turn); tests pass a stand-in, since a load would outlive the test.
+   */
+  prefetchScreens?: () => void;
+}
+
+export function createRoutes({
+  prefetchScreens = prefetchSignedInScreens,
+}: RouteOptions = {}): RouteObject[] {
   return [
     {
       element: <RootLayout />,
@@ -54,7 +67,7 @@ export function createRoutes(): RouteObject[] {
           ],
         },
         {
-          element: <MainLayout />,
+          element: <MainLayout prefetchScreens={prefetchScreens} />,
           children: [
             { path: '/', element: <LazyCatalogScreen /> },
             {

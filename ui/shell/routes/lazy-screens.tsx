@@ -10,11 +10,11 @@ import { lazy } from 'react';
 
 /** The loaders of the chunks; the module loader hands a second call the same module. */
 export const screenChunks = {
-  frame: () => import('./SignedInFrame'),
-  catalog: () => import('../catalog/screen/CatalogScreen'),
-  settings: () => import('../settings/SettingsScreen'),
-  decoration: () => import('../settings/DecorationScreen'),
-  notifications: () => import('../settings/NotificationSettingsScreen'),
+  frame: () => import('./layouts/SignedInFrame'),
+  catalog: () => import('../../catalog/screen/CatalogScreen'),
+  settings: () => import('../../settings/SettingsScreen'),
+  decoration: () => import('../../settings/DecorationScreen'),
+  notifications: () => import('../../settings/NotificationSettingsScreen'),
 };
 
 /**
@@ -22,7 +22,7 @@ export const screenChunks = {
  * is not prefetched: most of the page's memory in a chat is this chunk's, and a user who only
  * browses the catalog never needs it.
  */
-export const chatScreenChunk = () => import('./ChatScreen');
+export const chatScreenChunk = () => import('./screens/ChatScreen');
 
 export const LazyChatScreen = lazy(async () => ({
   default: (await chatScreenChunk()).ChatScreen,
@@ -32,7 +32,7 @@ export const LazyChatScreen = lazy(async () => ({
  * screen and the brand screen, which every start draws, do not need it.
  */
 export const LazyOAuthReturnPage = lazy(async () => ({
-  default: (await import('../auth/OAuthReturnPage')).OAuthReturnPage,
+  default: (await import('../../auth/OAuthReturnPage')).OAuthReturnPage,
 }));
 
 export const LazySignedInFrame = lazy(async () => ({
@@ -80,4 +80,9 @@ export function prefetchScreens(loaders: ReadonlyArray<() => Promise<unknown>>):
       () => prefetchScreens(rest),
     );
   });
+}
+
+/** Prefetches the signed-in screens (the chat screen's chunk apart): what the route table hands the frame. */
+export function prefetchSignedInScreens(): void {
+  prefetchScreens(Object.values(screenChunks));
 }

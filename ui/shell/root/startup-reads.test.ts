@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { DEFAULT_APPEARANCE_SETTINGS, DEFAULT_APP_SETTINGS } from '../settings';
+import { DEFAULT_APPEARANCE_SETTINGS, DEFAULT_APP_SETTINGS } from '../../settings';
 import { FIRST_RENDER_WAIT_MS, startupReadsSettled, type StartupReads } from './startup-reads';
 
 afterEach(() => {

@@ -4,25 +4,26 @@
  */
 import { Suspense, useCallback, useEffect, useState } from 'react';
 import { Outlet, useLocation, useNavigate } from 'react-router';
-import { useDeepLinkSignIn } from '../auth';
-import { FullAreaSpinner } from '../kit';
-import { useOpenChatFromNotifications } from '../settings';
-import { useAppServices } from './AppServicesProvider';
-import { useShellWindow } from './chrome/shell-window';
-import { TopBlurBand, TopDragStrip } from './chrome/WindowChrome';
+import { useDeepLinkSignIn } from '../../../auth';
+import { FullAreaSpinner } from '../../../kit';
+import { useOpenChatFromNotifications } from '../../../settings';
+import { useShellWindow } from '../../chrome/shell-window';
+import { TopBlurBand, TopDragStrip } from '../../chrome/WindowChrome';
 import './layout.css';
-import { routeKey, useAppNavigation } from './navigation';
-import { ChatSearchDialog } from './search/ChatSearchDialog';
-import { newChatPath, useShortcuts } from './shortcuts';
-import { AppSidebar } from './sidebar/AppSidebar';
-import { useSidebarLayout } from './sidebar/SidebarLayout';
+import { routeKey, useAppNavigation } from '../navigation';
+import { ChatSearchDialog } from '../../search/ChatSearchDialog';
+import { newChatPath, useShortcuts } from '../../chrome/shortcuts';
+import { AppSidebar } from '../../sidebar/AppSidebar';
+import { useSidebarLayout } from '../../sidebar/SidebarLayout';
 
 /**
  * The signed-in frame: a full-height row holding the window chrome, the sidebar slot, the content
  * area and the chat search. The content area has 8 px padding except on the left and holds the
- * route in a column that may shrink to nothing.
+ * route in a column that may shrink to nothing. `prefetchScreens` loads the other signed-in
+ * screens; the route table hands it down, so this chunk never imports the table of chunks that
+ * loads it.
  */
-export function SignedInFrame() {
+export function SignedInFrame({ prefetchScreens }: { prefetchScreens: () => void }) {
   // Completes sign-in returns that arrive through the URL scheme (inside the desktop host only).
   useDeepLinkSignIn();
   // An activated desktop notification opens its chat here.
@@ -38,7 +39,6 @@ export function SignedInFrame() {
   const push = navigation.push;
   // The other signed-in screens load while the page is idle, so their first visit does not wait.
   // Not before: a user at the login screen has no use for them yet, and they cost memory.
-  const { prefetchScreens } = useAppServices();
   useEffect(() => prefetchScreens(), [prefetchScreens]);
 
   useShortcuts({

@@ -1,19 +1,20 @@
 import { Suspense } from 'react';
-import { AuthGate } from '../auth';
-import { SettingsLayout } from '../settings/SettingsLayout';
-import { BrandScreen } from './BrandScreen';
-import { LazySignedInFrame } from './lazy-screens';
-import { useSidebarLayout } from './sidebar/SidebarLayout';
+import { AuthGate } from '../../../auth';
+import { SettingsLayout } from '../../../settings/SettingsLayout';
+import { BrandScreen } from '../screens/BrandScreen';
+import { LazySignedInFrame } from '../lazy-screens';
+import { useSidebarLayout } from '../../sidebar/SidebarLayout';
 
 /**
  * The main layout: the signed-in frame behind the sign-in gate; the brand screen shows until the
- * gate has decided and the frame's chunk has arrived.
+ * gate has decided and the frame's chunk has arrived. `prefetchScreens` goes to the frame, which
+ * runs it once shown.
  */
-export function MainLayout() {
+export function MainLayout({ prefetchScreens }: { prefetchScreens: () => void }) {
   return (
     <AuthGate fallback={<BrandScreen />}>
       <Suspense fallback={<BrandScreen />}>
-        <LazySignedInFrame />
+        <LazySignedInFrame prefetchScreens={prefetchScreens} />
       </Suspense>
     </AuthGate>
   );

@@ -17,20 +17,22 @@ import {
   pageOrigin,
   resolveAuthConfig,
   type AuthRuntime,
-} from '../auth';
-import { invoke, isDesktopHost } from '../host/bridge';
-import { hostFetchAsResponse } from '../host/http';
-import { openUrl } from '../host/opener';
-import { createLocalChatStore, type ChatStoreBacking, type LocalChatStore } from '../chat';
-import type { LocalChatListing } from '../platform/queries/deps';
-import { createQueryClient } from '../platform/queryClient';
-import { createPlatformServices, type PlatformServices } from '../platform/services';
-import { lazyPlatformClients } from '../platform/services/lazyClients';
-import { emptyLocalAgentRegistry, type LocalAgentRegistry } from '../platform/services/localAgents';
-import { browserSettingsStorage, type SettingsStorage } from '../settings';
-import { prefetchScreens, screenChunks } from './lazy-screens';
-import { APP_STORE_FILE, createStoreHandle, createStoreStorageAdapter } from '../storage';
-import type { StoreHandle } from '../storage';
+} from '../../auth';
+import { invoke, isDesktopHost } from '../../host/bridge';
+import { hostFetchAsResponse } from '../../host/http';
+import { openUrl } from '../../host/opener';
+import { createLocalChatStore, type ChatStoreBacking, type LocalChatStore } from '../../chat';
+import type { LocalChatListing } from '../../platform/queries/deps';
+import { createQueryClient } from '../../platform/queryClient';
+import { createPlatformServices, type PlatformServices } from '../../platform/services';
+import { lazyPlatformClients } from '../../platform/services/lazyClients';
+import {
+  emptyLocalAgentRegistry,
+  type LocalAgentRegistry,
+} from '../../platform/services/localAgents';
+import { browserSettingsStorage, type SettingsStorage } from '../../settings';
+import { APP_STORE_FILE, createStoreHandle, createStoreStorageAdapter } from '../../storage';
+import type { StoreHandle } from '../../storage';
 
 /** Where the page runs, read once at start-up. */
 export interface AppEnvironment {
@@ -58,8 +60,6 @@ export interface AppServices {
   readonly chatStore: LocalChatStore;
   /** Where the chat store keeps its values (the app store in the host, the page's local storage outside). */
   readonly chatStoreBacking: ChatStoreBacking;
-  /** Loads the signed-in screens' chunks when the page is idle; the signed-in frame asks, once shown. */
-  readonly prefetchScreens: () => void;
   /** Tells the desktop host the interface is on screen (nothing outside the host). */
   reportReady(): Promise<unknown>;
 }
@@ -107,7 +107,7 @@ export function createAppServices(environment: AppEnvironment = detectEnvironmen
 
   // The REST layer loads with the first platform request; the login screen makes none.
   const rest = lazyPlatformClients(async () => {
-    const { createRestClients, resolveConsoleBase } = await import('../platform/rest');
+    const { createRestClients, resolveConsoleBase } = await import('../../platform/rest');
     return createRestClients({
       getToken: auth.getBearerToken,
       hostFetch: inDesktopHost ? hostFetchAsResponse : undefined,
@@ -131,7 +131,6 @@ export function createAppServices(environment: AppEnvironment = detectEnvironmen
     localChats: chatStore,
     queryClient: createQueryClient(),
     settingsStorage: inDesktopHost ? createStoreStorageAdapter(appStore) : browserSettingsStorage(),
-    prefetchScreens: () => prefetchScreens(Object.values(screenChunks)),
     reportReady: inDesktopHost ? () => invoke('app_ready') : async () => undefined,
   };
 }

@@ -2,16 +2,16 @@
  * Test support: the app services graph built with fakes in one call. Every call builds a fresh
  * graph (its own query cache, store, sign-in and platform), so nothing carries over between tests.
  */
-import { createLocalChatStore } from '../../chat';
+import { createLocalChatStore } from '../../../chat';
 import { QueryClient } from '@tanstack/react-query';
 import { vi } from 'vitest';
-import { fakeAuthRuntime } from '../../auth/testing/fake-auth-runtime';
-import { emptyLocalChatListing } from '../../platform/queries/deps';
-import { emptyLocalAgentRegistry } from '../../platform/services/localAgents';
-import { createFakePlatform, type FakeRoute } from '../../platform/testing/fakePlatform';
-import type { SettingsStorage } from '../../settings';
-import type { JsonValue } from '../../host/store';
-import type { KeyValueStore, StoreHandle } from '../../storage';
+import { fakeAuthRuntime } from '../../../auth/testing/fake-auth-runtime';
+import { emptyLocalChatListing } from '../../../platform/queries/deps';
+import { emptyLocalAgentRegistry } from '../../../platform/services/localAgents';
+import { createFakePlatform, type FakeRoute } from '../../../platform/testing/fakePlatform';
+import type { SettingsStorage } from '../../../settings';
+import type { JsonValue } from '../../../host/store';
+import type { KeyValueStore, StoreHandle } from '../../../storage';
 import type { AppServices } from '../app-services';
 
 /** A store handle over a map in memory. */
@@ -94,8 +94,6 @@ export function createTestServices(options: TestServicesOptions = {}) {
       defaultOptions: { queries: { retry: false }, mutations: { retry: false } },
     }),
     settingsStorage: settings.storage,
-    // The screens load when drawn; prefetching them would outlive the test.
-    prefetchScreens: vi.fn(),
     reportReady: vi.fn(async () => undefined),
     ...overrides,
   };

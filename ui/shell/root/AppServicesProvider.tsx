@@ -4,8 +4,8 @@
  * settings storage), so modules below the shell never import it.
  */
 import { createContext, useContext, type ReactNode } from 'react';
-import { AuthRuntimeProvider } from '../auth';
-import { SettingsStorageProvider } from '../settings';
+import { AuthRuntimeProvider } from '../../auth';
+import { SettingsStorageProvider } from '../../settings';
 import type { AppServices } from './app-services';
 
 const AppServicesContext = createContext<AppServices | null>(null);

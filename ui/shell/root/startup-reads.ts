@@ -10,7 +10,7 @@ import {
   loadAppearanceSettings,
   type AppSettings,
   type AppearanceSettings,
-} from '../settings';
+} from '../../settings';
 import type { AppServices } from './app-services';
 
 export interface StartupReads {

@@ -1,6 +1,6 @@
-import { AgentPageTabs, type ChatPreviewRecord } from '../catalog';
-import { useSessions } from '../platform/queries';
-import type { Agent } from '../platform/records/agent';
+import { AgentPageTabs, type ChatPreviewRecord } from '../../../catalog';
+import { useSessions } from '../../../platform/queries';
+import type { Agent } from '../../../platform/records/agent';
 
 /** A list tab of the agent's home in the chat route: its chats or its tools, as the agent page shows them. */
 export function AgentListTab({ tab, agent }: { tab: 'chats' | 'tools'; agent: Agent }) {

@@ -1,4 +1,4 @@
-import type { Confirmation, ShellWindow } from '../chrome/shell-window';
+import type { Confirmation, ShellWindow } from '../../chrome/shell-window';
 
 export interface FakeWindowOptions {
   width: number;

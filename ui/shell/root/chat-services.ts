@@ -9,26 +9,26 @@ import {
   createSessionChatSource,
   DEFAULT_WORKSPACE_CONFIG,
   type AgentChatWorkspace,
-} from '../chat';
+} from '../../chat';
 import type {
   ChatPanelServices,
   OpenSessionOptions,
   PanelChatSession,
-} from '../chat/panel/chatPanelServices';
-import type { ChatScreenDeps } from '../chat/route/chatScreenContext';
-import { noAttachmentAccess } from '../chat/view/chatViewContext';
-import { agentImageUrl } from '../catalog';
-import { BUILD_PROFILE } from '../config/profile';
+} from '../../chat/panel/chatPanelServices';
+import type { ChatScreenDeps } from '../../chat/route/chatScreenContext';
+import { noAttachmentAccess } from '../../chat/view/chatViewContext';
+import { agentImageUrl } from '../../catalog';
+import { BUILD_PROFILE } from '../../config/profile';
 import {
   ChatSessionCache,
   createConversationEngine,
   type ConversationEngine,
-} from '../conversation';
-import { openFiles } from '../host/dialog';
-import { readFileBase64Parts } from '../host/files';
-import { openPath } from '../host/opener';
-import { fetchProjectId, queryKeys, useAgent, useSessions } from '../platform/queries';
-import { hapticPulse, notifyChatActivity, useAppSettings } from '../settings';
+} from '../../conversation';
+import { openFiles } from '../../host/dialog';
+import { readFileBase64Parts } from '../../host/files';
+import { openPath } from '../../host/opener';
+import { fetchProjectId, queryKeys, useAgent, useSessions } from '../../platform/queries';
+import { hapticPulse, notifyChatActivity, useAppSettings } from '../../settings';
 import type { AppServices } from './app-services';
 
 export interface ChatServices {

@@ -1,5 +1,5 @@
-import { Text, useTheme } from '../kit';
-import { translate } from '../i18n';
+import { Text, useTheme } from '../../../kit';
+import { translate } from '../../../i18n';
 
 /** The product logo over "Developed by Miravel", shown while the interface is not yet usable. */
 export function BrandScreen() {

@@ -14,20 +14,20 @@ import {
   TypographySettingsProvider,
   type ThemeMode,
   type TypographySettings,
-} from '../kit';
-import { PlatformSourcesProvider } from '../platform/queries/sources';
+} from '../../../kit';
+import { PlatformSourcesProvider } from '../../../platform/queries/sources';
 import {
   SettingsLayoutProvider,
   type AppearanceSettings,
   type TextSize,
   type ThemePreference,
-} from '../settings';
-import type { AppServices } from './app-services';
-import { useAppServices } from './AppServicesProvider';
-import { applyDocumentTheme } from './document';
-import { runStartup } from './startup';
-import { appearanceIfRead, beginStartupReads } from './startup-reads';
-import { SidebarLayoutProvider } from './sidebar/SidebarLayout';
+} from '../../../settings';
+import type { AppServices } from '../../root/app-services';
+import { useAppServices } from '../../root/AppServicesProvider';
+import { applyDocumentTheme } from '../../root/document';
+import { runStartup } from '../../root/startup';
+import { appearanceIfRead, beginStartupReads } from '../../root/startup-reads';
+import { SidebarLayoutProvider } from '../../sidebar/SidebarLayout';
 import { StartGate } from './StartGate';
 
 /** Light, "Large" and regular until the stored settings are loaded. */

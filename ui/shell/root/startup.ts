@@ -4,7 +4,7 @@
  * screen and the app settings are in the cache. No step can stop the start: a failure is skipped
  * and the next step runs (the host shows the main window by itself if "app_ready" never arrives).
  */
-import { DEFAULT_APPEARANCE_SETTINGS, type AppearanceSettings } from '../settings';
+import { DEFAULT_APPEARANCE_SETTINGS, type AppearanceSettings } from '../../settings';
 
 export interface StartupSteps {
   /** Whether the page runs inside the desktop host; outside it no host command is requested. */

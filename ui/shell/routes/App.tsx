@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { BrowserRouter, useRoutes } from 'react-router';
-import type { AppServices } from './app-services';
-import { AppServicesProvider } from './AppServicesProvider';
+import type { AppServices } from '../root/app-services';
+import { AppServicesProvider } from '../root/AppServicesProvider';
 import { routeOfPagePath } from './navigation';
 import { createRoutes } from './routes';
 

@@ -1,0 +1,504 @@
+/**
+ * The chat panel's model: the state of one open chat panel (the chat session's messages and
+ * status, the chat settings, the input's attachments and unsent text, the notes under the input)
+ * and every action on it, as a plain object without React. The panel's views draw its state and
+ * call its actions; `useChatPanel` connects it to React (one model per panel, the route's latest
+ * inputs, and the moments its reactions run).
+ *
+ * The model owns the chat's session (one per panel key), keeps the draft of unsent input, sends one
+ * message after another, and reports each exchange to the platform session, the device chat store,
+ * the route and the user.
+ */
+import {
+  removeZeroWidthSpaces,
+  ZERO_WIDTH_SPACE,
+  type ChatMessage,
+  type ChatMessagePart,
+  type MessageAttachment,
+} from '../../conversation/message';
+import { clearRequestError, recordRequestError } from '../../conversation/requestError';
+import { addVersion, withPreviousVersions } from '../../conversation/versions';
+import { DEFAULT_CHAT_SETTINGS, type ChatRecord, type ChatSettings } from '../chatRecord';
+import type { PendingOutbound } from '../pendingOutbound';
+import { chatPath } from '../route/chatPath';
+import { markLastUserMessageTask, reportRegeneration, reportSessionTask } from '../sessionReports';
+import type { ChatStatus } from '../view/chatViewContext';
+import { approvalLabels, copyText } from '../view/messageText';
+import type { ChatPanelServices, ExchangeEnd, PanelChatSession } from './chatPanelServices';
+import type { InputAttachment } from './MessageInput';
+import { messageAttachments, outgoingMessage } from './sendText';
+
+/** How long the input rests before its draft is saved. */
+export const DRAFT_SAVE_DELAY_MS = 400;
+
+export interface PanelAgent {
+  id: string;
+  name: string;
+  publicUrl: string;
+  iconUrl?: string;
+}
+
+/** What the route hands the panel; it may change from one drawing to the next. */
+export interface ChatPanelInputs {
+  chat: ChatRecord | undefined;
+  agent: PanelAgent;
+  pendingOutbound?: PendingOutbound;
+  onPendingOutboundConsumed?: () => void;
+  /** Creates the chat with its first message (home and new-chat views). Rejects when creation fails. */
+  onSendWithoutChat?: (text: string, attachments?: MessageAttachment[]) => Promise<void>;
+  onChatMessagesSynced?: (chatId: string, messages: ChatMessage[]) => void;
+  onResumeA2aTaskConsumed?: () => void;
+  persistChatToDesktop: boolean;
+  syncZentrovaSession: boolean;
+  /** The "tactileFeedback" setting: a pulse before each send. */
+  tactileFeedback: boolean;
+}
+
+/** One snapshot of the panel; a new object after every change. */
+export interface ChatPanelState {
+  /** The session's messages, status and live error. */
+  readonly messages: ChatMessage[];
+  readonly status: ChatStatus;
+  readonly error: Error | undefined;
+  readonly settings: ChatSettings;
+  readonly settingsOpen: boolean;
+  readonly attachments: InputAttachment[];
+  /** Grows whenever the input field is made anew with `initialText` (a draft loaded, an exchange ended, a failed send put back). */
+  readonly inputGeneration: number;
+  readonly initialText: string;
+  /** Why the chat could not be created with the first message. */
+  readonly sendError: string | undefined;
+  /** The agent's reason when it refused to stop its task. */
+  readonly stopRefusal: string | undefined;
+}
+
+/** What the model uses of the panel's services (the rest are for its views). */
+export type ChatPanelModelServices = Omit<
+  ChatPanelServices,
+  'useInputSettings' | 'attachmentAccess' | 'agentImageUrl'
+>;
+
+export interface ChatPanelModelOptions {
+  /** The panel's identity: the chat id, or the draft key of an agent's new chat. */
+  chatKey: string;
+  services: ChatPanelModelServices;
+  inputs: ChatPanelInputs;
+  /** Resolves once the page has drawn `count` more frames (a regeneration shows its new version first). */
+  nextFrames?: (count: number) => Promise<void>;
+}
+
+export interface ChatPanelModel {
+  getState(): ChatPanelState;
+  /** Calls `listener` after every change of the state; returns the unsubscribe function. */
+  subscribe(listener: () => void): () => void;
+  /** Takes the route's latest inputs (no change of state by itself). */
+  setInputs(inputs: ChatPanelInputs): void;
+  /** Loads the chat's draft into the input; the returned close saves a draft still waiting. */
+  open(): () => void;
+  /** Sends what the user typed with the attachments, or creates the chat with it. */
+  send(text: string): Promise<void>;
+  /** The input's text changed. */
+  typed(text: string): void;
+  pickAttachments(): Promise<void>;
+  removeAttachment(id: string): void;
+  toggleSettingsOpen(): void;
+  closeSettings(): void;
+  toggleSetting(key: keyof ChatSettings): void;
+  /** Asks the agent again for its last reply, keeping the earlier one as a version. */
+  regenerate(): void;
+  /** Stops the running exchange and asks the agent to cancel its task. */
+  stop(): void;
+  /** Reactions to a change of the inputs or the status (the view decides when they run): */
+  /** takes the chat's own settings (after the chat or its settings changed); */
+  takeChatSettings(): void;
+  /** sends the pending first message of a chat created from the draft view, once; */
+  sendPendingOutbound(): void;
+  /** re-attaches to a task still running when the history was loaded, once per chat and task; */
+  resumeTask(): void;
+  /** takes the route's record when it has moved ahead of the session (history loaded) and the session is idle. */
+  adoptRecordMessages(): void;
+}
+
+export function isRunning(status: ChatStatus): boolean {
+  return status === 'submitted' || status === 'streaming';
+}
+
+/** The chat's id; none for a chat not created yet. */
+export function panelChatId(inputs: ChatPanelInputs): string | undefined {
+  return inputs.chat?.id || undefined;
+}
+
+/** The agent's address: the chat's own, else the agent's. */
+export function panelPublicUrl(inputs: ChatPanelInputs): string {
+  return (inputs.chat?.publicUrl || inputs.agent.publicUrl).trim();
+}
+
+/** Whether the input may send now: an agent to send to, no exchange running, and a chat or a way to create one. */
+export function canSend(state: ChatPanelState, inputs: ChatPanelInputs): boolean {
+  return (
+    panelPublicUrl(inputs) !== '' &&
+    (state.status === 'ready' || state.status === 'error') &&
+    (inputs.chat !== undefined || !!inputs.onSendWithoutChat)
+  );
+}
+
+/** What a finished exchange tells the user: the reply's text, or its approval question. */
+export function finishedActivity(messages: readonly ChatMessage[]): string | undefined {
+  const last = messages.at(-1);
+  if (!last || last.role !== 'assistant') return undefined;
+  const text = copyText(last.parts);
+  if (text !== '') return text;
+  // An approval request without words still deserves a note: its choices say what is asked.
+  const choices = approvalLabels(last.metadata?.a2a?.toolApprovalOptions);
+  return choices.length > 0 ? choices.join(' / ') : undefined;
+}
+
+function animationFrames(count: number): Promise<void> {
+  return new Promise((resolve) => {
+    const step = (left: number) =>
+      left <= 0 ? resolve() : requestAnimationFrame(() => step(left - 1));
+    step(count);
+  });
+}
+
+const errorText = (error: unknown) =>
+  error instanceof Error && error.message ? error.message : String(error);
+
+type OwnState = Omit<ChatPanelState, 'messages' | 'status' | 'error'>;
+
+export function createChatPanelModel(options: ChatPanelModelOptions): ChatPanelModel {
+  const { chatKey, services } = options;
+  const nextFrames = options.nextFrames ?? animationFrames;
+  let inputs = options.inputs;
+
+  let own: OwnState = {
+    settings: inputs.chat?.chatSettings ?? DEFAULT_CHAT_SETTINGS,
+    settingsOpen: false,
+    attachments: [],
+    inputGeneration: 0,
+    initialText: '',
+    sendError: undefined,
+    stopRefusal: undefined,
+  };
+  let snapshot: ChatPanelState | undefined;
+  const listeners = new Set<() => void>();
+  const update = (change: Partial<OwnState>) => {
+    const keys = Object.keys(change) as (keyof OwnState)[];
+    if (keys.every((key) => own[key] === change[key])) return;
+    own = { ...own, ...change };
+    snapshot = undefined;
+    for (const listener of [...listeners]) listener();
+  };
+
+  // What an exchange leaves for its end.
+  let rememberedVersions: ChatMessagePart[][] | undefined;
+  let liveError: Error | undefined;
+  let taskIdOfExchange: string | undefined;
+  // The unsent text (the field holds it; the model only saves it) and the pending save.
+  let draftText = '';
+  let draftTimer: ReturnType<typeof setTimeout> | undefined;
+  // Sends run one after another; each waits for the previous one, exchange included.
+  let sendChain: Promise<unknown> = Promise.resolve();
+  // Keys of what was sent or resumed already.
+  let consumedKey: string | undefined;
+  let resumedKey: string | undefined;
+
+  const session: PanelChatSession = services.openSession({
+    chatKey,
+    publicUrl: panelPublicUrl(inputs),
+    messages: inputs.chat?.messages ?? [],
+    getResumeTaskId: () => inputs.chat?.resumeA2aTaskId,
+    onError: (error) => {
+      liveError = error;
+    },
+    onTaskId: (taskId) => {
+      taskIdOfExchange = taskId;
+      const current = inputs.chat;
+      if (!current?.id || !inputs.syncZentrovaSession) return;
+      void reportSessionTask(services.reporter, current.id, taskId).then(() => {
+        session.setMessages((messages) => markLastUserMessageTask(messages, taskId));
+      });
+    },
+    onFinish: (end) => finishExchange(end),
+  });
+
+  function finishExchange(end: ExchangeEnd) {
+    let messages = end.messages;
+    if (rememberedVersions) {
+      messages = withPreviousVersions(messages, rememberedVersions);
+      rememberedVersions = undefined;
+    }
+    if (end.isError && !end.isAbort) {
+      const text = liveError?.message ?? '';
+      if (text !== '') messages = recordRequestError(messages, text);
+    } else if (!end.isAbort) {
+      messages = clearRequestError(messages);
+    }
+    taskIdOfExchange = undefined;
+    session.setMessages(messages);
+    const current = inputs.chat;
+    if (current?.id) {
+      inputs.onChatMessagesSynced?.(current.id, messages);
+      if (inputs.persistChatToDesktop) {
+        void services.localChats.saveChat({ ...current, messages }).catch(() => undefined);
+      }
+    }
+    services.scheduleListRefresh(inputs.agent.id);
+    update({ inputGeneration: own.inputGeneration + 1 });
+    if (current?.id && !end.isAbort && !end.isError) {
+      const activity = finishedActivity(messages);
+      if (activity !== undefined) {
+        void services
+          .notifyActivity({
+            title: current.name,
+            text: activity,
+            path: chatPath(inputs.agent.id, current.id),
+          })
+          .catch((error: unknown) => console.warn('[ChatLayout] notification failed:', error));
+      }
+    }
+  }
+
+  const getState = (): ChatPanelState => {
+    if (
+      !snapshot ||
+      snapshot.messages !== session.messages ||
+      snapshot.status !== session.status ||
+      snapshot.error !== session.error
+    ) {
+      snapshot = {
+        ...own,
+        messages: session.messages,
+        status: session.status,
+        error: session.error,
+      };
+    }
+    return snapshot;
+  };
+
+  // The session reports to the model while someone watches the model.
+  let unsubscribeSession: (() => void) | undefined;
+  const onSessionChange = () => {
+    // The settings close while an answer runs.
+    if (isRunning(session.status) && own.settingsOpen) update({ settingsOpen: false });
+    else for (const listener of [...listeners]) listener();
+  };
+
+  const saveDraft = (text: string, attachments: readonly InputAttachment[]) =>
+    void services.drafts
+      .save(chatKey, { text, attachments: messageAttachments(attachments) })
+      .catch(() => undefined);
+
+  const saveDraftSoon = () => {
+    clearTimeout(draftTimer);
+    draftTimer = setTimeout(() => saveDraft(draftText, own.attachments), DRAFT_SAVE_DELAY_MS);
+  };
+
+  const clearDraft = () => {
+    clearTimeout(draftTimer);
+    draftTimer = undefined;
+    draftText = '';
+    update({ initialText: '' });
+    saveDraft('', []);
+  };
+
+  const queueSend = (text: string, files: readonly InputAttachment[]) => {
+    const run = async () => {
+      const outgoing = outgoingMessage(text, files, own.settings);
+      if (!outgoing) return;
+      if (session.status === 'error') liveError = undefined;
+      await session.sendText(outgoing.text, outgoing.metadata);
+    };
+    const next = sendChain.then(run, run);
+    sendChain = next.catch(() => undefined);
+    return next;
+  };
+
+  const releasePreviews = (files: readonly InputAttachment[]) => {
+    for (const file of files) services.releasePreview(file.previewUrl);
+  };
+
+  async function send(rawText: string): Promise<void> {
+    // What the user saw when sending: the input's files and the chat of this moment.
+    const at = inputs;
+    const files = own.attachments;
+    const allowed = canSend(getState(), at);
+    try {
+      if (at.tactileFeedback) await services.hapticFeedback().catch(() => undefined);
+      const text = rawText.trim();
+      if (text === '' && files.length === 0) return;
+      if (!at.agent.id || panelPublicUrl(at) === '') return;
+      update({ sendError: undefined });
+      if (at.chat) {
+        if (!allowed) return;
+        releasePreviews(files);
+        update({ attachments: [] });
+        clearDraft();
+        await queueSend(text, files);
+        return;
+      }
+      if (!at.onSendWithoutChat) return;
+      update({ attachments: [] });
+      const message = messageAttachments(files);
+      try {
+        await at.onSendWithoutChat(
+          text === '' ? ZERO_WIDTH_SPACE : text,
+          message.length > 0 ? message : undefined,
+        );
+        releasePreviews(files);
+        clearDraft();
+      } catch (error) {
+        // Nothing the user wrote is lost: the text and the files go back into the input.
+        draftText = rawText;
+        update({
+          initialText: rawText,
+          inputGeneration: own.inputGeneration + 1,
+          attachments: files,
+          sendError: errorText(error),
+        });
+        throw error;
+      }
+    } catch (error) {
+      console.error('[ChatLayout] handleSend failed:', error);
+    }
+  }
+
+  return {
+    getState,
+    subscribe(listener) {
+      listeners.add(listener);
+      unsubscribeSession ??= session.subscribe(onSessionChange);
+      return () => {
+        listeners.delete(listener);
+        if (listeners.size === 0) {
+          unsubscribeSession?.();
+          unsubscribeSession = undefined;
+        }
+      };
+    },
+    setInputs(next) {
+      inputs = next;
+    },
+    open() {
+      let alive = true;
+      void services.drafts.load(chatKey).then((draft) => {
+        if (!alive || !draft) return;
+        if (draft.text !== '') {
+          draftText = draft.text;
+          update({ initialText: draft.text, inputGeneration: own.inputGeneration + 1 });
+        }
+        if (draft.attachments.length > 0)
+          update({ attachments: services.toInputAttachments(draft.attachments) });
+      });
+      return () => {
+        alive = false;
+        // A pending save still runs: leaving the chat must not lose the last keystrokes.
+        if (draftTimer !== undefined) {
+          clearTimeout(draftTimer);
+          saveDraft(draftText, own.attachments);
+        }
+      };
+    },
+    send,
+    typed(text) {
+      draftText = text;
+      if (own.stopRefusal !== undefined) update({ stopRefusal: undefined });
+      saveDraftSoon();
+    },
+    async pickAttachments() {
+      const picked = await services.pickAttachments().catch(() => []);
+      if (picked.length === 0) return;
+      update({ attachments: [...own.attachments, ...picked] });
+      saveDraftSoon();
+    },
+    removeAttachment(id) {
+      const gone = own.attachments.find((item) => item.id === id);
+      if (gone) services.releasePreview(gone.previewUrl);
+      update({ attachments: own.attachments.filter((item) => item.id !== id) });
+      saveDraftSoon();
+    },
+    toggleSettingsOpen() {
+      update({ settingsOpen: !own.settingsOpen });
+    },
+    closeSettings() {
+      if (own.settingsOpen) update({ settingsOpen: false });
+    },
+    toggleSetting(key) {
+      const next = { ...own.settings, [key]: !own.settings[key] };
+      update({ settings: next });
+      const chat = inputs.chat;
+      if (chat?.id)
+        void services.localChats.saveChat({ ...chat, chatSettings: next }).catch(() => undefined);
+    },
+    regenerate() {
+      session.setMessages((list) => {
+        const last = list.at(-1);
+        if (!last || last.role !== 'assistant') return list;
+        const grown = addVersion(last);
+        rememberedVersions = grown.metadata?.previousVersions;
+        return [...list.slice(0, -1), grown];
+      });
+      void (async () => {
+        await nextFrames(2);
+        const current = inputs.chat;
+        if (current?.id && inputs.syncZentrovaSession) {
+          await reportRegeneration(services.reporter, current.id, session.messages);
+        }
+        await session.regenerate();
+      })().catch(() => undefined);
+    },
+    stop() {
+      const taskId = taskIdOfExchange;
+      const publicUrl = panelPublicUrl(inputs);
+      void session.stop().catch(() => undefined);
+      if (taskId && publicUrl !== '') {
+        services.cancelTask(publicUrl, taskId).catch((error: unknown) => {
+          update({ stopRefusal: errorText(error) });
+        });
+      }
+    },
+    takeChatSettings() {
+      update({ settings: { ...(inputs.chat?.chatSettings ?? DEFAULT_CHAT_SETTINGS) } });
+    },
+    sendPendingOutbound() {
+      const chatId = panelChatId(inputs);
+      if (!chatId || getState().status !== 'ready') return;
+      const pending = inputs.pendingOutbound;
+      const text = removeZeroWidthSpaces(pending?.text ?? '').trim();
+      const files = pending?.attachments ?? [];
+      if (text === '' && files.length === 0) {
+        consumedKey = undefined;
+        return;
+      }
+      const key = `${chatId}${text}${JSON.stringify(files)}`;
+      if (key === consumedKey) return;
+      consumedKey = key;
+      inputs.onPendingOutboundConsumed?.();
+      void queueSend(
+        text === '' ? ZERO_WIDTH_SPACE : text,
+        services.toInputAttachments(files),
+      ).catch((error) => console.error('[ChatLayout] handleSend failed:', error));
+    },
+    resumeTask() {
+      const chatId = panelChatId(inputs);
+      const resumeTaskId = inputs.chat?.resumeA2aTaskId;
+      if (!chatId || !resumeTaskId || getState().status !== 'ready') return;
+      const key = `${chatId}:${resumeTaskId}`;
+      if (resumedKey === key) return;
+      resumedKey = key;
+      const consumed = inputs.onResumeA2aTaskConsumed;
+      void session
+        .resumeStream()
+        .catch(() => undefined)
+        .finally(() => consumed?.());
+    },
+    adoptRecordMessages() {
+      const recordMessages = inputs.chat?.messages;
+      if (!panelChatId(inputs) || !recordMessages || recordMessages.length === 0) return;
+      if (recordMessages === session.messages || recordMessages.length <= session.messages.length)
+        return;
+      if (session.status === 'ready' || session.messages.length === 0)
+        session.setMessages(recordMessages);
+    },
+  };
+}
