@@ -261,6 +261,11 @@ export const en: TextTable = {
       },
     },
   },
+  routeError: {
+    description: 'The rest of the app still works. Try opening the screen again.',
+    retry: 'Try again',
+    title: 'This screen could not be shown',
+  },
   modals: {
     deleteChat: {
       cancel: 'Cancel',
