@@ -53,11 +53,13 @@ TEST(Csp, ProfilesUseTheProductPolicyAndTheLocalPlatformOrigin) {
   EXPECT_NE(local.find("connect-src 'self' https: wss: ipc: http://ipc.localhost "
                        "http://127.0.0.1:8800;"),
             std::string::npos);
-  EXPECT_NE(local.find("img-src 'self' data: blob: https: http://127.0.0.1:8800;"),
-            std::string::npos);
-  EXPECT_EQ(local.size(), config::kProductionCsp.size() + 2 * (1 + 21));
-  for (const std::string& policy : {std::string(config::kProductionCsp), local})
+  EXPECT_EQ(local.size(), config::kProductionCsp.size() + 1 + 21);
+  for (const std::string& policy : {std::string(config::kProductionCsp), local}) {
     EXPECT_NE(policy.find("; frame-src 'none';"), std::string::npos) << "app pages hold no frames";
+    // Remote pictures reach the page only as blob: URLs the host fetched for it.
+    EXPECT_NE(policy.find("; img-src 'self' data: blob:; media-src 'none';"), std::string::npos)
+        << policy;
+  }
 }
 
 }  // namespace

@@ -9,10 +9,13 @@ namespace zentrova::config {
 
 // App pages need no frames, and must have none: the bridge's sender check sees only the
 // top-level page, so a frame could reach the host in the page's name ("frame-src 'none'").
+// Pictures from elsewhere (agents' images, avatars, the profile picture) are fetched by the
+// host's HTTP client and shown as blob: URLs, so the page loads none itself ("img-src" without
+// any remote origin); nothing plays media.
 const std::string_view kProductionCsp =
     "default-src 'self' ipc: http://ipc.localhost; script-src 'self' 'unsafe-inline' "
     "'unsafe-eval' blob:; style-src 'self' 'unsafe-inline'; connect-src 'self' https: wss: ipc: "
-    "http://ipc.localhost; img-src 'self' data: blob: https:; media-src 'self' data: blob: https:; "
+    "http://ipc.localhost; img-src 'self' data: blob:; media-src 'none'; "
     "font-src 'self' data:; worker-src 'self' blob:; object-src 'none'; frame-src 'none'; "
     "base-uri 'self'; form-action 'self'";
 
@@ -65,7 +68,6 @@ std::string csp_for_profile(std::string_view profile) {
   std::string policy(kProductionCsp);
   if (profile == "local") {
     policy = add_csp_sources(policy, "connect-src", {kLocalPlatformOrigin});
-    policy = add_csp_sources(policy, "img-src", {kLocalPlatformOrigin});
   }
   return policy;
 }

@@ -96,7 +96,7 @@ extern const std::string_view kProductionCsp;
 inline constexpr std::string_view kLocalPlatformOrigin = "http://127.0.0.1:8800";
 
 /// The policy of a profile: "production" is kProductionCsp unchanged; "local" additionally allows
-/// the local platform's origin in connect-src and img-src.
+/// the local platform's origin in connect-src.
 std::string csp_for_profile(std::string_view profile);
 
 /// The configuration of this build (profile chosen by CMake).
