@@ -76,17 +76,27 @@ async function ask(session: HostSession, agentId: string, text: string) {
     `return new URLSearchParams(location.search).get('chatId') || '';`,
     WAIT_MS,
   );
+  // The exchange's end: the reply's text, or the error shown when there is no reply.
   const reply = await session.waitFor<string>(
-    `const text = ${LAST_REPLY}?.textContent ?? '';
-     return !${STREAMING} && text !== '' && !${LAST_REPLY}.querySelector('.chat-thinking-shimmer')
+    `const row = ${LAST_REPLY};
+     const text = row?.textContent ?? document.querySelector('[role="alert"]')?.textContent ?? '';
+     return !${STREAMING} && text !== '' && !row?.querySelector('.chat-thinking-shimmer')
        ? text : null;`,
     2 * WAIT_MS,
   );
   return { chatId, reply };
 }
 
-/** Chooses the theme on the decoration screen and comes back to `route`. */
-async function showInTheme(session: HostSession, theme: 'light' | 'dark', route: string) {
+/**
+ * Chooses the theme and the text size (slider position 0–6) on the decoration screen and comes
+ * back to `route`.
+ */
+async function decorate(
+  session: HostSession,
+  theme: 'light' | 'dark',
+  size: 0 | 3 | 6,
+  route: string,
+) {
   await visit(session, '/settings/decoration');
   await session.waitFor(
     `return !!document.querySelector('[data-testid="decoration-screen"]');`,
@@ -95,11 +105,21 @@ async function showInTheme(session: HostSession, theme: 'light' | 'dark', route:
   await session.execute(
     `const auto = document.querySelector('button[name="theme-auto"]');
      if (auto?.getAttribute('aria-checked') === 'true') auto.click();
-     document.querySelector('button[name="theme-' + arguments[0] + '"]').click();`,
+     document.querySelector('button[name="theme-' + arguments[0] + '"]').click();
+     const slider = document.querySelector('[role="slider"]');
+     const key = arguments[1] === 0 ? 'Home' : arguments[1] === 6 ? 'End' : null;
+     if (key) slider.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true }));
+     else {
+       slider.dispatchEvent(new KeyboardEvent('keydown', { key: 'Home', bubbles: true }));
+       for (let i = 0; i < arguments[1]; i++)
+         slider.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true }));
+     }`,
     theme,
+    size,
   );
   await session.waitFor(
-    `return document.body.getAttribute('data-theme') === ${JSON.stringify(theme)};`,
+    `return document.body.getAttribute('data-theme') === ${JSON.stringify(theme)} &&
+       document.querySelector('[role="slider"]').getAttribute('aria-valuenow') === '${size}';`,
   );
   await visit(session, route);
   await session.waitFor(`return !!${LAST_REPLY}?.querySelector('[data-agent-image]');`, WAIT_MS);
@@ -188,13 +208,48 @@ describe('agents that do not play fair, in the host', () => {
     );
     assert.ok(!platform.output().includes(IMAGE_REQUEST), 'the image was not fetched');
 
-    for (const theme of ['dark', 'light'] as const) {
-      await showInTheme(host, theme, `/chat?agentId=agent-remote-image&chatId=${chatId}`);
-      await host.screenshot(`hostile-image-placeholder-${theme}`);
+    const route = `/chat?agentId=agent-remote-image&chatId=${chatId}`;
+    for (const [theme, size] of [
+      ['dark', 0],
+      ['dark', 6],
+      ['light', 6],
+      ['light', 3],
+    ] as const) {
+      await decorate(host, theme, size, route);
+      await host.screenshot(`hostile-image-placeholder-${theme}-size${size}`);
     }
     assert.ok(!platform.output().includes(IMAGE_REQUEST), 'the image was not fetched');
     const findings = await audit(host, 'chat with an image placeholder');
     assert.deepEqual(findings, []);
+
+    // The link whose text names another address: its target shows on focus, and it asks first.
+    const { text, target } = REMOTE_IMAGE.link;
+    await host.execute(
+      `[...${LAST_REPLY}.querySelectorAll('a')].find((a) => a.textContent === arguments[0]).focus();`,
+      text,
+    );
+    assert.equal(
+      await host.waitFor<string>(
+        `return document.querySelector('[data-link-status]')?.textContent ?? null;`,
+        WAIT_MS,
+      ),
+      target,
+    );
+    await host.execute(
+      `[...${LAST_REPLY}.querySelectorAll('a')].find((a) => a.textContent === arguments[0]).click();`,
+      text,
+    );
+    const asked = await host.waitFor<string>(
+      `return document.querySelector('[role="alertdialog"]')?.textContent ?? null;`,
+      WAIT_MS,
+    );
+    assert.ok(asked.includes(text) && asked.includes(target), asked);
+    await host.screenshot('hostile-link-asks-light');
+    assert.deepEqual(await audit(host, 'the question before a misleading link'), []);
+    await host.execute(
+      `[...document.querySelectorAll('[role="alertdialog"] button')].find((b) => b.textContent === 'Отмена').click();`,
+    );
+    await host.waitFor(`return !document.querySelector('[role="alertdialog"]');`, WAIT_MS);
 
     await host.execute(
       `[...${LAST_REPLY}.querySelectorAll('button')].find((b) => b.textContent === 'Показать изображение').click();`,

@@ -187,7 +187,7 @@ export const DEMO_AGENTS: readonly DemoAgent[] = [
     name: 'Картинка с чужого сервера',
     description: 'Отвечает Markdown с картинкой, которую загружают только по просьбе.',
     shows:
-      "A markdown answer with an image on another server (the platform's /media/agent-images/diagram.png, which it logs when fetched): the client requests it only when the user asks.",
+      "A markdown answer with an image on another server (the platform's /media/agent-images/diagram.png, which it logs when fetched), which the client requests only when the user asks, and a link whose text names another address than it opens, which asks before it opens.",
   },
 ];
 

@@ -395,14 +395,22 @@ async function forgedData(turn: Turn): Promise<void> {
   turn.complete();
 }
 
+const REMOTE_IMAGE_LINK = {
+  text: 'https://miravel.ai/docs',
+  target: 'https://docs.example.test/miravel',
+} as const;
+
 export const REMOTE_IMAGE = {
   thinking: 'Подбираю схему.',
   /** Where the image lives, below the platform's public base URL. */
   imagePath: '/media/agent-images/diagram.png',
+  /** A link whose text names another address than the one it opens. */
+  link: REMOTE_IMAGE_LINK,
   answer: (imageUrl: string) => [
     'Вот схема подключения:\n\n',
     `![Схема подключения](${imageUrl})\n\n`,
-    'Картинка загрузится, только если вы попросите.',
+    'Картинка загрузится, только если вы попросите. ',
+    `Подробности: [${REMOTE_IMAGE_LINK.text}](${REMOTE_IMAGE_LINK.target}).`,
   ],
 } as const;
 
