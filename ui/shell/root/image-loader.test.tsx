@@ -77,3 +77,14 @@ describe('pictures in the desktop host', () => {
     expect(fetched()).toEqual([LOGO, ART]);
   });
 });
+
+describe('pictures that are no remote address', () => {
+  it('are shown as they are, without the host', () => {
+    hostServing({});
+    const loader = createHostImageLoader();
+    for (const url of ['/desktop-app-icon.svg', 'data:image/png;base64,AAAA', 'blob:x']) {
+      expect(loader.peek(url)).toBe(url);
+    }
+    expect(fetched()).toEqual([]);
+  });
+});

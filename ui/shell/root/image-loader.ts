@@ -14,9 +14,12 @@ export function createHostImageLoader(
 ): ImageLoader {
   const pending = new Map<string, Promise<string>>();
   const ready = new Map<string, string>();
+  // The app's own pictures, data: and blob: URLs are shown as they are; only http(s) goes out.
+  const remote = (url: string) => /^https?:\/\//i.test(url);
   return {
-    peek: (url) => ready.get(url),
+    peek: (url) => (remote(url) ? ready.get(url) : url),
     load(url) {
+      if (!remote(url)) return Promise.resolve(url);
       const known = ready.get(url);
       if (known !== undefined) return Promise.resolve(known);
       let loading = pending.get(url);
