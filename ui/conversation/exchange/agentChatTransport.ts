@@ -31,7 +31,7 @@ import { buildSendRequest, featuresOf, type ReadAttachment } from './request';
 import type { A2aSessionState, A2aSessionTable } from './sessionState';
 import { abortError, isAbortError, StreamTranslator } from './streamTranslator';
 import { translateBlockingResult } from './blockingTranslator';
-import { AGENT_SILENT, DEFAULT_STREAM_IDLE_TIMEOUT_MS } from './limits';
+import { AGENT_CALL_TIMEOUT_MS, AGENT_SILENT, DEFAULT_STREAM_IDLE_TIMEOUT_MS } from './limits';
 import {
   describeExchangeError,
   NO_CLOSING_EVENT,
@@ -256,17 +256,45 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
   async getTask(taskId: string, signal?: AbortSignal): Promise<A2aTask> {
     // The agent's SDK puts the id into its own paths; one that is not a path segment is refused.
     pathSegment('tasks/get', 'task id', taskId);
-    const { client } = await this.connect(this.fetch);
-    return fromTask(
-      await client.getTask({ tenant: '', id: taskId, historyLength: undefined }, { signal }),
-    );
+    return this.oneCall(signal, async (call) => {
+      const { client } = await this.connect(call.bind(this.fetch));
+      return fromTask(
+        await client.getTask(
+          { tenant: '', id: taskId, historyLength: undefined },
+          { signal: call.signal },
+        ),
+      );
+    });
   }
 
   /** Asks the agent to cancel a task ("tasks/cancel"); rejects with the agent's reason. */
   async cancelTask(taskId: string): Promise<void> {
     pathSegment('tasks/cancel', 'task id', taskId);
-    const { client } = await this.connect(this.fetch);
-    await client.cancelTask({ tenant: '', id: taskId, metadata: undefined });
+    await this.oneCall(undefined, async (call) => {
+      const { client } = await this.connect(call.bind(this.fetch));
+      await client.cancelTask(
+        { tenant: '', id: taskId, metadata: undefined },
+        { signal: call.signal },
+      );
+    });
+  }
+
+  /**
+   * One call that is not a stream (card, client and the call itself): it ends as "the agent is not
+   * responding" when the agent has not answered within `AGENT_CALL_TIMEOUT_MS`.
+   */
+  private async oneCall<T>(
+    signal: AbortSignal | undefined,
+    work: (call: Exchange) => Promise<T>,
+  ): Promise<T> {
+    const call = new Exchange(signal ?? new AbortController().signal, AGENT_CALL_TIMEOUT_MS);
+    try {
+      return await work(call);
+    } catch (error) {
+      throw call.stalled && !signal?.aborted ? new Error(AGENT_SILENT) : error;
+    } finally {
+      call.done();
+    }
   }
 
   private discoverer(chatId: string): (taskId: string) => void {

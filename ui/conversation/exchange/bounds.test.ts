@@ -6,7 +6,7 @@
  * not responding" with what it showed, and the chat can re-attach to the task afterwards.
  */
 import type { ServerResponse } from 'node:http';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import {
   events,
   startScriptedAgents,
@@ -17,6 +17,7 @@ import {
 import { createConversationEngine } from '../engine';
 import { getMessageText, type ChatMessage } from '../message';
 import {
+  AGENT_CALL_TIMEOUT_MS,
   AGENT_SILENT,
   MAX_REPLY_PARTS,
   MAX_REPLY_STEPS,
@@ -123,6 +124,8 @@ beforeAll(async () => {
     ]),
     silent: {
       answer: (request, res) => {
+        // A task read that is never answered.
+        if (request.method === 'tasks/get') return;
         if (request.method === 'tasks/resubscribe') {
           sse(res, request.id, [
             { kind: 'task', id: 'task-1', contextId: 'ctx', status: { state: 'working' } },
@@ -232,4 +235,31 @@ describe('an agent that goes silent', () => {
     await sent;
     expect(chat.error?.message).not.toBe(AGENT_SILENT);
   }, 20_000);
+});
+
+describe('a call that is not a stream', () => {
+  it('ends as not responding when the agent does not answer in time', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    try {
+      const engine = createConversationEngine({
+        getAccessToken: async () => 'token',
+        consoleBaseUrl: 'https://console.example',
+        platformDomain: 'example',
+      });
+      let outcome: unknown = 'pending';
+      const read = engine.fetchTask(agents.url('silent'), 'task-1').then(
+        () => (outcome = 'answered'),
+        (error: Error) => (outcome = error.message),
+      );
+      // The card comes at once; the read itself waits.
+      await expect.poll(() => agents.received.some((r) => r.method === 'POST')).toBe(true);
+      await vi.advanceTimersByTimeAsync(AGENT_CALL_TIMEOUT_MS - 1000);
+      expect(outcome).toBe('pending');
+      await vi.advanceTimersByTimeAsync(1000);
+      await read;
+      expect(outcome).toBe(AGENT_SILENT);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
 });

@@ -21,6 +21,9 @@ export const REPLY_CUT_SHORT = 'The reply was cut short: the agent sent more tha
 /** How long a streaming exchange may go without any event from the agent, by default. */
 export const DEFAULT_STREAM_IDLE_TIMEOUT_MS = 10 * 60_000;
 
+/** How long one call that is not a stream (a task read for history, a cancellation) may take. */
+export const AGENT_CALL_TIMEOUT_MS = 30_000;
+
 /**
  * The error text of an exchange that heard nothing from the agent for that long; the chat view
  * shows it in the interface language ("Агент не отвечает").
