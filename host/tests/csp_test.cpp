@@ -56,10 +56,9 @@ std::string directive(const std::string& policy, const std::string& name) {
 
 TEST(Csp, ProfilesUseTheProductPolicyAndTheLocalPlatformOrigin) {
   EXPECT_EQ(config::csp_for_profile("production"), config::kProductionCsp);
+  // The local platform is a loopback origin, which connect-src allows in every profile.
   const std::string local = config::csp_for_profile("local");
-  EXPECT_NE(local.find("img-src 'self' data: blob: https: http://127.0.0.1:8800;"),
-            std::string::npos);
-  EXPECT_EQ(local.size(), config::kProductionCsp.size() + 1 + 21);
+  EXPECT_EQ(local, config::kProductionCsp);
   for (const std::string& policy : {std::string(config::kProductionCsp), local}) {
     EXPECT_NE(policy.find("; frame-src 'none';"), std::string::npos) << "app pages hold no frames";
     // Agents on this machine's loopback interface, on any port, in both profiles; plain http:
@@ -67,6 +66,9 @@ TEST(Csp, ProfilesUseTheProductPolicyAndTheLocalPlatformOrigin) {
     EXPECT_EQ(directive(policy, "connect-src"),
               "connect-src 'self' https: wss: ipc: http://ipc.localhost http://127.0.0.1:* "
               "http://localhost:*");
+    // Remote pictures reach the page only as blob: URLs the host fetched for it.
+    EXPECT_NE(policy.find("; img-src 'self' data: blob:; media-src 'none';"), std::string::npos)
+        << policy;
     for (const char* other : {"img-src", "media-src", "frame-src", "default-src"})
       EXPECT_EQ(directive(policy, other).find(":*"), std::string::npos) << other;
   }

@@ -106,6 +106,8 @@ export type {
 } from './components/Sidebar';
 export { Avatar, AgentAvatar, AVATAR_SIZES } from './avatar/Avatar';
 export type { AvatarProps, AgentAvatarProps, AvatarSize, AvatarShape } from './avatar/Avatar';
+export { ImageLoaderProvider, useLoadedImage } from './avatar/image-loader';
+export type { ImageLoader, LoadedImage } from './avatar/image-loader';
 export { springTransition, springCurve } from './motion/spring';
 export type { SpringOptions, SpringCurve } from './motion/spring';
 export { usePresence, keyframeAnimation, useMotionKeyframes } from './motion/presence';

@@ -5,6 +5,7 @@ import { AgentAvatar, Skeleton, Text, useTheme } from '../../kit';
 import { useChatView } from './chatViewContext';
 import { LinkStatusLine } from './AgentLink';
 import { MessageRow } from './MessageRow';
+import { shownErrorText } from './messageText';
 import { RowBoundary } from './RowBoundary';
 import './chat-view.css';
 
@@ -92,6 +93,7 @@ function OlderHistoryMarker({ messageCount }: { messageCount: number }) {
  * row per message with the live error on its row, and the marker that loads older history.
  */
 export function ChatView() {
+  const { t } = useTranslation();
   const view = useChatView();
   const { messages, status, error, historyPaging } = view;
   const liveError = status === 'error' ? error : undefined;
@@ -128,7 +130,7 @@ export function ChatView() {
       {liveError && messages.length === 0 && (
         <div className="chat-message-fade" data-chat-message-root="true">
           <Text textStyle="callout" color="secondary" as="div" role="alert">
-            {liveError.message}
+            {shownErrorText(liveError.message, t)}
           </Text>
         </div>
       )}

@@ -234,6 +234,8 @@ export const en: TextTable = {
     },
     regenerate: 'Answer again',
     reply: {
+      agentSilent: 'The agent is not responding',
+      cutShort: 'The reply was cut short',
       failedToShow: 'This reply could not be shown',
     },
     reasoning: {
@@ -258,6 +260,11 @@ export const en: TextTable = {
         title: 'Tool calls',
       },
     },
+  },
+  routeError: {
+    description: 'The rest of the app still works. Try opening the screen again.',
+    retry: 'Try again',
+    title: 'This screen could not be shown',
   },
   modals: {
     deleteChat: {

@@ -237,6 +237,8 @@ export const ru = {
     },
     regenerate: 'Ответить заново',
     reply: {
+      agentSilent: 'Агент не отвечает',
+      cutShort: 'Ответ обрезан',
       failedToShow: 'Не удалось показать этот ответ',
     },
     reasoning: {
@@ -261,6 +263,11 @@ export const ru = {
         title: 'Вызовы инструментов',
       },
     },
+  },
+  routeError: {
+    description: 'Остальная часть приложения работает. Попробуйте открыть экран ещё раз.',
+    retry: 'Повторить',
+    title: 'Не удалось показать этот экран',
   },
   modals: {
     deleteChat: {

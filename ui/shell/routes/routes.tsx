@@ -17,6 +17,7 @@ import {
 import { MainLayout, ShellSettingsLayout } from './layouts/MainLayout';
 import { NotFound } from './screens/NotFound';
 import { RootLayout } from './layouts/RootLayout';
+import { withScreenBoundaries } from './screen-boundaries';
 import { ScreenPlaceholder } from './screens/ScreenPlaceholder';
 
 /** Layouts that hand their content through unchanged. */
@@ -54,7 +55,7 @@ export interface RouteOptions {
 export function createRoutes({
   prefetchScreens = prefetchSignedInScreens,
 }: RouteOptions = {}): RouteObject[] {
-  return [
+  return withScreenBoundaries([
     {
       element: <RootLayout />,
       children: [
@@ -101,5 +102,5 @@ export function createRoutes({
         { path: '*', element: <NotFound /> },
       ],
     },
-  ];
+  ]);
 }
