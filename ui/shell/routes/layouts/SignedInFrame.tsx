@@ -6,12 +6,14 @@ import { Suspense, useCallback, useEffect, useState } from 'react';
 import { Outlet, useLocation, useNavigate } from 'react-router';
 import { useDeepLinkSignIn } from '../../../auth';
 import { FullAreaSpinner } from '../../../kit';
+import { usePlatformDeps } from '../../../platform/queries/sources';
 import { useOpenChatFromNotifications } from '../../../settings';
 import { useShellWindow } from '../../chrome/shell-window';
 import { TopBlurBand, TopDragStrip } from '../../chrome/WindowChrome';
 import './layout.css';
-import { routeKey, useAppNavigation } from '../navigation';
+import { chatPath, routeKey, useAppNavigation } from '../navigation';
 import { ChatSearchDialog } from '../../search/ChatSearchDialog';
+import { firstRunningAgentId } from '../../chrome/first-running-agent';
 import { newChatPath, useShortcuts } from '../../chrome/shortcuts';
 import { AppSidebar } from '../../sidebar/AppSidebar';
 import { useSidebarLayout } from '../../sidebar/SidebarLayout';
@@ -32,6 +34,7 @@ export function SignedInFrame({ prefetchScreens }: { prefetchScreens: () => void
   const key = routeKey(pathname, search);
   const navigation = useAppNavigation();
   const win = useShellWindow();
+  const platformDeps = usePlatformDeps();
   const { sidebarExpanded, setSidebarExpanded, toggleSidebar } = useSidebarLayout();
   const [searchVisible, setSearchVisible] = useState(false);
   const [searchText, setSearchText] = useState('');
@@ -46,7 +49,16 @@ export function SignedInFrame({ prefetchScreens }: { prefetchScreens: () => void
     toggleSidebar,
     newChat: () => {
       const draft = newChatPath(pathname, search);
-      if (draft !== undefined) push(draft);
+      if (draft !== undefined) {
+        push(draft);
+        return;
+      }
+      // No agent on screen: a new chat with the first agent of "My agents" that is ready, or the
+      // catalog, where the user picks one, when none is (or the list cannot be read).
+      void firstRunningAgentId(platformDeps).then(
+        (agentId) => push(agentId ? chatPath(agentId, '') : '/'),
+        () => push('/'),
+      );
     },
   });
 
