@@ -191,6 +191,8 @@ export const en: TextTable = {
     agentLaunching: 'Agent launching',
     agentLoadFailed: "Couldn't load the agent. Check the connection and try again.",
     agentUnavailable: 'Agent unavailable',
+    chatsLoadFailed: "Couldn't load the agent's chats. Check the connection and try again.",
+    chatsLoading: 'Loading the chats…',
     copied: 'Copied',
     copy: 'Copy',
     empty: {
