@@ -1,6 +1,7 @@
 /**
  * The settings screens in the real desktop host against the local platform: appearance choices
- * are applied at once and kept across a restart; a desktop notification reaches the session bus
+ * are applied at once and kept across a restart, and so is the interface language (with the page's
+ * language attribute); a desktop notification reaches the session bus
  * (a stand-in notification service on the private bus of scripts/test-session) and its activation
  * opens its route; signing out behind the native confirmation lands on the login page, removes the
  * token record and stays signed out after a restart. Screenshots of both screens in both themes at
@@ -120,6 +121,51 @@ describe('settings in the desktop host', () => {
     await open(again, '/settings', 'settings-screen');
     await again.screenshot('settings-screen-light-xsmall');
     await storeWhen((store) => store['@zentrova/text-size'] === 'xSmall');
+  });
+
+  it('switches the interface language at once, tells the page its language, and keeps it across a restart', async () => {
+    const session = user!.host ?? (await start());
+    await session.waitFor(onMainRoute, 90_000);
+    await open(session, '/settings', 'settings-screen');
+    const shown = () =>
+      session.execute<{ lang: string | null; title: string | null }>(
+        `return { lang: document.documentElement.getAttribute('lang'),
+                  title: document.querySelector('[data-testid="settings-layout"] h1')?.textContent ?? null };`,
+      );
+    assert.deepEqual(await shown(), { lang: 'ru', title: 'Настройки' });
+    await session.execute(
+      `[...document.querySelectorAll('[data-testid="settings-language"] [role="radio"]')]
+         .find((radio) => radio.textContent.trim() === 'English').click();`,
+    );
+    await session.waitFor(
+      `return document.documentElement.getAttribute('lang') === 'en' &&
+         document.querySelector('[data-testid="settings-layout"] h1')?.textContent === 'Settings';`,
+      30_000,
+    );
+    assert.equal(
+      (await storeWhen((store) => store['@zentrova/language'] === 'en'))['@zentrova/language'],
+      'en',
+    );
+    await session.screenshot('settings-screen-english');
+
+    await stop();
+    const again = await start();
+    await again.waitFor(onMainRoute, 90_000);
+    await open(again, '/settings', 'settings-screen');
+    assert.deepEqual(
+      await again.execute(
+        `return { lang: document.documentElement.getAttribute('lang'),
+                  title: document.querySelector('[data-testid="settings-layout"] h1')?.textContent ?? null };`,
+      ),
+      { lang: 'en', title: 'Settings' },
+    );
+    // Back to Russian for the tests that follow, which read Russian texts.
+    await again.execute(
+      `[...document.querySelectorAll('[data-testid="settings-language"] [role="radio"]')]
+         .find((radio) => radio.textContent.trim() === 'Русский').click();`,
+    );
+    await again.waitFor(`return document.documentElement.getAttribute('lang') === 'ru';`, 30_000);
+    await storeWhen((store) => store['@zentrova/language'] === 'ru');
   });
 
   it('shows a notification on the session bus and opens its route when it is activated', async () => {

@@ -163,11 +163,16 @@ export const en: TextTable = {
           'Here you can see integrations that you have connected when setting up local agents.\nThese are services to which you have provided access.',
         label: 'Integrations',
       },
+      language: 'Interface language',
       logout: 'Logout',
       notifications: 'Notifications',
       reportProblem: 'Report a problem',
       spelling: 'Spelling',
       tactileFeedback: 'Tactile feedback',
+    },
+    language: {
+      en: 'English',
+      ru: 'Русский',
     },
     logout: {
       platformSessionOpen:

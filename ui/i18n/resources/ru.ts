@@ -166,11 +166,16 @@ export const ru = {
           'Здесь отображаются интеграции, подключенные при настройке локальных агентов.\nЭто сервисы, к которым вы предоставили доступ.',
         label: 'Интеграции',
       },
+      language: 'Язык интерфейса',
       logout: 'Выйти',
       notifications: 'Уведомления',
       reportProblem: 'Сообщить о проблеме',
       spelling: 'Исправлять орфографию',
       tactileFeedback: 'Тактильный отклик',
+    },
+    language: {
+      en: 'English',
+      ru: 'Русский',
     },
     logout: {
       platformSessionOpen:
