@@ -33,11 +33,14 @@ const stop = async () => user?.stop();
 const onMainRoute = ON_MAIN_ROUTE;
 const onLoginPage = ON_LOGIN_PAGE;
 
-/** Loads `path` as a new page and waits for the element of `testId`. */
+/**
+ * Loads `path` as a new page and waits for the element of `testId` on it (not on the page it
+ * replaces, which may show the same route: the old page carries a mark the new one lacks).
+ */
 async function open(session: HostSession, path: string, testId: string): Promise<void> {
-  await session.execute(`location.assign(arguments[0]);`, path);
+  await session.execute(`window.__replacedPage = true; location.assign(arguments[0]);`, path);
   await session.waitFor(
-    `return location.pathname === ${JSON.stringify(path)} && !!document.querySelector('[data-testid="${testId}"]');`,
+    `return !window.__replacedPage && location.pathname === ${JSON.stringify(path)} && !!document.querySelector('[data-testid="${testId}"]');`,
     60_000,
   );
 }
@@ -50,6 +53,17 @@ const pressOnSlider = (session: HostSession, key: string) =>
     `document.querySelector('[role="slider"]').dispatchEvent(
        new KeyboardEvent('keydown', { key: arguments[0], bubbles: true }));`,
     key,
+  );
+
+/** Presses the language of that name on the settings screen, once the screen shows it. */
+const chooseLanguage = (session: HostSession, name: string) =>
+  session.waitFor(
+    `const radio = [...document.querySelectorAll('[data-testid="settings-language"] [role="radio"]')]
+       .find((candidate) => candidate.textContent.trim() === ${JSON.stringify(name)});
+     if (!radio) return false;
+     radio.click();
+     return true;`,
+    60_000,
   );
 
 /** Theme, slider position and bold switch as the decoration screen shows them. */
@@ -133,10 +147,7 @@ describe('settings in the desktop host', () => {
                   title: document.querySelector('[data-testid="settings-layout"] h1')?.textContent ?? null };`,
       );
     assert.deepEqual(await shown(), { lang: 'ru', title: 'Настройки' });
-    await session.execute(
-      `[...document.querySelectorAll('[data-testid="settings-language"] [role="radio"]')]
-         .find((radio) => radio.textContent.trim() === 'English').click();`,
-    );
+    await chooseLanguage(session, 'English');
     await session.waitFor(
       `return document.documentElement.getAttribute('lang') === 'en' &&
          document.querySelector('[data-testid="settings-layout"] h1')?.textContent === 'Settings';`,
@@ -160,10 +171,7 @@ describe('settings in the desktop host', () => {
       { lang: 'en', title: 'Settings' },
     );
     // Back to Russian for the tests that follow, which read Russian texts.
-    await again.execute(
-      `[...document.querySelectorAll('[data-testid="settings-language"] [role="radio"]')]
-         .find((radio) => radio.textContent.trim() === 'Русский').click();`,
-    );
+    await chooseLanguage(again, 'Русский');
     await again.waitFor(`return document.documentElement.getAttribute('lang') === 'ru';`, 30_000);
     await storeWhen((store) => store['@zentrova/language'] === 'ru');
   });
