@@ -2,7 +2,7 @@
 // check and the request-line decision, plus the redirect URI validation, the URL parser (whose
 // output must read back unchanged and hold only what a host or port may hold) and its UTF-8
 // helpers.
-// The first input byte picks the expected path; the rest is the line.
+// The first input byte picks the expected path and the pending state; the rest is the line.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,12 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zentrova;
   if (size == 0) return 0;
   static constexpr std::string_view kPaths[] = {"", "/callback", "/a/b", "/"};
+  static constexpr std::string_view kStates[] = {"xyz", "a b+c", "1"};
   std::string_view expected = kPaths[data[0] % 4];
+  std::string_view state = kStates[(data[0] / 4) % 3];
   std::string_view line(reinterpret_cast<const char*>(data + 1), size - 1);
 
   // The receiver only classifies lines that are valid UTF-8.
   if (url::is_valid_utf8(line)) {
-    loopback::LineDecision decision = loopback::classify_request_line(line, expected);
+    loopback::LineDecision decision = loopback::classify_request_line(line, expected, state);
+    // Only a line that names the pending state can end the wait.
+    if (decision.verdict == loopback::LineVerdict::kAccept ||
+        decision.verdict == loopback::LineVerdict::kIncomplete)
+      check(line.find("state=") != std::string_view::npos);
     if (decision.verdict == loopback::LineVerdict::kAccept) {
       std::string_view target = decision.target;
       // The target is a piece of the line, carries the authorization response and the path rule.

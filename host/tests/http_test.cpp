@@ -9,6 +9,7 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <sstream>
 
 #include "http_test_server.h"
 #include "net/http_client.h"
@@ -52,8 +53,11 @@ class Loop {
 };
 
 struct Fixture {
+  explicit Fixture(TransferLimits limits = {})
+      : client(loop.poster(), std::string(kCurlLibraryName), limits) {}
+
   Loop loop;
-  HttpClient client{loop.poster()};
+  HttpClient client;
   test::HttpTestServer server;
   int next_id = 0;
 
@@ -337,6 +341,76 @@ TEST(HttpClient, BodiesLargerThanTheBufferArriveWholeReadQuicklyOrSlowly) {
     for (size_t i = 0; i < all.size(); ++i)
       ASSERT_EQ(all[i], test::HttpTestServer::pattern_byte(i)) << "byte " << i;
   }
+}
+
+// A transfer that goes quiet ends, with a text that says so, whether it waits for its answer or
+// for the rest of its body; one that keeps moving above the limit, however slowly, goes on, and so
+// does one that only waits for its reader (paused, its buffer full).
+TEST(HttpClient, ATransferThatGoesQuietEndsAndOneThatMovesGoesOn) {
+  Fixture f(TransferLimits{.low_speed_bytes = 1, .low_speed_time = 2s});
+  const std::string stalled = "stalled: the server sent less than 1 byte(s) per second for 2 s";
+
+  auto quiet_head = f.fetch(f.get("/quiet/head"), "head");
+  ASSERT_FALSE(quiet_head.ok());
+  EXPECT_NE(quiet_head.error().find(f.server.url("/quiet/head") + " " + stalled), std::string::npos)
+      << quiet_head.error();
+
+  ASSERT_TRUE(f.fetch(f.get("/quiet/body"), "body").ok());
+  auto quiet_body = f.body("body");
+  ASSERT_FALSE(quiet_body.ok());
+  EXPECT_NE(quiet_body.error().find(stalled), std::string::npos) << quiet_body.error();
+
+  // Four bytes a second, for three seconds: slow, never quiet.
+  ASSERT_TRUE(f.fetch(f.get("/trickle/12/250"), "trickle").ok());
+  EXPECT_EQ(f.body("trickle").value(), std::string(12, 't'));
+
+  // Unread for twice the limit: paused, not stalled.
+  const size_t size = size_t{6} * 1024 * 1024;
+  ASSERT_TRUE(f.fetch(f.get("/stream/" + std::to_string(size)), "unread").ok());
+  std::this_thread::sleep_for(4s);
+  auto whole = f.body("unread");
+  ASSERT_TRUE(whole.ok()) << whole.error();
+  EXPECT_EQ(whole.value().size(), size);
+}
+
+// The TCP timer the kernel runs for the connection from `local_port` to `remote_port` on
+// 127.0.0.1, from /proc/net/tcp: 0 none, 1 retransmission, 2 keep-alive, 3 TIME_WAIT, 4 window
+// probe; -1 when there is no such connection.
+int tcp_timer(int local_port, int remote_port) {
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the column names
+  auto port_of = [](const std::string& address) {
+    return std::stoi(address.substr(address.find(':') + 1), nullptr, 16);
+  };
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues, timer;
+    fields >> slot >> local >> remote >> state >> queues >> timer;
+    if (port_of(local) == local_port && port_of(remote) == remote_port)
+      return std::stoi(timer.substr(0, timer.find(':')), nullptr, 16);
+  }
+  return -1;
+}
+
+// Every connection has TCP keep-alive on, so a server or a network that vanished without a word
+// is noticed even while the transfer waits: the kernel runs the keep-alive timer of the client's
+// socket while it waits for the answer.
+TEST(HttpClient, ConnectionsKeepTcpKeepAliveOn) {
+  Fixture f;
+  std::optional<Result<HttpResponseHead>> head;
+  f.client.fetch("waiting", f.get("/quiet/head"),
+                 [&](Result<HttpResponseHead> r) { head = std::move(r); });
+  int timer = -1;
+  for (int i = 0; i < 100 && timer != 2; ++i) {
+    std::this_thread::sleep_for(30ms);
+    if (f.server.held_peer_port() != 0)
+      timer = tcp_timer(f.server.held_peer_port(), f.server.port());
+  }
+  EXPECT_EQ(timer, 2) << "the client's socket runs no keep-alive timer";
+  f.client.cancel("waiting");
+  ASSERT_TRUE(f.loop.run_until([&] { return head.has_value(); }));
+  EXPECT_FALSE(head->ok());
 }
 
 long resident_kib() {

@@ -49,6 +49,8 @@ class HttpTestServer {
   [[nodiscard]] int connections_accepted() const { return accepted_; }
   /// Bodies still being sent by /slow (to see that a cancellation stopped the transfer).
   [[nodiscard]] int slow_bodies_aborted() const { return slow_aborted_; }
+  /// The client port of the last connection a /quiet/ route holds (0 before any).
+  [[nodiscard]] int held_peer_port() const { return held_peer_port_; }
 
  private:
   void accept_loop() {
@@ -103,6 +105,17 @@ class HttpTestServer {
       sent += static_cast<size_t>(n);
     }
     return true;
+  }
+
+  // Waits until the client closes its side (or `limit` passes, or the server stops).
+  void wait_until_gone(int fd, std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    char buffer[4096];
+    while (!stopping_ && std::chrono::steady_clock::now() < deadline) {
+      pollfd pfd{fd, POLLIN, 0};
+      if (::poll(&pfd, 1, 50) <= 0) continue;
+      if (::recv(fd, buffer, sizeof buffer, 0) <= 0) return;
+    }
   }
 
   static constexpr size_t kPiece = 64 * 1024;
@@ -195,6 +208,36 @@ class HttpTestServer {
         }
         if (!complete) ++slow_aborted_;
         break;
+      } else if (path.starts_with("/quiet/")) {
+        // A server that goes quiet: "/quiet/head" says nothing at all, "/quiet/body" sends its head
+        // and the first bytes of a longer body; either then waits, for at most 10 s, until the
+        // client goes away. The client's port is kept for held_peer_port().
+        sockaddr_in peer{};
+        socklen_t peer_length = sizeof peer;
+        ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_length);
+        held_peer_port_ = ntohs(peer.sin_port);
+        if (path == "/quiet/body" &&
+            !send_all(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfirst")) {
+          break;
+        }
+        wait_until_gone(fd, std::chrono::seconds(10));
+        break;
+      } else if (path.starts_with("/trickle/")) {
+        // "/trickle/<count>/<ms>": one byte every <ms> milliseconds.
+        const size_t slash = path.find('/', 9);
+        const int count = std::stoi(path.substr(9, slash - 9));
+        const int every = std::stoi(path.substr(slash + 1));
+        if (!send_all(fd,
+                      "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(count) + "\r\n\r\n")) {
+          break;
+        }
+        bool complete = true;
+        for (int i = 0; i < count && complete && !stopping_; ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(every));
+          complete = send_all(fd, "t");
+        }
+        if (!complete) break;
+        continue;
       } else {
         reply = answer(404, "Not Found", "no route " + path);
       }
@@ -208,6 +251,7 @@ class HttpTestServer {
   std::atomic<bool> stopping_{false};
   std::atomic<int> accepted_{0};
   std::atomic<int> slow_aborted_{0};
+  std::atomic<int> held_peer_port_{0};
   std::thread acceptor_;
   std::mutex mutex_;
   std::vector<std::thread> connections_;

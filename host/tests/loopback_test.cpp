@@ -87,45 +87,86 @@ TEST(RequestLine, DecisionsFollowTheCallbackRules) {
     std::string expected_path;
     LineVerdict verdict;
   };
+  // The pending state of every case is "xyz".
   const Case cases[] = {
       {"GET /callback?code=abc&state=xyz HTTP/1.1\r\n", "/callback", LineVerdict::kAccept},
-      {"GET /callback/?state=1&code=1 HTTP/1.1\r\n", "/callback", LineVerdict::kAccept},
-      {"GET /callback?error=access_denied HTTP/1.1\r\n", "/callback", LineVerdict::kAccept},
-      {"GET /callback?code HTTP/1.1\r\n", "/callback", LineVerdict::kAccept},
-      {"GET /?code=1 HTTP/1.1\r\n", "", LineVerdict::kAccept},
+      {"GET /callback/?state=xyz&code=1 HTTP/1.1\r\n", "/callback", LineVerdict::kAccept},
+      {"GET /callback?error=access_denied&state=xyz HTTP/1.1\r\n", "/callback",
+       LineVerdict::kAccept},
+      {"GET /callback?code&state=xyz HTTP/1.1\r\n", "/callback", LineVerdict::kAccept},
+      {"GET /?code=1&state=xyz HTTP/1.1\r\n", "", LineVerdict::kAccept},
       // The path is matched exactly, and the parameter by its name.
-      {"GET /callback/extra?code=1 HTTP/1.1\r\n", "/callback", LineVerdict::kNotFound},
-      {"GET /callbackx?code=1 HTTP/1.1\r\n", "/callback", LineVerdict::kNotFound},
-      {"GET /other?code=1 HTTP/1.1\r\n", "", LineVerdict::kNotFound},
+      {"GET /callback/extra?code=1&state=xyz HTTP/1.1\r\n", "/callback", LineVerdict::kNotFound},
+      {"GET /callbackx?code=1&state=xyz HTTP/1.1\r\n", "/callback", LineVerdict::kNotFound},
+      {"GET /other?code=1&state=xyz HTTP/1.1\r\n", "", LineVerdict::kNotFound},
       {"GET /cb/code=x HTTP/1.1\r\n", "/cb", LineVerdict::kNotFound},
       {"GET /favicon.ico HTTP/1.1\r\n", "/callback", LineVerdict::kNotFound},
-      // The callback path with neither parameter: the provider sent no result.
-      {"GET /callback?xcode=1&state=code= HTTP/1.1\r\n", "/callback", LineVerdict::kIncomplete},
-      {"GET /callback?state=1#code=1 HTTP/1.1\r\n", "/callback", LineVerdict::kIncomplete},
-      {"GET /callback HTTP/1.1\r\n", "/callback", LineVerdict::kIncomplete},
-      {"GET /callback HTTP/1.1\n", "/callback", LineVerdict::kIncomplete},
-      {"GET /callback/?state=1 HTTP/1.1\r\n", "/callback", LineVerdict::kIncomplete},
-      {"GET /callback? HTTP/1.1\r\n", "/callback", LineVerdict::kIncomplete},
-      {"GET /cb/code=x HTTP/1.1\r\n", "/cb/code=x", LineVerdict::kIncomplete},
+      // The callback path with the pending state and neither parameter: the provider sent no
+      // result.
+      {"GET /callback?xcode=1&state=xyz HTTP/1.1\r\n", "/callback", LineVerdict::kIncomplete},
+      {"GET /callback?state=xyz#code=1 HTTP/1.1\r\n", "/callback", LineVerdict::kIncomplete},
+      {"GET /callback?state=xyz HTTP/1.1\n", "/callback", LineVerdict::kIncomplete},
+      {"GET /callback/?state=xyz HTTP/1.1\r\n", "/callback", LineVerdict::kIncomplete},
+      {"GET /cb/code=x?state=xyz HTTP/1.1\r\n", "/cb/code=x", LineVerdict::kIncomplete},
       // Nor does a line broken off before its version, or a receiver that takes any path.
       {"GET /callback?co", "/callback", LineVerdict::kNotFound},
-      {"GET /callback?state=1 HTTP", "/callback", LineVerdict::kNotFound},
+      {"GET /callback?state=xyz HTTP", "/callback", LineVerdict::kNotFound},
       {"GET / HTTP/1.1\r\n", "", LineVerdict::kNotFound},
+      {"GET /?state=xyz HTTP/1.1\r\n", "", LineVerdict::kNotFound},
       {"GET /favicon.ico HTTP/1.1\r\n", "", LineVerdict::kNotFound},
       // The method is not checked; only two parts are needed.
-      {"BREW /callback?code=1", "/callback", LineVerdict::kAccept},
-      {"  \t GET\t\t/callback?code=1  \r\n", "/callback", LineVerdict::kAccept},
+      {"BREW /callback?code=1&state=xyz", "/callback", LineVerdict::kAccept},
+      {"  \t GET\t\t/callback?code=1&state=xyz  \r\n", "/callback", LineVerdict::kAccept},
       {"GET\r\n", "/callback", LineVerdict::kBadRequest},
       {"\r\n", "/callback", LineVerdict::kBadRequest},
       {"", "", LineVerdict::kBadRequest},
       // Unicode white space separates parts too (no-break space).
-      {"GET\xC2\xA0/callback?code=1", "/callback", LineVerdict::kAccept},
+      {"GET\xC2\xA0/callback?code=1&state=xyz", "/callback", LineVerdict::kAccept},
+      // A callback of another sign-in, or of nobody's: the state is missing, empty, different
+      // (by one letter, by case, by a suffix), or only a later "state" parameter has it (the
+      // page reads the first one).
+      {"GET /callback?code=abc HTTP/1.1\r\n", "/callback", LineVerdict::kWrongState},
+      {"GET /callback?error=x HTTP/1.1\r\n", "/callback", LineVerdict::kWrongState},
+      {"GET /callback?code=abc&state= HTTP/1.1\r\n", "/callback", LineVerdict::kWrongState},
+      {"GET /callback?code=abc&state HTTP/1.1\r\n", "/callback", LineVerdict::kWrongState},
+      {"GET /callback?code=abc&state=xyy HTTP/1.1\r\n", "/callback", LineVerdict::kWrongState},
+      {"GET /callback?code=abc&state=XYZ HTTP/1.1\r\n", "/callback", LineVerdict::kWrongState},
+      {"GET /callback?code=abc&state=xyz0 HTTP/1.1\r\n", "/callback", LineVerdict::kWrongState},
+      {"GET /callback?code=abc&state=xy HTTP/1.1\r\n", "/callback", LineVerdict::kWrongState},
+      {"GET /callback?code=1&state=evil&state=xyz HTTP/1.1\r\n", "/callback",
+       LineVerdict::kWrongState},
+      {"GET /callback?code=1&xstate=xyz HTTP/1.1\r\n", "/callback", LineVerdict::kWrongState},
+      {"GET /callback?code=1#state=xyz HTTP/1.1\r\n", "/callback", LineVerdict::kWrongState},
+      {"GET /callback?code=1&state=%78yz HTTP/1.1\r\n", "/callback", LineVerdict::kAccept},
+      {"GET /callback?code=1&state=xyz%00 HTTP/1.1\r\n", "/callback", LineVerdict::kWrongState},
+      {"GET /callback?code=1&state=xyz%zz HTTP/1.1\r\n", "/callback", LineVerdict::kWrongState},
+      {"GET /?code=1 HTTP/1.1\r\n", "", LineVerdict::kWrongState},
+      // Without a result, a callback of another sign-in cannot end the wait either.
+      {"GET /callback HTTP/1.1\r\n", "/callback", LineVerdict::kWrongState},
+      {"GET /callback? HTTP/1.1\r\n", "/callback", LineVerdict::kWrongState},
+      {"GET /callback?state=abc HTTP/1.1\r\n", "/callback", LineVerdict::kWrongState},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(classify_request_line(c.line, c.expected_path).verdict, c.verdict) << c.line;
+    EXPECT_EQ(classify_request_line(c.line, c.expected_path, "xyz").verdict, c.verdict) << c.line;
   }
-  EXPECT_EQ(classify_request_line("GET /callback?code=a%20b HTTP/1.1\r\n", "/callback").target,
-            "/callback?code=a%20b");
+  EXPECT_EQ(
+      classify_request_line("GET /callback?code=a%20b&state=xyz HTTP/1.1\r\n", "/callback", "xyz")
+          .target,
+      "/callback?code=a%20b&state=xyz");
+  // The state is compared as a browser decodes form data: "+" is a space, "%2B" a plus.
+  const std::pair<std::string, std::string> encodings[] = {
+      {"a+b", "a b"}, {"a%20b", "a b"}, {"a%2Bb", "a+b"}, {"%D0%B6", "\xD0\xB6"}};
+  for (const auto& [written, pending] : encodings) {
+    EXPECT_EQ(classify_request_line("GET /cb?code=1&state=" + written + " HTTP/1.1", "/cb", pending)
+                  .verdict,
+              LineVerdict::kAccept)
+        << written;
+  }
+  EXPECT_EQ(classify_request_line("GET /cb?code=1&state=a+b HTTP/1.1", "/cb", "a+b").verdict,
+            LineVerdict::kWrongState);
+  // A receiver without a pending state accepts nothing.
+  EXPECT_EQ(classify_request_line("GET /cb?code=1&state= HTTP/1.1", "/cb", "").verdict,
+            LineVerdict::kWrongState);
 }
 
 TEST(RequestLine, AnswersAreByteExact) {
@@ -166,6 +207,9 @@ TEST(DonePage, BothPagesAreSelfContainedRussianWithoutScript) {
   EXPECT_EQ(done_page().find("Вход не завершён"), std::string::npos);
 }
 
+// The state of the sign-in the tests' receivers wait for.
+constexpr std::string_view kState = "s1";
+
 // A receiver started on a free port, with its events recorded.
 struct Started {
   int port = 0;
@@ -177,7 +221,7 @@ Started start(std::string path = "/callback", ReceiverOptions options = {}) {
   s.port = test::free_port();
   auto events = s.events;
   auto result = begin_loopback(
-      "http://localhost:" + std::to_string(s.port) + path,
+      "http://localhost:" + std::to_string(s.port) + path, kState,
       [events](std::string_view e, const nlohmann::json& p) { events->record(e, p); },
       std::move(options));
   EXPECT_TRUE(result.ok()) << result.error();
@@ -188,7 +232,7 @@ TEST(LoopbackReceiver, DefaultRedirectUriDeliversTheCallbackAndTheDonePage) {
   if (!test::port_is_free(8877)) GTEST_SKIP() << "port 8877 is held by another program";
   auto events = std::make_shared<EventRecorder>();
   auto result = begin_loopback(
-      "http://localhost:8877/callback",
+      "http://localhost:8877/callback", "xyz",
       [events](std::string_view e, const nlohmann::json& p) { events->record(e, p); });
   ASSERT_TRUE(result.ok()) << result.error();
   EXPECT_FALSE(test::port_is_free(8877));
@@ -213,32 +257,91 @@ TEST(LoopbackReceiver, SideRequestsAreTurnedAwayUntilTheCallbackArrives) {
   EXPECT_EQ(test::exchange(s.port, "GET /callback/code=1 HTTP/1.1\r\n\r\n"), kNotFoundAnswer);
   EXPECT_TRUE(s.events->events().empty());
   // Percent-encoding stays exactly as the browser sent it.
-  EXPECT_EQ(test::exchange(s.port, "GET /callback?code=a%2Fb&state=%C3%A9 HTTP/1.1\r\n\r\n"),
+  EXPECT_EQ(test::exchange(s.port, "GET /callback?code=a%2Fb&state=s%31 HTTP/1.1\r\n\r\n"),
             accepted_answer());
   auto got = s.events->wait_for(1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].second,
-            "http://localhost:" + std::to_string(s.port) + "/callback?code=a%2Fb&state=%C3%A9");
+            "http://localhost:" + std::to_string(s.port) + "/callback?code=a%2Fb&state=s%31");
+}
+
+// Another local program (or a stale tab of an earlier attempt) cannot end the sign-in: callbacks
+// without the pending state are answered 400 and the wait goes on, with or without a result,
+// until the browser brings back the one the receiver waits for.
+TEST(LoopbackReceiver, CallbacksOfAnotherSignInGet400AndTheWaitGoesOn) {
+  Started s = start();
+  for (const char* line :
+       {"GET /callback?code=forged HTTP/1.1\r\n\r\n",
+        "GET /callback?code=forged&state=s2 HTTP/1.1\r\n\r\n",
+        "GET /callback?error=access_denied&state=S1 HTTP/1.1\r\n\r\n",
+        "GET /callback?code=forged&state=evil&state=s1 HTTP/1.1\r\n\r\n",
+        "GET /callback HTTP/1.1\r\n\r\n", "GET /callback?state=s2 HTTP/1.1\n\n"}) {
+    EXPECT_EQ(test::exchange(s.port, line), kBadRequestAnswer) << line;
+  }
+  std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(s.events->events().empty()) << "no other callback may end the wait";
+  EXPECT_FALSE(test::port_is_free(s.port));
+  EXPECT_EQ(test::exchange(s.port, "GET /callback?code=real&state=s1 HTTP/1.1\r\n\r\n"),
+            accepted_answer());
+  auto got = s.events->wait_for(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].first, kCallbackEvent);
+  EXPECT_EQ(got[0].second,
+            "http://localhost:" + std::to_string(s.port) + "/callback?code=real&state=s1");
+}
+
+TEST(LoopbackReceiver, ASignInWithoutItsStateIsRefused) {
+  const int port = test::free_port();
+  auto begun = begin_loopback("http://127.0.0.1:" + std::to_string(port) + "/callback", "",
+                              [](std::string_view, const nlohmann::json&) {});
+  ASSERT_FALSE(begun.ok());
+  EXPECT_EQ(begun.error(), kNoStateText);
+  EXPECT_TRUE(test::port_is_free(port));
+}
+
+// Connections that say nothing, or half a line, do not hold the browser's redirect back: the
+// receiver serves several at once, and when more come than it keeps, the oldest give way. Their
+// read limit is far beyond the test's wait, so only serving at once lets the browser through.
+TEST(LoopbackReceiver, SilentConnectionsDoNotHoldTheRedirectBack) {
+  Started s = start("/callback", ReceiverOptions{.read_limit = 120s, .max_connections = 8});
+  std::vector<int> holders;
+  for (int i = 0; i < 20; ++i) {
+    int fd = test::connect_loopback(s.port);
+    ASSERT_GE(fd, 0);
+    if (i % 2 == 1) ::send(fd, "GET /callb", 10, MSG_NOSIGNAL);
+    holders.push_back(fd);
+  }
+  std::this_thread::sleep_for(200ms);
+  for (int round = 0; round < 2; ++round) {
+    // A side request of the browser first, then its redirect.
+    const std::string line = round == 0 ? "GET /favicon.ico HTTP/1.1\r\nHost: x\r\n\r\n"
+                                        : "GET /callback?code=1&state=s1 HTTP/1.1\r\n\r\n";
+    EXPECT_EQ(test::exchange(s.port, line),
+              round == 0 ? std::string(kNotFoundAnswer) : accepted_answer());
+  }
+  EXPECT_EQ(s.events->wait_for(1).size(), 1u);
+  for (int fd : holders) ::close(fd);
+  EXPECT_TRUE(test::port_is_free(s.port));
 }
 
 TEST(LoopbackReceiver, RootPathAcceptsTheRootCallbackAndAnErrorResponse) {
   Started s = start("/");
   EXPECT_EQ(test::exchange(s.port, "GET /anything HTTP/1.1\r\n\r\n"), kNotFoundAnswer);
   EXPECT_EQ(test::exchange(s.port, "GET /x?error=access_denied HTTP/1.1\r\n\r\n"), kNotFoundAnswer);
-  EXPECT_EQ(test::exchange(s.port, "GET /?error=access_denied&state=1 HTTP/1.1\r\n\r\n"),
+  EXPECT_EQ(test::exchange(s.port, "GET /?error=access_denied&state=s1 HTTP/1.1\r\n\r\n"),
             accepted_answer());
   auto got = s.events->wait_for(1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].second,
-            "http://localhost:" + std::to_string(s.port) + "/?error=access_denied&state=1");
+            "http://localhost:" + std::to_string(s.port) + "/?error=access_denied&state=s1");
 }
 
 TEST(LoopbackReceiver, ReturnWithoutResultEndsTheWaitWithItsPage) {
   Started s = start();
-  // Side requests still leave it waiting; the callback path without code or error ends it.
+  // Side requests still leave it waiting; the callback path of this sign-in without code or error
+  // ends it.
   EXPECT_EQ(test::exchange(s.port, "GET /favicon.ico HTTP/1.1\r\n\r\n"), kNotFoundAnswer);
-  EXPECT_EQ(test::exchange(s.port, "GET /callback?state=abc HTTP/1.1\r\n\r\n"),
-            incomplete_answer());
+  EXPECT_EQ(test::exchange(s.port, "GET /callback?state=s1 HTTP/1.1\r\n\r\n"), incomplete_answer());
   auto got = s.events->wait_for(1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].first, kErrorEvent);
@@ -266,12 +369,12 @@ TEST(LoopbackReceivers, ANewAttemptOfAWindowReplacesItsEarlierReceiver) {
   auto uri = [](int port) { return "http://127.0.0.1:" + std::to_string(port) + "/callback"; };
 
   const int other_port = test::free_port();
-  ASSERT_TRUE(receivers.begin("splashscreen", uri(other_port), emit).ok());
+  ASSERT_TRUE(receivers.begin("splashscreen", uri(other_port), kState, emit).ok());
   int last_port = 0;
   for (int i = 0; i < 300; ++i) {
     const int previous = last_port;
     last_port = test::free_port();
-    auto started = receivers.begin("main", uri(last_port), emit);
+    auto started = receivers.begin("main", uri(last_port), kState, emit);
     ASSERT_TRUE(started.ok()) << i << ": " << started.error();
     ASSERT_EQ(running_receivers(), before + 2) << i;
     if (previous != 0) ASSERT_TRUE(test::port_is_free(previous)) << i;
@@ -282,14 +385,16 @@ TEST(LoopbackReceivers, ANewAttemptOfAWindowReplacesItsEarlierReceiver) {
   int stalled = test::connect_loopback(last_port);
   ASSERT_GE(stalled, 0);
   std::this_thread::sleep_for(200ms);
-  auto again = receivers.begin("main", uri(last_port), emit);
+  auto again = receivers.begin("main", uri(last_port), kState, emit);
   ASSERT_TRUE(again.ok()) << again.error();
   ::close(stalled);
   EXPECT_EQ(running_receivers(), before + 2);
   EXPECT_TRUE(events->events().empty()) << "replaced receivers end silently";
 
-  EXPECT_EQ(test::exchange(last_port, "GET /callback?code=9 HTTP/1.1\r\n\r\n"), accepted_answer());
-  EXPECT_EQ(test::exchange(other_port, "GET /callback?code=8 HTTP/1.1\r\n\r\n"), accepted_answer());
+  EXPECT_EQ(test::exchange(last_port, "GET /callback?code=9&state=s1 HTTP/1.1\r\n\r\n"),
+            accepted_answer());
+  EXPECT_EQ(test::exchange(other_port, "GET /callback?code=8&state=s1 HTTP/1.1\r\n\r\n"),
+            accepted_answer());
   auto got = events->wait_for(2);
   ASSERT_EQ(got.size(), 2u);
   for (int i = 0; i < 50 && running_receivers() != before; ++i) std::this_thread::sleep_for(20ms);
@@ -308,8 +413,8 @@ TEST(LoopbackReceivers, EndStopsTheWindowsReceiverAtOnce) {
   const int other_port = test::free_port();
   {
     LoopbackReceivers receivers;
-    ASSERT_TRUE(receivers.begin("main", uri(main_port), emit).ok());
-    ASSERT_TRUE(receivers.begin("splashscreen", uri(other_port), emit).ok());
+    ASSERT_TRUE(receivers.begin("main", uri(main_port), kState, emit).ok());
+    ASSERT_TRUE(receivers.begin("splashscreen", uri(other_port), kState, emit).ok());
     receivers.end("nobody");
     EXPECT_EQ(running_receivers(), before + 2);
 
@@ -327,8 +432,8 @@ TEST(LoopbackReceivers, EndStopsTheWindowsReceiverAtOnce) {
     EXPECT_FALSE(test::port_is_free(other_port)) << "another window's receiver is left alone";
 
     // A receiver that already ended with its event is ended again without harm.
-    ASSERT_TRUE(receivers.begin("main", uri(main_port), emit).ok());
-    EXPECT_EQ(test::exchange(main_port, "GET /callback?code=1 HTTP/1.1\r\n\r\n"),
+    ASSERT_TRUE(receivers.begin("main", uri(main_port), kState, emit).ok());
+    EXPECT_EQ(test::exchange(main_port, "GET /callback?code=1&state=s1 HTTP/1.1\r\n\r\n"),
               accepted_answer());
     ASSERT_EQ(events->wait_for(1).size(), 1u);
     receivers.end("main");
@@ -341,15 +446,16 @@ TEST(LoopbackReceivers, EndStopsTheWindowsReceiverAtOnce) {
 TEST(LoopbackReceiver, PortIsBusyWhileTheReceiverLivesAndFreeAfterwards) {
   Started s = start();
   std::string uri = "http://127.0.0.1:" + std::to_string(s.port) + "/callback";
-  auto second = begin_loopback(uri, [](std::string_view, const nlohmann::json&) {});
+  auto second = begin_loopback(uri, kState, [](std::string_view, const nlohmann::json&) {});
   ASSERT_FALSE(second.ok());
   EXPECT_EQ(second.error(),
             "Порт " + std::to_string(s.port) + " занят или недоступен: Address already in use");
-  test::exchange(s.port, "GET /callback?code=1 HTTP/1.1\r\n\r\n");
+  test::exchange(s.port, "GET /callback?code=1&state=s1 HTTP/1.1\r\n\r\n");
   ASSERT_EQ(s.events->wait_for(1).size(), 1u);
   EXPECT_TRUE(test::port_is_free(s.port));
   auto third = begin_loopback(
-      uri, [](std::string_view, const nlohmann::json&) {}, ReceiverOptions{.wait_limit = 200ms});
+      uri, kState, [](std::string_view, const nlohmann::json&) {},
+      ReceiverOptions{.wait_limit = 200ms});
   EXPECT_TRUE(third.ok()) << third.error();
 }
 
@@ -366,7 +472,7 @@ TEST(LoopbackReceiver, PortIsFreeAtTheMomentEitherEventIsDelivered) {
     };
     auto seen = std::make_shared<test::EventRecorder>();
     auto begun = begin_loopback(
-        "http://localhost:" + std::to_string(port) + "/callback",
+        "http://localhost:" + std::to_string(port) + "/callback", kState,
         [seen, port](std::string_view event, const nlohmann::json&) {
           seen->record(event, test::port_is_free(port));
         },
@@ -380,7 +486,8 @@ TEST(LoopbackReceiver, PortIsFreeAtTheMomentEitherEventIsDelivered) {
         std::this_thread::sleep_for(100ms);
       }
     } else {
-      EXPECT_EQ(test::exchange(port, "GET /callback?code=1 HTTP/1.1\r\n\r\n"), accepted_answer());
+      EXPECT_EQ(test::exchange(port, "GET /callback?code=1&state=s1 HTTP/1.1\r\n\r\n"),
+                accepted_answer());
     }
     auto got = seen->wait_for(1);
     ASSERT_EQ(got.size(), 1u);
@@ -410,23 +517,24 @@ TEST(LoopbackReceiver, SilentClientIsDroppedAfterTheReadLimit) {
   Started s = start("/callback", ReceiverOptions{.read_limit = 300ms});
   int silent = test::connect_loopback(s.port);
   ASSERT_GE(silent, 0);
-  // The receiver serves one connection at a time: the silent one first, closed without answer.
+  // Closed without an answer once its read limit has passed.
   EXPECT_EQ(test::read_all(silent, 5s), "");
   ::close(silent);
-  EXPECT_EQ(test::exchange(s.port, "GET /callback?code=1 HTTP/1.1\r\n\r\n"), accepted_answer());
+  EXPECT_EQ(test::exchange(s.port, "GET /callback?code=1&state=s1 HTTP/1.1\r\n\r\n"),
+            accepted_answer());
   EXPECT_EQ(s.events->wait_for(1).size(), 1u);
 }
 
 TEST(LoopbackReceiver, LineWithoutLineFeedEndsAtEndOfStream) {
   Started s = start();
   int fd = test::connect_loopback(s.port);
-  std::string line = "GET /callback?code=7 HTTP/1.1";
+  std::string line = "GET /callback?code=7&state=s1 HTTP/1.1";
   ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
   ::shutdown(fd, SHUT_WR);
   EXPECT_EQ(test::read_all(fd), accepted_answer());
   ::close(fd);
   EXPECT_EQ(s.events->wait_for(1).at(0).second,
-            "http://localhost:" + std::to_string(s.port) + "/callback?code=7");
+            "http://localhost:" + std::to_string(s.port) + "/callback?code=7&state=s1");
 }
 
 }  // namespace

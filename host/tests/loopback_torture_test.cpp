@@ -1,6 +1,6 @@
-// Hostile traffic before the real sign-in redirect: junk, partial, slow, silent, oversized and
-// concurrent connections must not stop the receiver, and the one real callback must still give
-// exactly one event and leave the port free.
+// Hostile traffic before the real sign-in redirect: junk, partial, slow, silent, oversized,
+// forged and concurrent connections must not stop the receiver, and the one real callback must
+// still give exactly one event and leave the port free.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ void hostile_connection(int port, int kind, std::mt19937& random) {
   int fd = test::connect_loopback(port);
   if (fd < 0) return;
   auto send = [&](std::string_view bytes) { ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); };
-  switch (kind % 8) {
+  switch (kind % 9) {
     case 0: {  // random bytes, maybe with line feeds
       std::string junk(1 + random() % 300, '\0');
       for (char& c : junk) c = static_cast<char>(random() % 256);
@@ -56,6 +56,10 @@ void hostile_connection(int port, int kind, std::mt19937& random) {
     case 7:  // an error redirect to another path
       send("GET /elsewhere?error=x HTTP/1.1\r\n\r\n");
       break;
+    case 8:  // a forged callback: the right path, a state of its own
+      send(random() % 2 ? "GET /callback?code=forged&state=guess HTTP/1.1\r\n\r\n"
+                        : "GET /callback HTTP/1.1\r\n\r\n");
+      break;
   }
   // Half of them wait for the answer (having said all they will say), the others just leave.
   if (random() % 2) {
@@ -69,9 +73,9 @@ TEST(LoopbackReceiverTorture, HundredsOfHostileConnectionsThenExactlyOneCallback
   const int port = test::free_port();
   auto events = std::make_shared<test::EventRecorder>();
   ReceiverOptions options;
-  options.read_limit = 250ms;  // silent clients hold the single-threaded receiver this long
+  options.read_limit = 250ms;  // silent clients are dropped after this long
   auto started = begin_loopback(
-      "http://127.0.0.1:" + std::to_string(port) + "/callback",
+      "http://127.0.0.1:" + std::to_string(port) + "/callback", "s",
       [events](std::string_view e, const nlohmann::json& p) { events->record(e, p); }, options);
   ASSERT_TRUE(started.ok()) << started.error();
 
@@ -91,7 +95,8 @@ TEST(LoopbackReceiverTorture, HundredsOfHostileConnectionsThenExactlyOneCallback
   for (auto& client : clients) client.join();
   EXPECT_TRUE(events->events().empty()) << "no hostile connection may end the receiver";
 
-  // Three real callbacks at once: exactly one is accepted; the others find the receiver gone.
+  // Three real callbacks at once: exactly one is accepted; the others find the receiver gone (or
+  // are closed unanswered as it ends).
   std::vector<std::string> answers(3);
   std::vector<std::thread> finals;
   for (int i = 0; i < 3; ++i) {

@@ -222,25 +222,41 @@ describe('host facilities from a page', () => {
         probe.close(() => done(free));
       });
     });
+    /** Sends one request line to the receiver and gives back its whole answer. */
+    const send = (line: string) =>
+      new Promise<string>((done, fail) => {
+        const socket = connect(port, '127.0.0.1', () =>
+          socket.write(`${line}\r\nHost: localhost\r\n\r\n`),
+        );
+        let answer = '';
+        socket.on('data', (chunk) => (answer += chunk.toString()));
+        socket.on('end', () => done(answer));
+        socket.on('error', fail);
+      });
     // The page listens first, then starts the receiver; the test plays the browser.
     await host.execute(`
       window.__e2eLoopback = [];
-      window.__ZENTROVA_HOST__.listen('oauth-loopback-callback', (url) => window.__e2eLoopback.push(url));`);
+      window.__ZENTROVA_HOST__.listen('oauth-loopback-callback', (url) => window.__e2eLoopback.push(url));
+      window.__ZENTROVA_HOST__.listen('oauth-loopback-error', (text) => window.__e2eLoopback.push(text));`);
     assert.deepEqual(
       await host.invoke('oauth_begin_loopback', {
         redirectUri: ` http://localhost:${port}/callback `,
+        state: 'xyz',
       }),
       { ok: true, value: null },
     );
-    const page = await new Promise<string>((done, fail) => {
-      const socket = connect(port, '127.0.0.1', () =>
-        socket.write('GET /callback?code=abc&state=xyz HTTP/1.1\r\nHost: localhost\r\n\r\n'),
+    // Another program's callbacks, with a state of its own or none: turned away, the wait goes on.
+    for (const forged of [
+      '/callback?code=forged&state=guess',
+      '/callback?code=forged',
+      '/callback',
+    ]) {
+      assert.equal(
+        await send(`GET ${forged} HTTP/1.1`),
+        'HTTP/1.1 400\r\nConnection: close\r\n\r\n',
       );
-      let answer = '';
-      socket.on('data', (chunk) => (answer += chunk.toString()));
-      socket.on('end', () => done(answer));
-      socket.on('error', fail);
-    });
+    }
+    const page = await send('GET /callback?code=abc&state=xyz HTTP/1.1');
     assert.match(page, /^HTTP\/1\.1 200 OK\r\n/);
     assert.match(page, /Готово/);
     const urls = await host.waitFor<string[]>(

@@ -156,7 +156,7 @@ describe('host under a hostile page', () => {
          const failures = [];
          for (let i = 0; i < 300; i++) {
            try {
-             await host.invoke('oauth_begin_loopback', { redirectUri: 'http://127.0.0.1:' + (42000 + i) + '/callback' });
+             await host.invoke('oauth_begin_loopback', { redirectUri: 'http://127.0.0.1:' + (42000 + i) + '/callback', state: 's' + i });
            } catch (e) {
              failures.push(e.message);
            }

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { AuthService, REFRESH_RETRY_MS } from './auth-service';
+import { AuthService } from './auth-service';
+import { REFRESH_RETRY_MS } from './refresh-scheduler';
 import type { AuthConfig } from './config';
 import type { StoredRecord } from './persistence';
 import { MemoryStorage } from '../storage/sync-storage';

@@ -1,12 +1,8 @@
 import { ErrorResponse } from 'oidc-client-ts';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import {
-  AuthService,
-  OPENING_REFRESH_FLAG,
-  normalizeLoadedAuth,
-  type AuthDeps,
-  type OidcClientLike,
-} from './auth-service';
+import { AuthService, OPENING_REFRESH_FLAG, type AuthDeps } from './auth-service';
+import type { OidcClientLike } from './oidc-flow';
+import { normalizeLoadedAuth } from './token-record';
 import type { AuthConfig } from './config';
 import type { StoredRecord, TokenPersistence } from './persistence';
 import { MemoryStorage, StoreBackedStorage } from '../storage/sync-storage';

@@ -16,8 +16,10 @@ export {
   resolveAuthConfig,
 } from './config';
 export type { AuthConfig } from './config';
-export { AuthService, normalizeLoadedAuth } from './auth-service';
-export type { AuthDeps, LogoutOutcome, TokenData } from './auth-service';
+export { AuthService } from './auth-service';
+export type { AuthDeps, LogoutOutcome } from './auth-service';
+export { normalizeLoadedAuth } from './token-record';
+export type { TokenData } from './token-record';
 export { bearerTokenFunction, createAuthDeps, createAuthRuntime } from './service';
 export type { AuthRuntime, AuthRuntimeOptions } from './service';
 export { AuthRuntimeProvider, useAuthRuntime } from './AuthRuntimeContext';

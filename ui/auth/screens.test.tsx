@@ -21,7 +21,7 @@ const service = {
   getUserProfile: vi.fn(() => null),
   getTokenData: vi.fn(() => null),
   completeLogin: vi.fn(async (_url: string) => ({ accessToken: 'at' })),
-  prepareLogin: vi.fn(async () => ({ authorizationUrl: 'http://idp/auth' })),
+  prepareLogin: vi.fn(async () => ({ authorizationUrl: 'http://idp/auth?state=s1' })),
   sessionEnded: new Set<() => void>(),
   onSessionEnded(listener: () => void) {
     this.sessionEnded.add(listener);

@@ -4,7 +4,8 @@
  * their surroundings. The composition root builds it once and hands it down through
  * `AuthRuntimeProvider`; nothing here decides by itself whether the page runs in the desktop host.
  */
-import { AuthService, CALLER_MARGIN_SECONDS, type AuthDeps } from './auth-service';
+import { AuthService, type AuthDeps } from './auth-service';
+import { CALLER_MARGIN_SECONDS } from './refresh-scheduler';
 import type { AuthConfig } from './config';
 import {
   createMemoryTokenPersistence,

@@ -36,7 +36,7 @@ beforeEach(() => {
   host = installFakeHost({
     oauth_begin_loopback: (args) => {
       order.push(
-        `begin:${String(args.redirectUri)}:listeners=${host.listenerCount('oauth-loopback-callback')}+${host.listenerCount('oauth-loopback-error')}`,
+        `begin:${String(args.redirectUri)}:${String(args.state)}:listeners=${host.listenerCount('oauth-loopback-callback')}+${host.listenerCount('oauth-loopback-error')}`,
       );
       return null;
     },
@@ -60,7 +60,7 @@ describe('loopback sign-in', () => {
     const result = signIn(runtime);
     await vi.waitFor(() => expect(order).toHaveLength(2));
     expect(order).toEqual([
-      'begin:http://localhost:8877/callback:listeners=1+1',
+      'begin:http://localhost:8877/callback:s1:listeners=1+1',
       'open:http://127.0.0.1:8800/oidc/auth?state=s1',
     ]);
     host.emit('oauth-loopback-callback', 'http://localhost:8877/callback?code=c&state=s1');
@@ -167,6 +167,15 @@ describe('loopback sign-in', () => {
     // The cancel follows the begin on the bridge, so the host ends the receiver just started, and
     // no browser opens ("open:" would follow).
     expect(order).toEqual(['begin', 'cancel']);
+  });
+
+  it('should start no receiver and open no browser for a request that carries no state', async () => {
+    service.prepareLogin.mockResolvedValueOnce({
+      authorizationUrl: 'http://127.0.0.1:8800/oidc/auth?client_id=zentrova',
+    });
+    await expect(signIn(runtime)).rejects.toThrow('The sign-in request carries no state');
+    expect(order.filter((step) => step.startsWith('begin') || step.startsWith('open'))).toEqual([]);
+    expect(runtime.running.loopback).toBe(false);
   });
 
   it.each([

@@ -4,7 +4,8 @@
 import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
 import { listen } from '../host/bridge';
 import { beginLoopback, cancelLoopback } from '../host/loopback';
-import type { LogoutOutcome, TokenData } from './auth-service';
+import type { LogoutOutcome } from './auth-service';
+import type { TokenData } from './token-record';
 import { useAuthRuntime } from './AuthRuntimeContext';
 import { isLoopbackRedirectUri } from './config';
 import type { AuthRuntime } from './service';
@@ -74,6 +75,16 @@ function endReceiver(): void {
 }
 
 /**
+ * The state of the authorization request: the receiver lets only the browser's return from this
+ * request end the wait.
+ */
+function signInState(authorizationUrl: string): string {
+  const state = new URL(authorizationUrl).searchParams.get('state');
+  if (!state) throw new Error(`The sign-in request carries no state: ${authorizationUrl}`);
+  return state;
+}
+
+/**
  * Waits for the host's loopback receiver to hand over the callback URL. Both subscriptions exist
  * before the receiver starts, so an answer cannot slip past; whatever ends the wait first (callback,
  * receiver error, the ten-minute timer, a cancel, a failure to start) cleans up exactly once. When
@@ -120,7 +131,7 @@ function waitForLoopbackCallback(
     );
     cancelled.catch((error: unknown) => finish(() => reject(asError(error)), true));
     (async () => {
-      await beginLoopback(redirectUri);
+      await beginLoopback(redirectUri, signInState(authorizationUrl));
       // Cancelled while the receiver started: its end is already on the way; no browser opens.
       if (settled) return;
       await runtime.openInSystemBrowser(authorizationUrl);

@@ -146,10 +146,10 @@ describe('inside the desktop host', () => {
     expect((await osInfo())?.locale).toBe('ru-RU');
     expect((await appInfo())?.identifier).toBe('com.miravel.zentrova');
     expect(await getCurrentDeepLinks()).toEqual(['zentrova://oauth?code=1']);
-    await beginLoopback('http://localhost:8877/callback');
+    await beginLoopback('http://localhost:8877/callback', 's1');
     expect(host.calls.at(-1)).toEqual({
       cmd: 'oauth_begin_loopback',
-      args: { redirectUri: 'http://localhost:8877/callback' },
+      args: { redirectUri: 'http://localhost:8877/callback', state: 's1' },
     });
     const seen: string[] = [];
     onDeepLink((urls) => seen.push(...urls));

@@ -103,9 +103,13 @@ Result<void> register_own_commands(CommandRegistry& registry, OwnCommandHooks ho
     });
   };
 
+  // "state" is the state of the pending authorization request: only the browser's return from
+  // that request ends the wait, so another local program can neither end the sign-in nor hand the
+  // page a code of its own.
   Command loopback{.name = "oauth_begin_loopback",
                    .permission = grant,
-                   .args = {{.key = "redirectUri", .type = ArgType::kString}}};
+                   .args = {{.key = "redirectUri", .type = ArgType::kString},
+                            {.key = "state", .type = ArgType::kString}}};
   // A new sign-in attempt from a window replaces the receiver that window started before.
   auto receivers = std::make_shared<loopback::LoopbackReceivers>();
   loopback.handler = [events = hooks.events, receivers](
@@ -114,7 +118,8 @@ Result<void> register_own_commands(CommandRegistry& registry, OwnCommandHooks ho
       if (events != nullptr) events->emit(event, payload);
     };
     Result<void> started =
-        receivers->begin(context.window_label, args.at("redirectUri").get<std::string>(), emit);
+        receivers->begin(context.window_label, args.at("redirectUri").get<std::string>(),
+                         args.at("state").get<std::string>(), emit);
     if (!started) {
       reply(Error{started.error()});
       return;

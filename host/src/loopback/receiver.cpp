@@ -1,14 +1,19 @@
 #include "loopback/receiver.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 #include "common/url.h"
 #include "loopback/redirect.h"
 #include "loopback/request_line.h"
-#include "platform/loopback_socket.h"
 
 namespace zentrova::loopback {
 namespace {
@@ -19,9 +24,13 @@ constexpr size_t kMaxRequestLine = size_t{64} * 1024;
 // How long an answered connection may take to close after the answer went out.
 constexpr std::chrono::milliseconds kCloseLimit{500};
 
+// How long writing one answer may take; the answers are small enough to go out at once.
+constexpr std::chrono::milliseconds kWriteLimit{1000};
+
 struct Receiver {
   std::unique_ptr<Listener> listener;
   LoopbackTarget target;
+  std::string state;
   EmitFunction emit;
   ReceiverOptions options;
 };
@@ -43,70 +52,174 @@ class EndMark {
   ~EndMark() { --running(); }
 };
 
+using TimePoint = std::chrono::steady_clock::time_point;
+
+// One connection the receiver serves: first its request line is read, then, once answered, the
+// rest of its request is discarded until it closes (closing with unread input would reset the
+// connection, and a reset can make the browser drop the answer). Either way it has a deadline.
+struct Client {
+  std::unique_ptr<Connection> connection;
+  std::string line;
+  TimePoint deadline;
+  /// The round of the serving loop that accepted it.
+  uint64_t round = 0;
+  bool answered = false;
+  bool done = false;
+};
+
+// What one served connection ends the receiver with, if anything.
+struct Outcome {
+  std::string_view event;
+  std::string payload;
+};
+
+class Serving {
+ public:
+  explicit Serving(Receiver& receiver)
+      : receiver_(receiver),
+        stop_(receiver.options.control ? &receiver.options.control->stop_signal() : nullptr) {}
+
+  // Serves connections until the wait ends; the outcome is the one event to emit, none when the
+  // receiver was stopped.
+  std::optional<Outcome> run() {
+    const auto deadline = now() + receiver_.options.wait_limit;
+    if (!receiver_.listener->set_nonblocking())
+      return Outcome{kErrorEvent, "OAuth loopback: ошибка сокета"};
+    while (true) {
+      // Replaced or cancelled: no event, the listener closes.
+      if (stop_ != nullptr && stop_->raised()) return std::nullopt;
+      if (now() > deadline) return Outcome{kErrorEvent, std::string(kTimeoutText)};
+      std::vector<const Connection*> watched;
+      watched.reserve(clients_.size());
+      for (const Client& client : clients_) watched.push_back(client.connection.get());
+      auto ready = wait_for_input(*receiver_.listener, watched, next_wait(), stop_);
+      if (!ready) return Outcome{kErrorEvent, "accept: " + ready.error()};
+      if (ready.value().stopped) return std::nullopt;
+      for (size_t i = 0; i < clients_.size(); ++i) {
+        if (!ready.value().connections[i]) continue;
+        if (auto outcome = serve(clients_[i])) return outcome;
+      }
+      drop_finished_and_late();
+      ++round_;
+      if (ready.value().listener) {
+        if (auto failed = accept_waiting()) return failed;
+      }
+    }
+  }
+
+ private:
+  [[nodiscard]] TimePoint now() const { return receiver_.options.now(); }
+
+  // Until the next look at the deadlines: the poll interval, or sooner when a connection's own
+  // deadline comes first.
+  [[nodiscard]] std::chrono::milliseconds next_wait() const {
+    auto wait = receiver_.options.poll_interval;
+    const TimePoint at = now();
+    for (const Client& client : clients_) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(client.deadline - at);
+      wait = std::max(std::chrono::milliseconds(0), std::min(wait, left));
+    }
+    return wait;
+  }
+
+  // Takes the connections that wait. When all places are taken, the oldest connection gives up
+  // its place, so a flood of connections cannot keep the browser's out; but only one that has
+  // been read at least once, so that every connection gets its chance to speak.
+  std::optional<Outcome> accept_waiting() {
+    while (true) {
+      if (clients_.size() >= receiver_.options.max_connections) {
+        if (clients_.empty() || clients_.front().round == round_) return std::nullopt;
+        clients_.pop_front();
+      }
+      auto accepted = receiver_.listener->accept();
+      if (!accepted) return Outcome{kErrorEvent, "accept: " + accepted.error()};
+      if (!accepted.value()) return std::nullopt;
+      clients_.push_back(Client{.connection = std::move(*accepted.value()),
+                                .deadline = now() + receiver_.options.read_limit,
+                                .round = round_});
+    }
+  }
+
+  // Reads what a connection sent and answers it once its request line is in.
+  std::optional<Outcome> serve(Client& client) {
+    if (client.answered) {
+      if (!client.connection->discard_input()) client.done = true;
+      return std::nullopt;
+    }
+    auto progress = client.connection->read_line_part(client.line, kMaxRequestLine);
+    if (!progress) {
+      client.done = true;  // closed without an answer
+      return std::nullopt;
+    }
+    if (progress.value() == LineProgress::kPartial) return std::nullopt;
+    if (!url::is_valid_utf8(client.line)) {
+      client.done = true;  // closed without an answer
+      return std::nullopt;
+    }
+    const LineDecision decision =
+        classify_request_line(client.line, receiver_.target.expected_path, receiver_.state);
+    switch (decision.verdict) {
+      case LineVerdict::kBadRequest:
+      case LineVerdict::kWrongState:
+        answer_and_wait_for_close(client, kBadRequestAnswer);
+        return std::nullopt;
+      case LineVerdict::kNotFound:
+        answer_and_wait_for_close(client, kNotFoundAnswer);
+        return std::nullopt;
+      case LineVerdict::kIncomplete:
+        answer_last(client, incomplete_answer());
+        return Outcome{kErrorEvent, std::string(kIncompleteText)};
+      case LineVerdict::kAccept: {
+        std::string callback = receiver_.target.origin + std::string(decision.target);
+        answer_last(client, accepted_answer());
+        return Outcome{kCallbackEvent, std::move(callback)};
+      }
+    }
+    return std::nullopt;
+  }
+
+  void answer_and_wait_for_close(Client& client, std::string_view bytes) {
+    client.connection->write_all(bytes, kWriteLimit);
+    client.connection->close_sending();
+    client.answered = true;
+    client.deadline = now() + kCloseLimit;
+  }
+
+  // The answer that ends the wait: the browser gets it whole and closes before the event goes out.
+  void answer_last(Client& client, std::string_view bytes) {
+    client.connection->write_all(bytes, kWriteLimit);
+    client.connection->finish(kCloseLimit, stop_);
+    clients_.clear();
+  }
+
+  void drop_finished_and_late() {
+    const TimePoint at = now();
+    std::erase_if(clients_,
+                  [at](const Client& client) { return client.done || at >= client.deadline; });
+  }
+
+  Receiver& receiver_;
+  const StopSignal* stop_;
+  /// Oldest first.
+  std::deque<Client> clients_;
+  uint64_t round_ = 0;
+};
+
 void run(Receiver started) {
   const EndMark end_mark;
   // Owned here rather than by the parameter, so the listener is closed before the thread ends.
   Receiver receiver = std::move(started);
-  GCancellable* stop = receiver.options.control ? receiver.options.control->stop_signal() : nullptr;
-  const auto deadline = receiver.options.now() + receiver.options.wait_limit;
+  std::optional<Outcome> outcome = Serving(receiver).run();
   // The listener is closed before the one event goes out, so whoever reacts to the event (a
   // retried sign-in) finds the port free.
-  auto end_with = [&](std::string_view event, const std::string& payload) {
-    receiver.listener.reset();
-    receiver.emit(event, payload);
-  };
-  auto answer = [&](const Connection& connection, std::string_view bytes) {
-    connection.write_all(bytes);
-    connection.finish(kCloseLimit, stop);
-  };
-  if (!receiver.listener->set_nonblocking()) {
-    end_with(kErrorEvent, "OAuth loopback: ошибка сокета");
-    return;
-  }
-  while (true) {
-    // Replaced or cancelled: no event, the listener closes.
-    if (stop != nullptr && g_cancellable_is_cancelled(stop)) return;
-    if (receiver.options.now() > deadline) {
-      end_with(kErrorEvent, std::string(kTimeoutText));
-      return;
-    }
-    auto accepted = receiver.listener->accept(receiver.options.poll_interval, stop);
-    if (!accepted) {
-      end_with(kErrorEvent, "accept: " + accepted.error());
-      return;
-    }
-    if (!accepted.value()) continue;
-    std::unique_ptr<Connection> connection = std::move(*accepted.value());
-
-    auto line = connection->read_line(receiver.options.read_limit, kMaxRequestLine, stop);
-    if (!line || !url::is_valid_utf8(line.value())) continue;  // closed without an answer
-    LineDecision decision = classify_request_line(line.value(), receiver.target.expected_path);
-    switch (decision.verdict) {
-      case LineVerdict::kBadRequest:
-        answer(*connection, kBadRequestAnswer);
-        continue;
-      case LineVerdict::kNotFound:
-        answer(*connection, kNotFoundAnswer);
-        continue;
-      case LineVerdict::kIncomplete:
-        answer(*connection, incomplete_answer());
-        connection.reset();
-        end_with(kErrorEvent, std::string(kIncompleteText));
-        return;
-      case LineVerdict::kAccept: {
-        std::string callback = receiver.target.origin + std::string(decision.target);
-        answer(*connection, accepted_answer());
-        connection.reset();
-        end_with(kCallbackEvent, callback);
-        return;
-      }
-    }
-  }
+  receiver.listener.reset();
+  if (outcome) receiver.emit(outcome->event, outcome->payload);
 }
 
 // Validates, binds and starts the receiver thread; the caller decides whether to keep the thread.
-Result<std::thread> start_receiver(std::string_view redirect_uri, EmitFunction emit,
-                                   ReceiverOptions options) {
+Result<std::thread> start_receiver(std::string_view redirect_uri, std::string_view state,
+                                   EmitFunction emit, ReceiverOptions options) {
+  if (state.empty()) return error(std::string(kNoStateText));
   auto target = validate_redirect_uri(redirect_uri);
   if (!target) return error(target.error());
   auto listener = Listener::bind(target.value().port);
@@ -114,8 +227,8 @@ Result<std::thread> start_receiver(std::string_view redirect_uri, EmitFunction e
     return error("Порт " + std::to_string(target.value().port) +
                  " занят или недоступен: " + listener.error());
 
-  Receiver receiver{std::move(listener).value(), std::move(target).value(), std::move(emit),
-                    std::move(options)};
+  Receiver receiver{std::move(listener).value(), std::move(target).value(), std::string(state),
+                    std::move(emit), std::move(options)};
   try {
     ++running();
     return std::thread(run, std::move(receiver));
@@ -127,9 +240,9 @@ Result<std::thread> start_receiver(std::string_view redirect_uri, EmitFunction e
 
 }  // namespace
 
-Result<void> begin_loopback(std::string_view redirect_uri, EmitFunction emit,
-                            ReceiverOptions options) {
-  auto thread = start_receiver(redirect_uri, std::move(emit), std::move(options));
+Result<void> begin_loopback(std::string_view redirect_uri, std::string_view state,
+                            EmitFunction emit, ReceiverOptions options) {
+  auto thread = start_receiver(redirect_uri, state, std::move(emit), std::move(options));
   if (!thread) return error(thread.error());
   // Detached: the receiver lives until its one event (or until its control stops it).
   std::move(thread).value().detach();
@@ -150,7 +263,8 @@ LoopbackReceivers::~LoopbackReceivers() {
 }
 
 Result<void> LoopbackReceivers::begin(const std::string& owner, std::string_view redirect_uri,
-                                      EmitFunction emit, ReceiverOptions options) {
+                                      std::string_view state, EmitFunction emit,
+                                      ReceiverOptions options) {
   std::lock_guard lock(mutex_);
   // The earlier receiver is gone, and its port free, before the new one binds.
   if (auto it = running_.find(owner); it != running_.end()) {
@@ -159,7 +273,7 @@ Result<void> LoopbackReceivers::begin(const std::string& owner, std::string_view
   }
   auto control = std::make_shared<ReceiverControl>();
   options.control = control;
-  auto thread = start_receiver(redirect_uri, std::move(emit), std::move(options));
+  auto thread = start_receiver(redirect_uri, state, std::move(emit), std::move(options));
   if (!thread) return error(thread.error());
   running_.emplace(owner, Running{std::move(control), std::move(thread).value()});
   return {};

@@ -1,10 +1,10 @@
 #pragma once
 
 // The one-shot OAuth loopback receiver: binds the redirect URI's port on 127.0.0.1, waits on a
-// thread of its own for the browser's sign-in redirect, answers it with the done page and reports
-// the callback URL through exactly one event.
-
-#include <gio/gio.h>
+// thread of its own for the browser's redirect of the one sign-in it was started for, answers it
+// with the done page and reports the callback URL through exactly one event. It serves several
+// connections at once, so no other local program can hold the browser's redirect back by
+// connecting and saying nothing, nor end the wait with a callback of its own making.
 
 #include <chrono>
 #include <functional>
@@ -16,8 +16,8 @@
 #include <string_view>
 #include <thread>
 
-#include "common/gobject_ptr.h"
 #include "common/result.h"
+#include "platform/loopback_socket.h"
 
 namespace zentrova::loopback {
 
@@ -40,14 +40,13 @@ using EmitFunction = std::function<void(std::string_view event, const nlohmann::
 /// is free again) and ends without an event: it was replaced or cancelled, not failed.
 class ReceiverControl {
  public:
-  ReceiverControl() : stop_signal_(g_cancellable_new()) {}
-  void stop() { g_cancellable_cancel(stop_signal_.get()); }
-  [[nodiscard]] bool stopping() const { return g_cancellable_is_cancelled(stop_signal_.get()); }
-  /// What the receiver's waits watch besides their socket.
-  [[nodiscard]] GCancellable* stop_signal() const { return stop_signal_.get(); }
+  void stop() { stop_signal_.raise(); }
+  [[nodiscard]] bool stopping() const { return stop_signal_.raised(); }
+  /// What the receiver's waits watch besides their sockets.
+  [[nodiscard]] const StopSignal& stop_signal() const { return stop_signal_; }
 
  private:
-  GObjectPtr<GCancellable> stop_signal_;
+  StopSignal stop_signal_;
 };
 
 struct ReceiverOptions {
@@ -57,21 +56,30 @@ struct ReceiverOptions {
   };
   /// How long the receiver waits for the redirect before it gives up.
   std::chrono::milliseconds wait_limit = std::chrono::minutes(10);
-  /// How long one connection may take to send its request line.
-  std::chrono::milliseconds read_limit = std::chrono::seconds(30);
+  /// How long one connection may take to send its request line. Short: a browser sends it at once,
+  /// and a connection that says nothing only takes one of the receiver's places meanwhile.
+  std::chrono::milliseconds read_limit = std::chrono::seconds(10);
+  /// How many connections the receiver serves at once; one more takes the place of the oldest.
+  size_t max_connections = 32;
   /// How often the receiver looks at the deadline while no connection arrives.
   std::chrono::milliseconds poll_interval = std::chrono::milliseconds(100);
   /// Optional: lets the caller stop the receiver.
   std::shared_ptr<ReceiverControl> control;
 };
 
-/// Validates `redirect_uri`, binds its port and starts the receiver thread. Succeeds as soon as
-/// the receiver listens; every later outcome arrives through `emit`: kCallbackEvent with the full
-/// callback URL, or kErrorEvent with a text (time-out, socket failure, accept failure, a return
-/// to the callback path without a result: kIncompleteText). It ends with its one event, and its
-/// port is free by then, unless `options.control` stops it first.
-Result<void> begin_loopback(std::string_view redirect_uri, EmitFunction emit,
-                            ReceiverOptions options = {});
+/// The error text of a sign-in started without the state of its authorization request.
+inline constexpr std::string_view kNoStateText =
+    "The sign-in receiver needs the state of the pending sign-in request";
+
+/// Validates `redirect_uri`, binds its port and starts the receiver thread for the sign-in whose
+/// authorization request carried `state` (not empty): only a callback with that state ends the
+/// wait; any other gets a 400 answer and the wait goes on. Succeeds as soon as the receiver
+/// listens; every later outcome arrives through `emit`: kCallbackEvent with the full callback URL,
+/// or kErrorEvent with a text (time-out, socket failure, accept failure, a return to the callback
+/// path without a result: kIncompleteText). It ends with its one event, and its port is free by
+/// then, unless `options.control` stops it first.
+Result<void> begin_loopback(std::string_view redirect_uri, std::string_view state,
+                            EmitFunction emit, ReceiverOptions options = {});
 
 /// How many receivers are running in this process.
 size_t running_receivers();
@@ -91,8 +99,8 @@ class LoopbackReceivers {
   /// Ends every receiver still running.
   ~LoopbackReceivers();
 
-  Result<void> begin(const std::string& owner, std::string_view redirect_uri, EmitFunction emit,
-                     ReceiverOptions options = {});
+  Result<void> begin(const std::string& owner, std::string_view redirect_uri,
+                     std::string_view state, EmitFunction emit, ReceiverOptions options = {});
 
   /// Ends the receiver `owner` started, without an event; nothing happens when none runs (it
   /// already ended with its event, or was never started).

@@ -14,8 +14,12 @@ enum class LineVerdict {
   /// Another path, or no "code" or "error" query parameter on a receiver that takes any path:
   /// answer 404, keep waiting.
   kNotFound,
-  /// The callback path itself, but with neither "code" nor "error": the provider sent the browser
-  /// back without a result. Answer with the "not completed" page, report the failure, stop.
+  /// The callback path, but its "state" is not the one of the sign-in the receiver waits for (a
+  /// stale tab of an earlier attempt, or another program): answer 400, keep waiting.
+  kWrongState,
+  /// The callback path itself with the pending state, but with neither "code" nor "error": the
+  /// provider sent the browser back without a result. Answer with the "not completed" page, report
+  /// the failure, stop.
   kIncomplete,
   /// The sign-in redirect: answer 200 with the done page, emit the callback, stop.
   kAccept,
@@ -34,10 +38,14 @@ struct LineDecision {
 /// named callback path, a whole request line (with its "HTTP/" version) whose target has neither
 /// is kIncomplete; with an empty `expected_path` (any path), or a line broken off before its
 /// version, it stays kNotFound, so that side requests (favicon) and cut-off clients cannot end the
-/// sign-in.
-LineDecision classify_request_line(std::string_view line, std::string_view expected_path);
+/// sign-in. Only the sign-in the receiver waits for ends it: a callback (kAccept or kIncomplete)
+/// whose first "state" parameter, decoded as a browser's form data is, differs from
+/// `expected_state` (or that has none) is kWrongState instead.
+LineDecision classify_request_line(std::string_view line, std::string_view expected_path,
+                                   std::string_view expected_state);
 
-/// "HTTP/1.1 400", "Connection: close", empty line; no reason phrase, no body.
+/// "HTTP/1.1 400", "Connection: close", empty line; no reason phrase, no body. Also the answer to
+/// a callback of another sign-in (kWrongState).
 extern const std::string_view kBadRequestAnswer;
 /// "HTTP/1.1 404", "Connection: close", empty line; no reason phrase, no body.
 extern const std::string_view kNotFoundAnswer;

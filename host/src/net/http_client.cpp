@@ -113,6 +113,7 @@ struct HttpClient::Engine {
 
   const CurlLibrary& curl;
   Post post;
+  TransferLimits limits;
   CURLM* multi = nullptr;
   std::thread worker;
   std::mutex mutex;  // guards commands and stopping
@@ -136,8 +137,8 @@ struct HttpClient::Engine {
     }
   }
 
-  Engine(const CurlLibrary& library, Post post_fn)
-      : curl(library), post(std::move(post_fn)), multi(curl.multi_init()) {
+  Engine(const CurlLibrary& library, Post post_fn, TransferLimits transfer_limits)
+      : curl(library), post(std::move(post_fn)), limits(transfer_limits), multi(curl.multi_init()) {
     worker = std::thread([this] { run(); });
   }
   Engine(const Engine&) = delete;
@@ -249,6 +250,14 @@ struct HttpClient::Engine {
     curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, t.following ? 1L : 0L);
     if (t.following) curl.easy_setopt(e, CURLOPT_MAXREDIRS, redirections);
     if (r.connect_timeout_ms) curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, *r.connect_timeout_ms);
+    // Nothing waits forever on a server or a network that went quiet: too slow a transfer ends,
+    // and keep-alive probes notice a peer that vanished without a word.
+    curl.easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, limits.low_speed_bytes);
+    curl.easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.low_speed_time.count()));
+    curl.easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl.easy_setopt(e, CURLOPT_TCP_KEEPIDLE, static_cast<long>(limits.keepalive_idle.count()));
+    curl.easy_setopt(e, CURLOPT_TCP_KEEPINTVL,
+                     static_cast<long>(limits.keepalive_interval.count()));
 
     std::string method = r.method.empty() ? "GET" : r.method;
     for (char& c : method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -345,10 +354,21 @@ struct HttpClient::Engine {
         send_head(*t);
         serve_read(*t);
       } else {
-        std::string detail = t->error_text[0] ? t->error_text.data() : curl.easy_strerror(code);
-        fail(*t, "HTTP request to " + t->request.url + " failed: " + detail);
+        fail(*t, failure_text(*t, code));
       }
     }
+  }
+
+  // What went wrong, in words: libcurl's own text, except for a transfer ended by the low-speed
+  // limit, whose text ("Operation too slow. Less than 1 bytes/sec ...") says less than ours.
+  [[nodiscard]] std::string failure_text(const Transfer& t, CURLcode code) const {
+    const std::string detail = t.error_text[0] ? t.error_text.data() : curl.easy_strerror(code);
+    if (code == CURLE_OPERATION_TIMEDOUT && detail.starts_with("Operation too slow")) {
+      return "HTTP request to " + t.request.url + " stalled: the server sent less than " +
+             std::to_string(limits.low_speed_bytes) + " byte(s) per second for " +
+             std::to_string(limits.low_speed_time.count()) + " s, so the request was ended";
+    }
+    return "HTTP request to " + t.request.url + " failed: " + detail;
   }
 
   // A failure before the head fails the fetch; after it, the (next) body read.
@@ -482,8 +502,8 @@ struct HttpClient::Engine {
   }
 };
 
-HttpClient::HttpClient(Post post, std::string library)
-    : post_(std::move(post)), library_(std::move(library)) {}
+HttpClient::HttpClient(Post post, std::string library, TransferLimits limits)
+    : post_(std::move(post)), library_(std::move(library)), limits_(limits) {}
 
 HttpClient::~HttpClient() = default;
 
@@ -492,7 +512,7 @@ Result<HttpClient::Engine*> HttpClient::engine() {
   if (!engine_) {
     auto curl = load_curl_library(library_);
     if (!curl) return error(curl.error());
-    engine_ = std::make_unique<Engine>(*curl.value(), post_);
+    engine_ = std::make_unique<Engine>(*curl.value(), post_, limits_);
   }
   return engine_.get();
 }

@@ -5,6 +5,7 @@
 // Results are handed back through the `post` function given at construction (the main thread in
 // the app). Only http: and https: URLs are fetched, redirects included.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,6 +58,19 @@ inline constexpr size_t kMaxTransfersPerGroup = 64;
 /// The libcurl shared library the client loads with its first request (Debian's libcurl4).
 inline constexpr std::string_view kCurlLibraryName = "libcurl.so.4";
 
+/// What keeps a transfer from waiting forever on a server or a network that went quiet.
+struct TransferLimits {
+  /// A transfer that moves fewer than `low_speed_bytes` per second for `low_speed_time` (waiting
+  /// for the answer included; a transfer paused because nobody reads its body excluded) ends with
+  /// an error that says so.
+  long low_speed_bytes = 1;
+  std::chrono::seconds low_speed_time{60};
+  /// TCP keep-alive on every connection: the first probe after this much silence, then one every
+  /// `keepalive_interval`, so that a peer that vanished is noticed on idle and waiting connections.
+  std::chrono::seconds keepalive_idle{60};
+  std::chrono::seconds keepalive_interval{15};
+};
+
 /// Refuses every URL that is not http: or https:, with a text that says so.
 Result<void> check_http_scope(std::string_view url);
 
@@ -66,7 +80,8 @@ class HttpClient {
 
   /// Loads `library` (libcurl) and starts the transfer thread with the first call that needs
   /// them; when it cannot be loaded, every request fails with a text that says why.
-  explicit HttpClient(Post post, std::string library = std::string(kCurlLibraryName));
+  explicit HttpClient(Post post, std::string library = std::string(kCurlLibraryName),
+                      TransferLimits limits = {});
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
   HttpClient(HttpClient&&) = delete;
@@ -99,6 +114,7 @@ class HttpClient {
 
   Post post_;
   std::string library_;
+  TransferLimits limits_;
   std::mutex engine_mutex_;
   std::unique_ptr<Engine> engine_;
 };

@@ -1,11 +1,11 @@
 #pragma once
 
-// The loopback receiver's sockets: a TCP listener on 127.0.0.1 and the connections it accepts.
-// One implementation per platform (src/platform/<os>/loopback_socket.cpp). Every wait also
-// watches an optional stop signal (a GCancellable), so that a receiver being ended wakes at once
-// instead of at the end of its wait.
-
-#include <gio/gio.h>
+// The loopback receiver's sockets: a TCP listener on 127.0.0.1, the connections it accepts, and
+// one wait over all of them. One implementation per platform
+// (src/platform/<os>/loopback_socket.cpp). Reads and writes never wait on their own: the receiver
+// serves several connections on one thread, and a connection that says nothing must not hold the
+// others back. Every wait also watches an optional stop signal, so that a receiver being ended
+// wakes at once instead of at the end of its wait.
 
 #include <chrono>
 #include <cstddef>
@@ -14,10 +14,43 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/result.h"
 
 namespace zentrova::loopback {
+
+/// Ends the waits that watch it, at once and for good (a receiver being replaced or cancelled).
+/// Raising it is safe from any thread.
+class StopSignal {
+ public:
+  StopSignal();
+  StopSignal(const StopSignal&) = delete;
+  StopSignal& operator=(const StopSignal&) = delete;
+  StopSignal(StopSignal&&) = delete;
+  StopSignal& operator=(StopSignal&&) = delete;
+  ~StopSignal();
+
+  void raise();
+  [[nodiscard]] bool raised() const;
+
+  /// The platform's own state (a wake-up the waits can watch beside their sockets).
+  struct Native;
+  [[nodiscard]] Native& native() const { return *native_; }
+
+ private:
+  std::unique_ptr<Native> native_;
+};
+
+/// How far a read of the request line got.
+enum class LineProgress {
+  /// The line ends with its line feed.
+  kComplete,
+  /// The client closed its side: what was read is all there is.
+  kEnded,
+  /// More may come; wait for the connection again.
+  kPartial,
+};
 
 /// One accepted connection; closed when destroyed.
 class Connection {
@@ -29,21 +62,30 @@ class Connection {
   Connection& operator=(Connection&&) = delete;
   ~Connection();
 
-  /// Reads up to and including the first line feed, or to the end of the stream, giving up after
-  /// `limit` in total (a slow sender cannot hold the receiver longer) or beyond `max_bytes`.
-  /// Errors describe the failure (time-out, reset, too long).
-  /// When `stop` is cancelled, the read gives up at once ("receiver stopped").
-  Result<std::string> read_line(std::chrono::milliseconds limit, size_t max_bytes,
-                                GCancellable* stop = nullptr) const;
+  /// Appends what has arrived to `line`, up to and including the first line feed and never past
+  /// it (the rest of the request is never read), without waiting. An error describes a failed
+  /// read (reset) or a line longer than `max_bytes`.
+  Result<LineProgress> read_line_part(std::string& line, size_t max_bytes) const;
 
-  /// Sends all of `bytes`; failures (the browser went away) are ignored by design.
-  void write_all(std::string_view bytes) const;
+  /// Sends all of `bytes`, waiting for room at most `limit` in all (a client that reads nothing
+  /// cannot hold the receiver longer); failures (the browser went away) are ignored by design.
+  void write_all(std::string_view bytes, std::chrono::milliseconds limit) const;
+
+  /// Ends sending: the client sees the end of the answer.
+  void close_sending() const;
+
+  /// Reads and drops what has arrived, without waiting. False once the client has closed its side
+  /// (or the connection failed): nothing more will come.
+  [[nodiscard]] bool discard_input() const;
 
   /// Ends an answered connection gracefully: no more writes, then the rest of the request (the
   /// headers nobody reads) is discarded until the browser closes or `limit` passes. Closing with
   /// unread input would reset the connection, and a reset can make the browser drop the answer.
-  /// A cancelled `stop` ends the wait at once.
-  void finish(std::chrono::milliseconds limit, GCancellable* stop = nullptr) const;
+  /// A raised `stop` ends the wait at once.
+  void finish(std::chrono::milliseconds limit, const StopSignal* stop = nullptr) const;
+
+  /// The platform's handle of the socket.
+  [[nodiscard]] intptr_t handle() const { return handle_; }
 
  private:
   intptr_t handle_;
@@ -65,15 +107,33 @@ class Listener {
 
   Result<void> set_nonblocking() const;
 
-  /// Waits up to `wait` for a connection. Empty when none arrived or `stop` was cancelled; an
-  /// error for a real failure (transient network errors and interrupted calls count as "none
-  /// arrived").
-  Result<std::optional<std::unique_ptr<Connection>>> accept(std::chrono::milliseconds wait,
-                                                            GCancellable* stop = nullptr) const;
+  /// Takes a waiting connection without waiting. Empty when none waits (transient network errors
+  /// and interrupted calls count as "none waits"); an error for a real failure.
+  [[nodiscard]] Result<std::optional<std::unique_ptr<Connection>>> accept() const;
+
+  /// The platform's handle of the socket.
+  [[nodiscard]] intptr_t handle() const { return handle_; }
 
  private:
   explicit Listener(intptr_t handle) : handle_(handle) {}
   intptr_t handle_;
 };
+
+/// What a wait found.
+struct Readiness {
+  /// The stop signal was raised.
+  bool stopped = false;
+  /// A connection waits to be accepted.
+  bool listener = false;
+  /// Per watched connection, in the order given: input arrived, or the client closed or failed.
+  std::vector<bool> connections;
+};
+
+/// Waits up to `wait` until the listener has a connection waiting, one of `connections` has
+/// something to read, or `stop` is raised; an interrupted wait finds nothing. An error (with the
+/// system's text) for a wait that failed.
+Result<Readiness> wait_for_input(const Listener& listener,
+                                 const std::vector<const Connection*>& connections,
+                                 std::chrono::milliseconds wait, const StopSignal* stop = nullptr);
 
 }  // namespace zentrova::loopback

@@ -22,14 +22,31 @@ export interface StreamWriter {
 export interface AgentScript {
   /** The card: a JSON object, "missing" (404 on every card path), or "html". */
   card?: Record<string, unknown> | 'missing' | 'html';
+  /** Answers every card path with a 302 to this URL instead. */
+  cardRedirect?: string;
+  /** Answered to "agent/getAuthenticatedExtendedCard". */
+  extendedCard?: Record<string, unknown>;
   /** Answers a JSON-RPC request; by default a stream the script writes. */
   answer?: (request: { id: unknown; method: string }, res: ServerResponse) => void;
   stream?: (writer: StreamWriter) => Promise<void>;
 }
 
+/** One request a scripted agent received, as a test checks where the user's token went. */
+export interface ReceivedRequest {
+  method: string;
+  /** Path and query as the request named them. */
+  url: string;
+  /** The Authorization header, when there was one. */
+  authorization?: string;
+}
+
 export interface ScriptedAgents {
   /** Public URL of the agent named `name`. */
   url(name: string): string;
+  /** Origin of the server, "http://127.0.0.1:<port>". */
+  readonly origin: string;
+  /** Every request the server received so far, in order. */
+  readonly received: readonly ReceivedRequest[];
   close(): Promise<void>;
 }
 
@@ -58,7 +75,25 @@ export async function startScriptedAgents(
   scripts: Record<string, AgentScript>,
 ): Promise<ScriptedAgents> {
   let origin = '';
+  const received: ReceivedRequest[] = [];
   const server = createServer((req, res) => {
+    // A page's own fetch (a test's DOM, a browser) may call agents of another origin, as the
+    // app's page does; preflights are answered and not recorded.
+    res.setHeader('access-control-allow-origin', '*');
+    if (req.method === 'OPTIONS') {
+      res
+        .writeHead(204, {
+          'access-control-allow-methods': 'GET, POST',
+          'access-control-allow-headers': req.headers['access-control-request-headers'] ?? '*',
+        })
+        .end();
+      return;
+    }
+    received.push({
+      method: req.method ?? '',
+      url: req.url ?? '',
+      ...(req.headers.authorization ? { authorization: req.headers.authorization } : {}),
+    });
     void (async () => {
       const [, name = '', ...rest] = (req.url ?? '/').split('?')[0]!.split('/');
       const script = scripts[name];
@@ -68,6 +103,10 @@ export async function startScriptedAgents(
         return;
       }
       if (req.method === 'GET' && path.startsWith('/.well-known/')) {
+        if (script.cardRedirect) {
+          res.writeHead(302, { location: script.cardRedirect }).end();
+          return;
+        }
         const card = script.card ?? legacyCard(`${origin}/${name}`);
         if (card === 'missing')
           res.writeHead(404, { 'content-type': 'text/plain' }).end('Not Found');
@@ -83,6 +122,12 @@ export async function startScriptedAgents(
         return;
       }
       const request = JSON.parse(await readBody(req)) as { id: unknown; method: string };
+      if (script.extendedCard && request.method === 'agent/getAuthenticatedExtendedCard') {
+        res
+          .writeHead(200, { 'content-type': 'application/json' })
+          .end(JSON.stringify({ jsonrpc: '2.0', id: request.id, result: script.extendedCard }));
+        return;
+      }
       if (script.answer) {
         script.answer(request, res);
         return;
@@ -104,6 +149,8 @@ export async function startScriptedAgents(
   origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
   return {
     url: (name) => `${origin}/${name}`,
+    origin,
+    received,
     close: () =>
       new Promise((resolve) => {
         server.closeAllConnections();

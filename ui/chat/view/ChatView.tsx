@@ -3,7 +3,9 @@ import { useTranslation } from '../../i18n';
 import { errorRowIndex } from '../../conversation/requestError';
 import { AgentAvatar, Skeleton, Text, useTheme } from '../../kit';
 import { useChatView } from './chatViewContext';
+import { LinkStatusLine } from './AgentLink';
 import { MessageRow } from './MessageRow';
+import { RowBoundary } from './RowBoundary';
 import './chat-view.css';
 
 const MAX_SKELETON_ROWS = 24;
@@ -111,16 +113,18 @@ export function ChatView() {
       {showSkeleton && <HistorySkeleton count={view.historySkeletonCount} />}
       {showGreeting && <Greeting name={view.agentName ?? ''} icon={view.agentIcon} />}
       {messages.map((message, index) => (
-        <MessageRow
-          key={message.id}
-          message={message}
-          isLast={index === lastIndex}
-          status={status}
-          liveError={index === errorRow ? liveError : undefined}
-          regenerate={view.regenerate}
-          sendText={view.sendText}
-        />
+        <RowBoundary key={message.id} message={message}>
+          <MessageRow
+            message={message}
+            isLast={index === lastIndex}
+            status={status}
+            liveError={index === errorRow ? liveError : undefined}
+            regenerate={view.regenerate}
+            sendText={view.sendText}
+          />
+        </RowBoundary>
       ))}
+      <LinkStatusLine />
       {liveError && messages.length === 0 && (
         <div className="chat-message-fade" data-chat-message-root="true">
           <Text textStyle="callout" color="secondary" as="div" role="alert">

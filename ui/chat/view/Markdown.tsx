@@ -2,9 +2,10 @@ import { memo, useMemo, type CSSProperties, type ReactNode } from 'react';
 import ReactMarkdown, { type Components } from 'react-markdown';
 import remarkGfm from 'remark-gfm';
 import { useTextStyle, useTheme, withAlpha, type TextStyleName } from '../../kit';
+import { AgentImage } from './AgentImage';
+import { AgentLink } from './AgentLink';
 import { CodeBox, MONOSPACE_FONTS } from './CodeBox';
 import { blockRuns, splitMarkdownBlocks } from './markdownBlocks';
-import { openExternalLink } from './openLink';
 
 /** The kit's text style, the same object while its values stay the same (memoised blocks rely on it). */
 function useStableTextStyle(name: TextStyleName): CSSProperties {
@@ -48,18 +49,7 @@ function useComponents(): Components {
       h4: heading(3),
       h5: heading(4),
       h6: heading(5),
-      a: ({ href, children }) => (
-        <a
-          href={href}
-          style={{ color: tokens.accents.brand, textDecoration: 'underline' }}
-          onClick={(event) => {
-            event.preventDefault();
-            if (href) void openExternalLink(href);
-          }}
-        >
-          {children}
-        </a>
-      ),
+      a: ({ href, children }) => <AgentLink href={href}>{children}</AgentLink>,
       blockquote: ({ children }) => (
         <blockquote
           style={{
@@ -113,12 +103,9 @@ function useComponents(): Components {
       ),
       th: ({ children, style }) => <th style={{ ...cell, ...style }}>{children}</th>,
       td: ({ children, style }) => <td style={{ ...cell, ...style }}>{children}</td>,
+      // No request for an agent's image until the user asks for it.
       img: ({ src, alt }) => (
-        <img
-          src={typeof src === 'string' ? src : undefined}
-          alt={alt ?? ''}
-          style={{ maxWidth: '100%' }}
-        />
+        <AgentImage src={typeof src === 'string' ? src : undefined} alt={alt ?? ''} />
       ),
     } satisfies Components;
   }, [tokens, title1, title2, title3, headline, subheadline, footnote]);

@@ -7,7 +7,7 @@ import { ChatReasoning } from './ChatReasoning';
 import { AttachmentTiles } from './AttachmentTiles';
 import type { ChatStatus } from './chatViewContext';
 import { Markdown } from './Markdown';
-import { openExternalLink } from './openLink';
+import { AgentLink } from './AgentLink';
 import { approvalLabels, bubbleTexts, copyText, reasoningText } from './messageText';
 import { blocksPerText, useMarkdownUpgrade } from './useMarkdownUpgrade';
 
@@ -150,16 +150,7 @@ function MessageRowView({
             {sources.map((source) =>
               source.type === 'source-url' ? (
                 <li key={source.sourceId}>
-                  <a
-                    href={source.url}
-                    style={{ color: tokens.accents.brand }}
-                    onClick={(event) => {
-                      event.preventDefault();
-                      void openExternalLink(source.url);
-                    }}
-                  >
-                    {source.title || source.url}
-                  </a>
+                  <AgentLink href={source.url}>{source.title || source.url}</AgentLink>
                 </li>
               ) : null,
             )}

@@ -1,11 +1,12 @@
 import { describe, expect, it, vi } from 'vitest';
 import {
   buildAgentCardUrl,
+  foreignEndpointOrigins,
   preparePublicUrl,
   resolveAgentUrl,
   rewriteAgentCardEndpoints,
 } from './endpoint';
-import { createAuthorizingFetch } from './authorizingFetch';
+import { agentOriginOf, createAuthorizingFetch } from './authorizingFetch';
 import { chooseTransport } from './client';
 import { fetchAgentCard, normalizeCardJson } from './card';
 
@@ -76,7 +77,10 @@ describe('endpoint rewrite', () => {
     ['https://x-agent.public.miravel.test/rpc', 'http://127.0.0.1:9/agent'],
     ['http://svc.internal.cluster/rpc', 'http://127.0.0.1:9/agent'],
     ['http://svc.internal.agents.miravel.test', 'http://127.0.0.1:9/agent'],
-    ['https://agents.example.com/rpc', 'https://agents.example.com/rpc'],
+    // Another origin than the public URL's: the card alone cannot make it trusted.
+    ['https://agents.example.com/rpc', 'http://127.0.0.1:9/agent'],
+    ['http://localhost:9/agent', 'http://127.0.0.1:9/agent'],
+    ['http://127.0.0.1:9/agent/rpc', 'http://127.0.0.1:9/agent/rpc'],
     ['not a url', 'not a url'],
   ])('card url %s becomes %s', (url, expected) => {
     const card = { url, name: 'n' };
@@ -85,21 +89,30 @@ describe('endpoint rewrite', () => {
     if (expected === url) expect(result).toBe(card);
   });
 
-  it('rewrites only internal additional interfaces, keeping the public query', () => {
+  it('rewrites internal and foreign interfaces only, keeping the public query', () => {
     const card = {
-      url: 'https://public.example/rpc',
+      url: `${PAGE}/agents/x/rpc`,
       additionalInterfaces: [
         { url: 'http://a.internal.x/rest', transport: 'HTTP+JSON' },
-        { url: 'https://public.example/rpc', transport: 'JSONRPC' },
+        { url: `${PAGE}/agents/x/rpc`, transport: 'JSONRPC' },
       ],
+      supportedInterfaces: [{ url: 'https://elsewhere.example/rpc', protocolBinding: 'JSONRPC' }],
     };
     const result = rewriteAgentCardEndpoints(card, '/agents/x?k=1', options);
     expect(result).not.toBe(card);
+    expect(result.url).toBe(`${PAGE}/agents/x/rpc`);
     expect(result.additionalInterfaces).toEqual([
       { url: `${PAGE}/agents/x?k=1`, transport: 'HTTP+JSON' },
-      { url: 'https://public.example/rpc', transport: 'JSONRPC' },
+      { url: `${PAGE}/agents/x/rpc`, transport: 'JSONRPC' },
+    ]);
+    expect(result.supportedInterfaces).toEqual([
+      { url: `${PAGE}/agents/x?k=1`, protocolBinding: 'JSONRPC' },
     ]);
     expect(card.additionalInterfaces[0]?.url).toBe('http://a.internal.x/rest');
+    // Only the foreign one is named to the user; the internal host is the platform's own.
+    expect(foreignEndpointOrigins(card, '/agents/x?k=1', options)).toEqual([
+      'https://elsewhere.example',
+    ]);
   });
 });
 
@@ -157,12 +170,49 @@ describe('authorizing fetch', () => {
   it('adds the bearer token, keeps an existing header, and sends unchanged without a token', async () => {
     const { seen, fetchImpl } = recorder();
     let token: string | undefined = 'tok';
-    const authorizing = createAuthorizingFetch(async () => token, fetchImpl);
+    const authorizing = createAuthorizingFetch(async () => token, fetchImpl, 'http://a');
     await authorizing('http://a/', { headers: { 'Content-Type': 'application/json' } });
     await authorizing('http://a/', { headers: { authorization: 'Basic x' } });
     token = undefined;
     await authorizing('http://a/');
     expect(seen).toEqual(['Bearer tok', 'Basic x', null]);
+    expect(fetchImpl.mock.calls[0]?.[1]?.redirect).toBe('error');
+  });
+
+  it.each([
+    ['another port', 'https://agents.example.com:8443/x'],
+    ['another scheme', 'http://agents.example.com/x'],
+    ['a look-alike host', 'https://agents.example.com.evil.test/x'],
+    ['userinfo in front of the host', 'https://agents.example.com@evil.test/x'],
+    ['a relative path', '/x'],
+  ])('refuses %s before any request', async (_name, url) => {
+    const { fetchImpl } = recorder();
+    const authorizing = createAuthorizingFetch(
+      async () => 'tok',
+      fetchImpl,
+      'https://agents.example.com',
+    );
+    await expect(authorizing(url)).rejects.toThrow(/the app (sends nothing|calls only)/);
+    expect(fetchImpl).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['https://agents.example.com/a', 'https://agents.example.com'],
+    ['http://127.0.0.1:9/a', 'http://127.0.0.1:9'],
+    ['http://localhost:9/a', 'http://localhost:9'],
+    ['http://[::1]:9/a', 'http://[::1]:9'],
+  ])('lets %s be an agent address', (url, origin) => {
+    expect(agentOriginOf(url)).toBe(origin);
+  });
+
+  it.each([
+    ['http://agents.example.com/a', /plain http/],
+    ['http://127.0.0.2/a', /plain http/],
+    ['http://localhost.evil.test/a', /plain http/],
+    ['zentrova-app://localhost/a', /not an http or https URL/],
+    ['a b', /not a full http or https URL/],
+  ])('refuses %s as an agent address', (url, text) => {
+    expect(() => agentOriginOf(url)).toThrow(text);
   });
 });
 

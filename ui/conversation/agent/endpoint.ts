@@ -116,27 +116,79 @@ export interface EndpointRewriteOptions {
 
 type CardJson = Record<string, unknown>;
 
+function originOf(url: string): string | undefined {
+  try {
+    const origin = new URL(url).origin;
+    return origin === 'null' ? undefined : origin;
+  } catch {
+    return undefined;
+  }
+}
+
+/** The agent's public URL resolved, without the trailing "/": where the exchange is addressed. */
+function publicTarget(publicUrl: string, options: EndpointRewriteOptions): string {
+  let base = publicUrl.trim();
+  if (base.endsWith('/')) base = base.slice(0, -1);
+  if (base === '') return '';
+  return resolveAgentUrl(base, options.resolveBaseUrl, options.pageOrigin).replace(/\/+$/, '');
+}
+
+/** Every endpoint URL a card names: `url`, `additionalInterfaces[].url`, `supportedInterfaces[].url`. */
+export function cardEndpointUrls(card: CardJson): string[] {
+  const urls: string[] = [];
+  if (typeof card.url === 'string') urls.push(card.url);
+  for (const list of [card.additionalInterfaces, card.supportedInterfaces]) {
+    if (!Array.isArray(list)) continue;
+    for (const entry of list) {
+      const url = typeof entry === 'object' && entry !== null ? (entry as CardJson).url : undefined;
+      if (typeof url === 'string') urls.push(url);
+    }
+  }
+  return urls;
+}
+
 /**
- * Replaces every internal endpoint of a card by the agent's public URL (with its query, without
- * the card path), so the whole exchange goes where the app can reach. Returns the same card when
- * nothing changes. A 1.0 card's `supportedInterfaces` get the same treatment as a 0.3 card's
- * `url` and `additionalInterfaces`.
+ * The origins, other than the agent's own and other than the platform's internal hosts, that a
+ * card names as endpoints. The exchange goes to the public URL instead; a failure then says so.
+ */
+export function foreignEndpointOrigins(
+  card: CardJson,
+  publicUrl: string,
+  options: EndpointRewriteOptions,
+): string[] {
+  const own = originOf(publicTarget(publicUrl, options));
+  if (own === undefined) return [];
+  const foreign = new Set<string>();
+  for (const url of cardEndpointUrls(card)) {
+    const origin = originOf(url);
+    if (origin !== undefined && origin !== own && !isInternalAgentHost(url, options.platformDomain))
+      foreign.add(origin);
+  }
+  return [...foreign];
+}
+
+/**
+ * Replaces every endpoint of a card that the app may not call by the agent's public URL (with its
+ * query, without the card path), so the whole exchange goes where the platform says the agent
+ * lives: endpoints on the platform's internal hosts, which the app cannot reach, and endpoints on
+ * any origin other than the public URL's, which the agent's card alone cannot make trusted.
+ * Returns the same card when nothing changes. A 1.0 card's `supportedInterfaces` get the same
+ * treatment as a 0.3 card's `url` and `additionalInterfaces`.
  */
 export function rewriteAgentCardEndpoints<T extends CardJson>(
   card: T,
   publicUrl: string,
   options: EndpointRewriteOptions,
 ): T {
-  let base = publicUrl.trim();
-  if (base.endsWith('/')) base = base.slice(0, -1);
-  if (base === '') return card;
-  const target = resolveAgentUrl(base, options.resolveBaseUrl, options.pageOrigin).replace(
-    /\/+$/,
-    '',
-  );
+  const target = publicTarget(publicUrl, options);
   if (target === '') return card;
-  const internal = (value: unknown): value is string =>
-    typeof value === 'string' && isInternalAgentHost(value, options.platformDomain);
+  const own = originOf(target);
+  const replaced = (value: unknown): value is string => {
+    if (typeof value !== 'string') return false;
+    if (isInternalAgentHost(value, options.platformDomain)) return true;
+    const origin = originOf(value);
+    return own !== undefined && origin !== undefined && origin !== own;
+  };
 
   let changed = false;
   const rewriteList = (list: unknown): unknown => {
@@ -144,12 +196,12 @@ export function rewriteAgentCardEndpoints<T extends CardJson>(
     return list.map((entry: unknown) => {
       if (typeof entry !== 'object' || entry === null) return entry;
       const url = (entry as CardJson).url;
-      if (!internal(url)) return entry;
+      if (!replaced(url)) return entry;
       changed = true;
       return { ...(entry as CardJson), url: target };
     });
   };
-  const url = internal(card.url) ? target : card.url;
+  const url = replaced(card.url) ? target : card.url;
   if (url !== card.url) changed = true;
   const additionalInterfaces = rewriteList(card.additionalInterfaces);
   const supportedInterfaces = rewriteList(card.supportedInterfaces);

@@ -10,11 +10,19 @@ import type { Message, Task } from '@a2a-js/sdk';
 import { fetchAgentCard, type CardLocation } from '../agent/card';
 import { createAgentClient, type AgentClient } from '../agent/client';
 import {
+  agentOriginOf,
   createAuthorizingFetch,
   type AccessTokenSource,
   type FetchLike,
 } from '../agent/authorizingFetch';
-import { rewriteAgentCardEndpoints, type PageLocation } from '../agent/endpoint';
+import {
+  foreignEndpointOrigins,
+  resolveAgentUrl,
+  rewriteAgentCardEndpoints,
+  type EndpointRewriteOptions,
+  type PageLocation,
+} from '../agent/endpoint';
+import { pathSegment } from '../../platform/services/pathSegment';
 import type { ChatMessage } from '../message';
 import { fromMessage, fromStreamResponse, fromTask, type A2aTask } from './events';
 import { TASK_FAILED, type StreamChunk } from './chunks';
@@ -93,14 +101,56 @@ function isMessageResult(result: Message | Task): result is Message {
   return 'messageId' in result && 'role' in result;
 }
 
+/** What a connection learnt about the agent's card beyond the client. */
+interface Connection {
+  client: AgentClient;
+  streaming: boolean;
+  /** Origins the card named that the exchange was not sent to (it went to the public URL). */
+  foreignOrigins: string[];
+}
+
+/** A failure's text, with a note when the card named endpoints the exchange was not sent to. */
+function withForeignNote(text: string, foreignOrigins: readonly string[], own: string): string {
+  if (foreignOrigins.length === 0) return text;
+  return `${text.trim() === '' ? TASK_FAILED : text} (The agent's card names ${foreignOrigins.join(', ')} as its address, but the platform says this agent lives at ${own}; the app sent the request there instead.)`;
+}
+
 export class AgentChatTransport implements ChatTransport<ChatMessage> {
   private readonly fetch: FetchLike;
+  /** The origin the platform gave for this agent, or why there is none the app may call. */
+  private readonly origin: { value: string } | { error: Error };
 
   constructor(private readonly options: AgentChatTransportOptions) {
-    this.fetch = createAuthorizingFetch(
-      options.getAccessToken,
-      options.fetchImpl ?? ((input, init) => globalThis.fetch(input, init)),
+    const absolute = resolveAgentUrl(
+      options.publicUrl,
+      options.a2aResolveBaseUrl,
+      options.page?.origin,
     );
+    try {
+      this.origin = { value: agentOriginOf(absolute) };
+    } catch (error) {
+      this.origin = { error: error as Error };
+    }
+    const origin = this.origin;
+    const base = options.fetchImpl ?? ((input, init) => globalThis.fetch(input, init));
+    const authorizing =
+      'value' in origin ? createAuthorizingFetch(options.getAccessToken, base, origin.value) : base;
+    this.fetch = async (input, init) => {
+      if ('error' in origin) throw origin.error;
+      return authorizing(input, init);
+    };
+  }
+
+  private get rewriteOptions(): EndpointRewriteOptions {
+    return {
+      platformDomain: this.options.platformDomain,
+      resolveBaseUrl: this.options.a2aResolveBaseUrl,
+      pageOrigin: this.options.page?.origin,
+    };
+  }
+
+  private get ownOrigin(): string {
+    return 'value' in this.origin ? this.origin.value : '';
   }
 
   private get pinnedContext(): string | undefined {
@@ -114,28 +164,34 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
     return entry;
   }
 
-  /** Card, rewrite, client, card query: the start of every operation. */
-  private async connect(
-    fetchImpl: FetchLike,
-  ): Promise<{ client: AgentClient; streaming: boolean }> {
+  /**
+   * Card, rewrite, client, card query: the start of every operation. `foreign` collects the
+   * origins the card (or its extended card) named that the exchange is not sent to, as soon as
+   * they are known, so a failure after them can say so.
+   */
+  private async connect(fetchImpl: FetchLike, foreign: string[] = []): Promise<Connection> {
     const location: CardLocation = {
       publicUrl: this.options.publicUrl,
       agentCardPath: this.options.agentCardPath,
       resolveBaseUrl: this.options.a2aResolveBaseUrl,
       page: this.options.page,
     };
-    const card = rewriteAgentCardEndpoints(
-      await fetchAgentCard(location, fetchImpl),
-      this.options.publicUrl,
-      {
-        platformDomain: this.options.platformDomain,
-        resolveBaseUrl: this.options.a2aResolveBaseUrl,
-        pageOrigin: this.options.page?.origin,
-      },
-    );
+    const fetched = await fetchAgentCard(location, fetchImpl);
+    const publicUrl = this.options.publicUrl;
+    foreign.push(...foreignEndpointOrigins(fetched, publicUrl, this.rewriteOptions));
+    const card = rewriteAgentCardEndpoints(fetched, publicUrl, this.rewriteOptions);
     const client = await createAgentClient(card, fetchImpl);
     const queried = await client.getAgentCard();
-    return { client, streaming: queried.capabilities?.streaming === true };
+    // The client keeps the endpoint it chose from the first card; an extended card naming another
+    // origin changes nothing but the note.
+    for (const origin of foreignEndpointOrigins(
+      queried as unknown as Record<string, unknown>,
+      publicUrl,
+      this.rewriteOptions,
+    )) {
+      if (!foreign.includes(origin)) foreign.push(origin);
+    }
+    return { client, streaming: queried.capabilities?.streaming === true, foreignOrigins: foreign };
   }
 
   /**
@@ -143,6 +199,8 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
    * plain form as the stream's events, which is the form history reading understands.
    */
   async getTask(taskId: string, signal?: AbortSignal): Promise<A2aTask> {
+    // The agent's SDK puts the id into its own paths; one that is not a path segment is refused.
+    pathSegment('tasks/get', 'task id', taskId);
     const { client } = await this.connect(this.fetch);
     return fromTask(
       await client.getTask({ tenant: '', id: taskId, historyLength: undefined }, { signal }),
@@ -151,6 +209,7 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
 
   /** Asks the agent to cancel a task ("tasks/cancel"); rejects with the agent's reason. */
   async cancelTask(taskId: string): Promise<void> {
+    pathSegment('tasks/cancel', 'task id', taskId);
     const { client } = await this.connect(this.fetch);
     await client.cancelTask({ tenant: '', id: taskId, metadata: undefined });
   }
@@ -183,6 +242,7 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
       const onTaskId = this.discoverer(chatId);
       const unreadable: string[] = [];
       const observed = observeFailures(this.fetch);
+      const foreign: string[] = [];
       let translator: StreamTranslator | undefined;
       try {
         const { request, fileTexts } = await buildSendRequest({
@@ -200,7 +260,10 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
             // A notice that cannot be shown does not stop the message.
           }
         }
-        const { client, streaming } = await this.connect(withFileTexts(observed.fetch, fileTexts));
+        const { client, streaming } = await this.connect(
+          withFileTexts(observed.fetch, fileTexts),
+          foreign,
+        );
         if (signal.aborted) throw abortError();
         if (!streaming) {
           const result = await client.sendMessage(request, { signal });
@@ -225,7 +288,7 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
         translator.begin();
         await this.translate(client.sendMessageStream(request, { signal }), translator, signal);
       } catch (error) {
-        this.fail(error, signal, write, translator, observed.lastFailure());
+        this.fail(error, signal, write, translator, observed.lastFailure(), foreign);
       }
     }, abortSignal);
   };
@@ -235,9 +298,11 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
     if (!taskId) return null;
     return chunkStream(async (write, signal) => {
       const observed = observeFailures(this.fetch);
+      const foreign: string[] = [];
       let translator: StreamTranslator | undefined;
       try {
-        const { client, streaming } = await this.connect(observed.fetch);
+        pathSegment('tasks/resubscribe', 'task id', taskId);
+        const { client, streaming } = await this.connect(observed.fetch, foreign);
         if (!streaming) return;
         const session = this.session(chatId);
         translator = new StreamTranslator({
@@ -255,7 +320,7 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
           signal,
         );
       } catch (error) {
-        this.fail(error, signal, write, translator, observed.lastFailure());
+        this.fail(error, signal, write, translator, observed.lastFailure(), foreign);
       }
     });
   };
@@ -281,19 +346,20 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
     write: (chunk: StreamChunk) => void,
     translator: StreamTranslator | undefined,
     failure: FailedResponse | undefined,
+    foreign: readonly string[],
   ): void {
     const cause = signal.aborted && !isAbortError(error) ? abortError() : error;
+    const describe = () =>
+      withForeignNote(describeExchangeError(cause, failure), foreign, this.ownOrigin);
     if (translator) {
-      translator.fail(
-        isAbortError(cause) ? cause : new Error(describeExchangeError(cause, failure)),
-      );
+      translator.fail(isAbortError(cause) ? cause : new Error(describe()));
       return;
     }
     if (isAbortError(cause)) {
       write({ type: 'abort', reason: 'aborted' });
       return;
     }
-    const text = describeExchangeError(cause, failure);
+    const text = describe();
     write({ type: 'error', errorText: text.trim() === '' ? TASK_FAILED : text });
     write({ type: 'finish', finishReason: 'error' });
   }

@@ -124,8 +124,18 @@ function optionalMetadata(metadata: unknown): { metadata?: Record<string, unknow
     : {};
 }
 
-function nonEmpty<K extends string>(key: K, value: string | undefined): Partial<Record<K, string>> {
-  return value ? ({ [key]: value } as Record<K, string>) : {};
+/**
+ * `{[key]: value}` for a non-empty string, else nothing. The SDK hands some fields over as the
+ * agent wrote them (its 0.3 layer does not check types), so a number where an id goes is dropped
+ * here rather than reaching code that reads it as text.
+ */
+function nonEmpty<K extends string>(key: K, value: unknown): Partial<Record<K, string>> {
+  return typeof value === 'string' && value !== '' ? ({ [key]: value } as Record<K, string>) : {};
+}
+
+/** Text the agent sent where text goes; anything else counts as no text. */
+function textOf(value: unknown): string {
+  return typeof value === 'string' ? value : '';
 }
 
 function bytesToBase64(bytes: Uint8Array): string {
@@ -141,7 +151,7 @@ export function fromPart(part: Part): A2aPart {
   const metadata = optionalMetadata(part.metadata);
   switch (content?.$case) {
     case 'text':
-      return { kind: 'text', text: content.value, ...metadata };
+      return { kind: 'text', text: textOf(content.value), ...metadata };
     case 'data':
       return { kind: 'data', data: content.value, ...metadata };
     case 'raw':
@@ -164,7 +174,7 @@ export function fromPart(part: Part): A2aPart {
 export function fromMessage(message: Message): A2aMessage {
   return {
     kind: 'message',
-    messageId: message.messageId,
+    messageId: textOf(message.messageId),
     role: message.role === Role.ROLE_USER ? 'user' : 'agent',
     parts: (message.parts ?? []).map(fromPart),
     ...nonEmpty('contextId', message.contextId),
@@ -183,7 +193,7 @@ function fromStatus(status: TaskStatus | undefined): A2aStatus {
 
 export function fromArtifact(artifact: Artifact): A2aArtifact {
   return {
-    artifactId: artifact.artifactId,
+    artifactId: textOf(artifact.artifactId),
     ...nonEmpty('name', artifact.name),
     ...nonEmpty('description', artifact.description),
     parts: (artifact.parts ?? []).map(fromPart),
@@ -194,7 +204,7 @@ export function fromArtifact(artifact: Artifact): A2aArtifact {
 export function fromTask(task: Task): A2aTask {
   return {
     kind: 'task',
-    id: task.id,
+    id: textOf(task.id),
     ...nonEmpty('contextId', task.contextId),
     status: fromStatus(task.status),
     artifacts: (task.artifacts ?? []).map(fromArtifact),

@@ -33,6 +33,22 @@ function isObject(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
+/**
+ * A tool step from an agent's data part. The agent's data cannot set the step's shape: `kind` is
+ * always "data" whatever the data says, and `id`, `name` and `isUpdated` are kept only with the
+ * types the app reads (a number where a name goes would reach the view otherwise).
+ */
+export function dataStep(data: Record<string, unknown>): DataStep {
+  const { kind: _kind, id, name, isUpdated, ...rest } = data;
+  return {
+    ...rest,
+    kind: 'data',
+    ...(typeof id === 'string' ? { id } : {}),
+    ...(typeof name === 'string' ? { name } : {}),
+    ...(typeof isUpdated === 'boolean' ? { isUpdated } : {}),
+  };
+}
+
 /** Text parts marked `adkThought` / `adk_thought` false are answer; other text is thinking. */
 export function splitTextParts(parts: readonly A2aPart[]): { thinking: string; answer: string } {
   let thinking = '';
@@ -345,13 +361,7 @@ export class StreamTranslator {
     if (!this.options.toolsEnabled) return;
     for (const part of parts) {
       if (part.kind !== 'data' || !isObject(part.data)) continue;
-      const data = part.data;
-      const step: DataStep = {
-        kind: 'data',
-        ...(typeof data.id === 'string' ? { id: data.id } : {}),
-        ...(typeof data.name === 'string' ? { name: data.name } : {}),
-        ...data,
-      } as DataStep;
+      const step = dataStep(part.data);
       const index =
         typeof step.id === 'string'
           ? this.steps.findIndex((entry) => entry.kind === 'data' && entry.id === step.id)

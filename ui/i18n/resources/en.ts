@@ -204,6 +204,11 @@ export const en: TextTable = {
       greeting: "Hi, I'm {{name}}",
       invite: 'How can I help you today?',
     },
+    image: {
+      failed: "Couldn't load the image from {{host}}",
+      retry: 'Try again',
+      show: 'Show image',
+    },
     input: {
       attach: 'Attach files',
       placeholder: 'Ask the agent',
@@ -212,6 +217,12 @@ export const en: TextTable = {
       send: 'Send',
       stop: 'Stop the answer',
       stopRefused: 'The agent did not stop the task: {{reason}}',
+    },
+    link: {
+      cancel: 'Cancel',
+      mismatchMessage: 'The link reads “{{shown}}” but leads to {{target}}. Open it?',
+      mismatchTitle: 'This link leads somewhere other than its text says',
+      open: 'Open',
     },
     listTabs: {
       chats: 'Chats',
@@ -229,6 +240,9 @@ export const en: TextTable = {
       title: 'Here will appear chats',
     },
     regenerate: 'Answer again',
+    reply: {
+      failedToShow: 'This reply could not be shown',
+    },
     reasoning: {
       thinking: 'Thinking',
       thoughtPast: 'Thought',

@@ -208,6 +208,11 @@ export const ru = {
       greeting: 'Здравствуйте, я {{name}}',
       invite: 'Чем могу помочь?',
     },
+    image: {
+      failed: 'Не удалось загрузить изображение с {{host}}',
+      retry: 'Повторить',
+      show: 'Показать изображение',
+    },
     input: {
       attach: 'Прикрепить файлы',
       placeholder: 'Спросите агента',
@@ -216,6 +221,12 @@ export const ru = {
       send: 'Отправить',
       stop: 'Остановить ответ',
       stopRefused: 'Агент не остановил задачу: {{reason}}',
+    },
+    link: {
+      cancel: 'Отмена',
+      mismatchMessage: 'Текст ссылки — «{{shown}}», но она ведёт на {{target}}. Открыть её?',
+      mismatchTitle: 'Ссылка ведёт не туда, куда указывает её текст',
+      open: 'Открыть',
     },
     listTabs: {
       chats: 'Чаты',
@@ -233,6 +244,9 @@ export const ru = {
       title: 'Здесь появятся чаты',
     },
     regenerate: 'Ответить заново',
+    reply: {
+      failedToShow: 'Не удалось показать этот ответ',
+    },
     reasoning: {
       thinking: 'Думаю',
       thoughtPast: 'Думал',

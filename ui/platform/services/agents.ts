@@ -10,6 +10,7 @@ import type { AgentCreationBody } from '../records/agentCreation';
 import type { AgentStatus } from '../records/enums';
 import { parsePayload } from '../records/payload';
 import type { PlatformClient } from './client';
+import { pathSegment } from './pathSegment';
 import { requireProjectId } from './projectId';
 
 export interface AgentListParams {
@@ -49,7 +50,10 @@ export async function getAgent(
   signal?: AbortSignal,
 ): Promise<AgentAnswer> {
   const project = requireProjectId('getAgent', projectId);
-  const { data } = await client.get({ url: `/${project}/agents/${id}`, signal });
+  const { data } = await client.get({
+    url: `/${project}/agents/${pathSegment('getAgent', 'agent id', id)}`,
+    signal,
+  });
   return parsePayload('getAgent', agentAnswerSchema, data);
 }
 
@@ -73,6 +77,9 @@ export async function deleteAgent<A extends { id?: string }>(
   signal?: AbortSignal,
 ): Promise<A> {
   const project = requireProjectId('deleteAgent', projectId);
-  await client.delete({ url: `/${project}/agents/${agent.id}`, signal });
+  await client.delete({
+    url: `/${project}/agents/${pathSegment('deleteAgent', 'agent id', agent.id)}`,
+    signal,
+  });
   return agent;
 }

@@ -133,10 +133,14 @@ describe('answers of the platform', () => {
     ]);
   });
 
-  it('should insert ids into paths as they are', async () => {
+  it('should insert ids into paths as one encoded segment, and refuse ids that are not one', async () => {
     const { services, requests } = createFakePlatform(() => ({}));
-    await services.getMcpServer(' p ', 'mcp:1/x');
-    expect(requests[0]?.url).toBe('/p/mcpServers/mcp:1/x');
+    await services.getMcpServer(' p ', 'mcp:1 x');
+    expect(requests[0]?.url).toBe('/p/mcpServers/mcp%3A1%20x');
+    await expect(services.getMcpServer('p', 'mcp:1/x')).rejects.toThrow(
+      'getMcpServer: the MCP server id "mcp:1/x" cannot be part of a request address',
+    );
+    expect(requests).toHaveLength(1);
   });
 });
 

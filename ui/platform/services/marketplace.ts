@@ -6,6 +6,7 @@ import {
 } from '../records/marketplace';
 import { parsePayload } from '../records/payload';
 import type { PlatformClient } from './client';
+import { pathSegment } from './pathSegment';
 import { requireProjectId } from './projectId';
 
 export interface CatalogListParams {
@@ -38,6 +39,9 @@ export async function getCatalogAgent(
   signal?: AbortSignal,
 ): Promise<PredefinedAgent | undefined> {
   const project = requireProjectId('getCatalogAgent', projectId);
-  const { data } = await client.get({ url: `/${project}/marketplace/agents/${id}`, signal });
+  const { data } = await client.get({
+    url: `/${project}/marketplace/agents/${pathSegment('getCatalogAgent', 'catalog agent id', id)}`,
+    signal,
+  });
   return parsePayload('getCatalogAgent', catalogAgentAnswerSchema, data).predefinedAgent;
 }

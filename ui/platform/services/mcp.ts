@@ -1,6 +1,7 @@
 import { mcpServerAnswerSchema, type McpServerAnswer } from '../records/mcpServer';
 import { parsePayload } from '../records/payload';
 import type { PlatformClient } from './client';
+import { pathSegment } from './pathSegment';
 import { requireProjectId } from './projectId';
 
 /** The whole answer; the details view reads `mcpServer`. */
@@ -11,6 +12,9 @@ export async function getMcpServer(
   signal?: AbortSignal,
 ): Promise<McpServerAnswer> {
   const project = requireProjectId('getMcpServer', projectId);
-  const { data } = await client.get({ url: `/${project}/mcpServers/${id}`, signal });
+  const { data } = await client.get({
+    url: `/${project}/mcpServers/${pathSegment('getMcpServer', 'MCP server id', id)}`,
+    signal,
+  });
   return parsePayload('getMcpServer', mcpServerAnswerSchema, data);
 }

@@ -421,3 +421,67 @@ describe('project id check', () => {
     },
   );
 });
+
+describe('ids inside platform paths', () => {
+  it('refuses a task id an agent chose to climb out of the session, and sends nothing', async () => {
+    const created = await services.createSession('proj-demo', {
+      name: 'Вопрос',
+      description: '',
+      agentId: 'agent-assistant',
+      logoUri: '',
+    });
+    const id = created.session!.id!;
+    sent.length = 0;
+    // Unencoded, this would be a POST to the platform's /reset.
+    await expect(
+      services.regenerateSessionTask('proj-demo', id, '../../../../../../../../reset?x='),
+    ).rejects.toThrow(
+      'regenerateSessionTask: the task id "../../../../../../../../reset?x=" cannot be part of a request address',
+    );
+    expect(sent).toEqual([]);
+    await expect(services.getSession('proj-demo', id)).resolves.toMatchObject({
+      session: { id },
+    });
+  });
+
+  const operations: Array<[string, (id: string) => Promise<unknown>]> = [
+    ['getAgent', (id) => services.getAgent('proj-demo', id)],
+    ['deleteAgent', (id) => services.deleteAgent('proj-demo', { id })],
+    ['getCatalogAgent', (id) => services.getCatalogAgent('proj-demo', id)],
+    ['getMcpServer', (id) => services.getMcpServer('proj-demo', id)],
+    ['getSession', (id) => services.getSession('proj-demo', id)],
+    [
+      'updateSession',
+      (id) =>
+        services.updateSession('proj-demo', id, {
+          name: 'x',
+          description: '',
+          logoUri: '',
+          isArchived: false,
+        }),
+    ],
+    ['deleteSession', (id) => services.deleteSession('proj-demo', id)],
+    ['addSessionTask', (id) => services.addSessionTask('proj-demo', id, 't')],
+    ['regenerateSessionTask', (id) => services.regenerateSessionTask('proj-demo', 's', id)],
+    ['searchSessions', (id) => services.searchSessions(id, {})],
+  ];
+  const unsafe = ['a/b', 'a\\b', 'a?b=1', 'a#b', '..', '.', '', '%2e%2e/x'];
+
+  it.each(operations)('%s refuses ids that are not one path segment', async (name, call) => {
+    for (const id of unsafe) {
+      await expect(call(id), JSON.stringify(id)).rejects.toThrow(
+        new RegExp(`^${name}: (the .* cannot be part of a request address|пустой projectId)`),
+      );
+    }
+    expect(sent).toEqual([]);
+  });
+
+  it('percent-encodes the other ids as one segment', async () => {
+    await services.getSession('proj-demo', 'a b%…').catch(() => undefined);
+    await services.regenerateSessionTask('proj-demo', 's;1', '..a').catch(() => undefined);
+    expect(sent.map((request) => request.path)).toEqual([
+      `${AGENTS}/zentrova/sessions/a%20b%25%E2%80%A6`,
+      `${AGENTS}/zentrova/sessions/s%3B1/tasks/..a/regenerate`,
+    ]);
+  });
+});

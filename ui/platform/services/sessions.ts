@@ -8,6 +8,7 @@ import {
   type SessionUpdate,
 } from '../records/session';
 import type { PlatformClient } from './client';
+import { pathSegment } from './pathSegment';
 import { requireProjectId } from './projectId';
 
 /** Sessions of one agent (`agentId`) or matching a search text (`search`), one page at a time. */
@@ -50,7 +51,10 @@ export async function getSession(
   signal?: AbortSignal,
 ): Promise<SessionAnswer> {
   const project = requireProjectId('getSession', projectId);
-  const { data } = await client.get({ url: `${sessionsPath(project)}/${id}`, signal });
+  const { data } = await client.get({
+    url: `${sessionsPath(project)}/${pathSegment('getSession', 'session id', id)}`,
+    signal,
+  });
   return parsePayload('getSession', sessionAnswerSchema, data);
 }
 
@@ -63,7 +67,11 @@ export async function updateSession(
   signal?: AbortSignal,
 ): Promise<unknown> {
   const project = requireProjectId('updateSession', projectId);
-  const { data } = await client.patch({ url: `${sessionsPath(project)}/${id}`, body, signal });
+  const { data } = await client.patch({
+    url: `${sessionsPath(project)}/${pathSegment('updateSession', 'session id', id)}`,
+    body,
+    signal,
+  });
   return data;
 }
 
@@ -74,7 +82,10 @@ export async function deleteSession(
   signal?: AbortSignal,
 ): Promise<void> {
   const project = requireProjectId('deleteSession', projectId);
-  await client.delete({ url: `${sessionsPath(project)}/${id}`, signal });
+  await client.delete({
+    url: `${sessionsPath(project)}/${pathSegment('deleteSession', 'session id', id)}`,
+    signal,
+  });
 }
 
 /** Registers an A2A task with the session as soon as the exchange reports the task's id. */
@@ -87,7 +98,7 @@ export async function addSessionTask(
 ): Promise<void> {
   const project = requireProjectId('addSessionTask', projectId);
   await client.post({
-    url: `${sessionsPath(project)}/${sessionId}/tasks`,
+    url: `${sessionsPath(project)}/${pathSegment('addSessionTask', 'session id', sessionId)}/tasks`,
     body: { taskId },
     signal,
   });
@@ -102,8 +113,10 @@ export async function regenerateSessionTask(
   signal?: AbortSignal,
 ): Promise<unknown> {
   const project = requireProjectId('regenerateSessionTask', projectId);
+  const session = pathSegment('regenerateSessionTask', 'session id', sessionId);
+  const task = pathSegment('regenerateSessionTask', 'task id', taskId);
   const { data } = await client.post({
-    url: `${sessionsPath(project)}/${sessionId}/tasks/${taskId}/regenerate`,
+    url: `${sessionsPath(project)}/${session}/tasks/${task}/regenerate`,
     body: {},
     signal,
   });
