@@ -5,6 +5,7 @@ import { Button, FullAreaSpinner, SegmentedControl, Text } from '../../kit';
 import type { Agent } from '../../platform/records/agent';
 import { ChatLayout } from '../panel/ChatLayout';
 import type { PanelAgent } from '../panel/chatPanelModel';
+import type { HistoryGaps } from '../historyGaps';
 import type { ListTabId } from '../workspace';
 import { chatPath } from './chatPath';
 import { useChatScreenDeps } from './chatScreenContext';
@@ -102,6 +103,19 @@ function ChatView({ agent, chatId }: { agent: Agent; chatId: string }) {
   });
   const { state } = record;
   const loadOlder = record.loadOlder;
+  const retryHistory = record.retryHistory;
+  const gaps = useMemo<HistoryGaps | undefined>(
+    () =>
+      state.historyFailed.length === 0
+        ? undefined
+        : {
+            failedAnchors: state.historyFailed,
+            anchorOf: state.messageAnchors,
+            retry: retryHistory,
+            retrying: state.retryingHistory,
+          },
+    [state.historyFailed, state.messageAnchors, state.retryingHistory, retryHistory],
+  );
   const paging = useMemo(
     () =>
       deps.workspace.config.historyLoadMode === 'chatStore' ||
@@ -136,6 +150,7 @@ function ChatView({ agent, chatId }: { agent: Agent; chatId: string }) {
       persistChatToDesktop={deps.workspace.config.persistChatToDesktop}
       syncZentrovaSession={deps.workspace.config.syncZentrovaSession}
       historyPaging={paging}
+      historyGaps={gaps}
       historyLoadingInitial={state.historyLoadingInitial}
       historySkeletonCount={state.historySkeletonCount}
     />

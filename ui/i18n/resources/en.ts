@@ -209,6 +209,10 @@ export const en: TextTable = {
       retry: 'Try again',
       show: 'Show image',
     },
+    history: {
+      loadFailed: "Couldn't load part of the history",
+      retry: 'Try again',
+    },
     input: {
       attach: 'Attach files',
       placeholder: 'Ask the agent',

@@ -213,6 +213,10 @@ export const ru = {
       retry: 'Повторить',
       show: 'Показать изображение',
     },
+    history: {
+      loadFailed: 'Не удалось загрузить часть истории',
+      retry: 'Повторить',
+    },
     input: {
       attach: 'Прикрепить файлы',
       placeholder: 'Спросите агента',

@@ -62,6 +62,8 @@ export interface AppServices {
   readonly chatStoreBacking: ChatStoreBacking;
   /** Tells the desktop host the interface is on screen (nothing outside the host). */
   reportReady(): Promise<unknown>;
+  /** The fetch calls to agents go through; the web view's own when absent. */
+  readonly agentFetch?: typeof fetch;
 }
 
 /** Reads the environment of this page: the only question about the host outside `ui/host/`. */

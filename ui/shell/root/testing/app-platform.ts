@@ -39,7 +39,7 @@ export function runningAgent(id: string, name = `Agent ${id}`): PlatformAgent {
     id,
     name,
     status: 'AGENT_STATUS_RUNNING',
-    publicUrl: `http://agents.test/${id}`,
+    publicUrl: `https://agents.test/${id}`,
     mcpServers: [],
   };
 }
