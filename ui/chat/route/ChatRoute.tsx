@@ -46,7 +46,13 @@ function CenteredText({
   );
 }
 
-function HomeView({ agent }: { agent: Agent }) {
+interface ViewProps {
+  agent: Agent;
+  /** Shows the collapsed sidebar again; absent while the sidebar is shown. */
+  onExpandSidebar?: () => void;
+}
+
+function HomeView({ agent, onExpandSidebar }: ViewProps) {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const deps = useChatScreenDeps();
@@ -70,6 +76,7 @@ function HomeView({ agent }: { agent: Agent }) {
       agent={panelAgent(agent)}
       onSendWithoutChat={createChat}
       onPlusClick={() => navigate(chatPath(agent.id, ''))}
+      onExpandSidebar={onExpandSidebar}
       hideInput={tab === 'tools'}
       scrollToBottomOnMessagesChange={false}
       persistChatToDesktop={deps.workspace.config.persistChatToDesktop}
@@ -92,7 +99,7 @@ function HomeView({ agent }: { agent: Agent }) {
   );
 }
 
-function ChatView({ agent, chatId }: { agent: Agent; chatId: string }) {
+function ChatView({ agent, chatId, onExpandSidebar }: ViewProps & { chatId: string }) {
   const navigate = useNavigate();
   const deps = useChatScreenDeps();
   const record = useChatRecord(agent, chatId === '' ? undefined : chatId, {
@@ -141,6 +148,7 @@ function ChatView({ agent, chatId }: { agent: Agent; chatId: string }) {
       chatKey={key}
       chat={isNew ? undefined : state.chat}
       agent={panelAgent(agent)}
+      onExpandSidebar={onExpandSidebar}
       pendingOutbound={state.pending}
       onPendingOutboundConsumed={record.consumePending}
       onSendWithoutChat={isNew ? record.createChat : undefined}
@@ -158,8 +166,11 @@ function ChatView({ agent, chatId }: { agent: Agent; chatId: string }) {
   );
 }
 
-/** The chat route: the agent's home with its list tabs, a new chat, or an open chat. */
-export function ChatRoute() {
+/**
+ * The chat route: the agent's home with its list tabs, a new chat, or an open chat.
+ * `onExpandSidebar`, given while the sidebar is collapsed, puts its control in the panel header.
+ */
+export function ChatRoute({ onExpandSidebar }: { onExpandSidebar?: () => void } = {}) {
   const [params] = useSearchParams();
   const agentId = params.get('agentId') ?? '';
   const chatId = params.get('chatId');
@@ -180,8 +191,15 @@ export function ChatRoute() {
     );
   }
   if (agentQuery.isLoading || !stableAgent) return <FullAreaSpinner size="large" />;
-  if (chatId === null) return <HomeView agent={stableAgent} />;
-  return <ChatView key={`${stableAgent.id}`} agent={stableAgent} chatId={chatId} />;
+  if (chatId === null) return <HomeView agent={stableAgent} onExpandSidebar={onExpandSidebar} />;
+  return (
+    <ChatView
+      key={`${stableAgent.id}`}
+      agent={stableAgent}
+      chatId={chatId}
+      onExpandSidebar={onExpandSidebar}
+    />
+  );
 }
 
 /** The agent record keeps its identity while its polled copy stays the same. */
