@@ -38,7 +38,11 @@ export async function audit(
   await session.execute(`if (!window.axe) { ${AXE_SOURCE} } return true;`);
   const findings = await session.executeAsync<Finding[]>(`
     const done = arguments[arguments.length - 1];
-    window.axe.run(document, { resultTypes: ['violations'] }).then(
+    // The rule that an accessible name holds the visible words is off by default in the engine.
+    window.axe.run(document, {
+      resultTypes: ['violations'],
+      rules: { 'label-content-name-mismatch': { enabled: true } },
+    }).then(
       (result) => done(result.violations.map((v) => ({
         id: v.id, impact: v.impact, help: v.help,
         // One node for each pair of colours, so every failing colour shows.
@@ -73,11 +77,14 @@ export const clickText = (session: HostSession, selector: string, text: string) 
     WAIT_MS,
   );
 
-/** Loads `path` as a new page and waits for the element of `testId`. */
+/**
+ * Loads `path` as a new page and waits for the element of `testId` on it (not on the page it
+ * replaces, which may show the same route: the old page carries a mark the new one lacks).
+ */
 export async function open(session: HostSession, path: string, testId: string): Promise<void> {
-  await session.execute(`location.assign(arguments[0]);`, path);
+  await session.execute(`window.__replacedPage = true; location.assign(arguments[0]);`, path);
   await session.waitFor(
-    `return location.pathname + location.search === ${JSON.stringify(path)} && !!document.querySelector('[data-testid="${testId}"]');`,
+    `return !window.__replacedPage && location.pathname + location.search === ${JSON.stringify(path)} && !!document.querySelector('[data-testid="${testId}"]');`,
     WAIT_MS,
   );
 }

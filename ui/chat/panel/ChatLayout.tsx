@@ -79,14 +79,17 @@ export function ChatLayout(props: ChatLayoutProps) {
           minHeight: 0,
         }}
       >
-        <PanelHeader
-          agentName={agent.name}
-          agentIcon={agentIcon}
-          onAgentNameClick={props.onAgentNameClick}
-          onPlusClick={props.onPlusClick}
-          onExpandSidebar={props.onExpandSidebar}
-        />
-        {props.afterHeader}
+        {/* Above the window's blurred top band, which would otherwise wash the controls out. */}
+        <div style={{ position: 'relative', zIndex: 2 }}>
+          <PanelHeader
+            agentName={agent.name}
+            agentIcon={agentIcon}
+            onAgentNameClick={props.onAgentNameClick}
+            onPlusClick={props.onPlusClick}
+            onExpandSidebar={props.onExpandSidebar}
+          />
+          {props.afterHeader}
+        </div>
         <div
           style={{
             flex: 1,

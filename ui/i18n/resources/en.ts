@@ -190,6 +190,7 @@ export const en: TextTable = {
       system: 'System notifications',
     },
     open: 'Open settings',
+    openFor: '{{name}} — open settings',
     title: 'Settings',
   },
   chat: {
