@@ -3,8 +3,9 @@
  * themes: a collapsed sidebar comes back by a control that is visible on the catalog and the chat
  * screens; the agent page's chats tab reaches every chat of an agent with more than one page; the
  * chat header is painted in its own colours, not washed out by the blurred band above it (measured
- * in the screenshot's pixels, which axe-core cannot see); and the profile block's accessible name
- * holds its visible text. Screenshots of each screen go to build/screenshots.
+ * in the screenshot's pixels, which axe-core cannot see); a chat says where its history could not
+ * be loaded and keeps every version of a regenerated reply; and the profile block's accessible
+ * name holds its visible text. Screenshots of each screen go to build/screenshots.
  */
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
@@ -120,6 +121,9 @@ inBothThemes('wiring', (theme, host) => {
       await new Promise((done) => setTimeout(done, 250));
     }
     assert.equal(await rows(), SUPPORT_CHATS);
+    await session.execute(
+      `const log = document.querySelector('[role="log"]'); log.scrollTop = log.scrollHeight;`,
+    );
     await settle();
     await session.screenshot(`wiring-agent-chats-end-${theme}`);
   });
@@ -146,6 +150,30 @@ inBothThemes('wiring', (theme, host) => {
       newChat.ratio >= ICON_CONTRAST,
       `the new-chat control paints ${newChat.ink} on ${newChat.background}: ${newChat.ratio.toFixed(2)}`,
     );
+  });
+
+  it('says where the history could not be loaded, and keeps the versions of a regenerated reply', async () => {
+    const session = host();
+    // A seeded chat whose task the agent does not know: the notice stands in its place.
+    await open(session, '/chat?agentId=agent-blocking&chatId=session-undated-2', 'main-layout');
+    await session.waitFor(
+      `const gap = document.querySelector('[role="log"] [data-history-gap]');
+       return !!gap && gap.textContent.includes('Не удалось загрузить часть истории');`,
+      WAIT_MS,
+    );
+    await settle();
+    await session.screenshot(`wiring-history-gap-${theme}`);
+    assert.deepEqual(await audit(session, `${theme} history gap`), []);
+
+    // The seeded chat whose second reply was regenerated once opens with both versions.
+    await open(session, OPEN_CHAT, 'main-layout');
+    await session.waitFor(
+      `return [...document.querySelectorAll('[role="log"] *')].some((element) =>
+         element.children.length === 0 && element.textContent.trim() === '2 из 2');`,
+      WAIT_MS,
+    );
+    await settle();
+    await session.screenshot(`wiring-versions-${theme}`);
   });
 
   it('names the profile block with the words it shows, on the catalog and in a chat', async () => {
