@@ -189,7 +189,9 @@ inBothThemes('wiring', (theme, host) => {
         WAIT_MS,
       );
       await settle();
-      findings.push(...(await audit(session, `${theme} ${path}`)));
+      findings.push(
+        ...(await audit(session, `${theme} ${path}`, 'serious', { labelInName: true })),
+      );
     }
     assert.deepEqual(
       findings.filter((finding) => finding.id === 'label-content-name-mismatch'),

@@ -26,6 +26,14 @@ export interface Finding {
 
 const IMPACTS = ['minor', 'moderate', 'serious', 'critical'];
 
+export interface AuditOptions {
+  /**
+   * Also checks that each accessible name given by a label holds the element's visible words
+   * ("label-content-name-mismatch"), a rule the engine leaves off by default.
+   */
+  labelInName?: boolean;
+}
+
 /**
  * Runs axe-core over the whole page, prints every finding and answers those of at least `least`
  * impact (critical and serious by default; the engine is loaded once).
@@ -34,14 +42,15 @@ export async function audit(
   session: HostSession,
   where: string,
   least: 'serious' | 'moderate' = 'serious',
+  options: AuditOptions = {},
 ): Promise<Finding[]> {
   await session.execute(`if (!window.axe) { ${AXE_SOURCE} } return true;`);
-  const findings = await session.executeAsync<Finding[]>(`
+  const findings = await session.executeAsync<Finding[]>(
+    `
     const done = arguments[arguments.length - 1];
-    // The rule that an accessible name holds the visible words is off by default in the engine.
     window.axe.run(document, {
       resultTypes: ['violations'],
-      rules: { 'label-content-name-mismatch': { enabled: true } },
+      rules: { 'label-content-name-mismatch': { enabled: arguments[0] } },
     }).then(
       (result) => done(result.violations.map((v) => ({
         id: v.id, impact: v.impact, help: v.help,
@@ -55,7 +64,9 @@ export async function audit(
         })).values()].slice(0, 12),
       }))),
       (error) => done([{ id: 'axe-error', impact: 'critical', help: String(error), targets: [] }]),
-    );`);
+    );`,
+    options.labelInName === true,
+  );
   for (const finding of findings) {
     console.log(
       `axe ${where}: ${finding.impact} ${finding.id} (${finding.help}) at ${finding.targets.join(' | ')}`,
