@@ -60,7 +60,7 @@ export type { GlassSurfaceProps, GlassPanelProps } from './components/Glass';
 export { Skeleton, SKELETON_STYLE_ID, SKELETON_ANIMATION } from './components/Skeleton';
 export type { SkeletonProps } from './components/Skeleton';
 export { ScrollArea, SCROLL_STYLE_ID } from './components/ScrollArea';
-export { isNearVisibleArea } from './layout/near-view';
+export { isNearVisibleArea, scrollingAncestor } from './layout/near-view';
 export type {
   ScrollAreaProps,
   ScrollOrientation,

@@ -93,8 +93,9 @@ inline constexpr std::string_view kMainWindow = "main";
 /// The policy exactly as the hosted product uses it.
 extern const std::string_view kProductionCsp;
 
-/// The policy of a profile: kProductionCsp in every profile today (the local profile needs nothing more: connect-src allows the local platform as a loopback origin, and pictures reach
-/// the page through the host). Kept per profile so that a profile can widen it again.
+/// The policy of a profile: kProductionCsp in every profile today (the local profile needs nothing
+/// more: connect-src allows the local platform as a loopback origin, and pictures reach the page
+/// through the host). Kept per profile so that a profile can widen it again.
 std::string csp_for_profile(std::string_view profile);
 
 /// The configuration of this build (profile chosen by CMake).

@@ -66,6 +66,8 @@ export interface AppServices {
   reportReady(): Promise<unknown>;
   /** Where pictures come from inside the desktop host (outside it, from their URLs). */
   readonly imageLoader?: ImageLoader;
+  /** The fetch calls to agents go through; the web view's own when absent. */
+  readonly agentFetch?: typeof fetch;
 }
 
 /** Reads the environment of this page: the only question about the host outside `ui/host/`. */

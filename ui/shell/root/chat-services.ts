@@ -50,6 +50,7 @@ function buildEngine(services: AppServices): ConversationEngine {
         };
   return createConversationEngine({
     getAccessToken: services.auth.getBearerToken,
+    fetchImpl: services.agentFetch,
     attachmentHost: services.inDesktopHost
       ? { pickFiles: () => openFiles(), readFileBase64Parts, openPath }
       : undefined,

@@ -6,7 +6,6 @@ import { lazy } from 'react';
 import { Outlet, type RouteObject } from 'react-router';
 import { LoginPage } from '../../auth';
 import {
-  LazyCatalogScreen,
   LazyChatScreen,
   LazyDecorationScreen,
   LazyNotificationSettingsScreen,
@@ -14,7 +13,7 @@ import {
   LazySettingsScreen,
   prefetchSignedInScreens,
 } from './lazy-screens';
-import { MainLayout, ShellSettingsLayout } from './layouts/MainLayout';
+import { MainLayout, ShellCatalogScreen, ShellSettingsLayout } from './layouts/MainLayout';
 import { NotFound } from './screens/NotFound';
 import { RootLayout } from './layouts/RootLayout';
 import { withScreenBoundaries } from './screen-boundaries';
@@ -70,7 +69,7 @@ export function createRoutes({
         {
           element: <MainLayout prefetchScreens={prefetchScreens} />,
           children: [
-            { path: '/', element: <LazyCatalogScreen /> },
+            { path: '/', element: <ShellCatalogScreen /> },
             {
               // The agent page frame wraps the chat screen.
               element: <PassThrough />,

@@ -52,13 +52,18 @@ export function ProfileBlock({ id, avatarSize, selected, onPress, fill }: Profil
     return <Skeleton data-testid="profile-loading" height={46} radius={12} />;
   }
   const showPicture = picture.src !== undefined && !picture.failed && !pictureFailed;
+  const name = profileDisplayName(profile);
   return (
     <div
       role="button"
       tabIndex={0}
       data-testid="profile-block"
       data-id={id}
-      aria-label={translate('settings.open')}
+      // The name a screen reader reads starts with the words on screen, so a user who speaks
+      // them to a voice control is understood.
+      aria-label={
+        name === '' ? translate('settings.open') : translate('settings.openFor', { name })
+      }
       aria-current={selected || undefined}
       onClick={onPress}
       onKeyDown={(event) => {
@@ -95,7 +100,7 @@ export function ProfileBlock({ id, avatarSize, selected, onPress, fill }: Profil
         )}
       </Avatar>
       <Text textStyle="subheadline" lineLimit={1}>
-        {profileDisplayName(profile)}
+        {name}
       </Text>
     </div>
   );
