@@ -33,6 +33,16 @@ describe('sign-in records in the app store', () => {
     expect(value('zentrova.auth.tokens')).toBeUndefined();
   });
 
+  it('should have the token record on disk when a save resolves, and off it when deleted', async () => {
+    const { saved, value } = fakeAppStoreHost();
+    const tokens = createTokenPersistence(appStore());
+    await tokens.save({ accessToken: 'at', refreshToken: 'rt' });
+    expect(saved('zentrova.auth.tokens')).toBe(value('zentrova.auth.tokens'));
+    expect(saved('zentrova.auth.tokens')).toMatch(/^P:/);
+    await tokens.save(null);
+    expect(saved('zentrova.auth.tokens')).toBeUndefined();
+  });
+
   it('should read a plain JSON record as it is and protect it at the next save', async () => {
     const { files, value } = fakeAppStoreHost();
     files.set(

@@ -10,6 +10,7 @@ import { ThemeProvider } from '../kit';
 import type { ConfirmFn } from './confirm';
 import { NotificationSettingsScreen } from './NotificationSettingsScreen';
 import { SettingsScreen } from './SettingsScreen';
+import { InterfaceLanguageContext } from './language';
 import { SettingsStorageProvider, type SettingsStorage } from './storage';
 
 configure({ asyncUtilTimeout: 10_000 });
@@ -66,7 +67,10 @@ function renderScreen(
       <AuthRuntimeProvider runtime={fakeAuthRuntime(auth)}>
         <SettingsStorageProvider storage={storage}>
           <QueryClientProvider client={queryClient}>
-            <RouterProvider router={router} />
+            {/* The root layout holds the language; its change is tested with the app composed. */}
+            <InterfaceLanguageContext.Provider value={{ language: 'ru', setLanguage: vi.fn() }}>
+              <RouterProvider router={router} />
+            </InterfaceLanguageContext.Provider>
           </QueryClientProvider>
         </SettingsStorageProvider>
       </AuthRuntimeProvider>

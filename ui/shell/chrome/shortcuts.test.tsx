@@ -56,9 +56,9 @@ describe('keyboard shortcuts', () => {
 
 describe('a new chat from the keyboard', () => {
   it.each([
-    ['/chat', '?agentId=a1&chatId=c1', '/chat?agentId=a1'],
-    ['/local-chat', '?chatId=c1&agentId=a1', '/local-chat?agentId=a1'],
-    ['/chat', '?agentId=a%26b%23c%20d&chatId=c1', '/chat?agentId=a%26b%23c%20d'],
+    ['/chat', '?agentId=a1&chatId=c1', '/chat?agentId=a1&chatId='],
+    ['/local-chat', '?chatId=c1&agentId=a1', '/local-chat?agentId=a1&chatId='],
+    ['/chat', '?agentId=a%26b%23c%20d&chatId=c1', '/chat?agentId=a%26b%23c%20d&chatId='],
     ['/chat', '?agentId=&chatId=c1', undefined],
     ['/chat', '?chatId=c1', undefined],
     ['/settings/appearance', '?agentId=a1', undefined],

@@ -5,6 +5,7 @@
  */
 import { createContext, useContext, type ReactNode } from 'react';
 import { AuthRuntimeProvider } from '../../auth';
+import { ImageLoaderProvider } from '../../kit';
 import { SettingsStorageProvider } from '../../settings';
 import type { AppServices } from './app-services';
 
@@ -21,7 +22,7 @@ export function AppServicesProvider({
     <AppServicesContext.Provider value={services}>
       <AuthRuntimeProvider runtime={services.auth}>
         <SettingsStorageProvider storage={services.settingsStorage}>
-          {children}
+          <ImageLoaderProvider loader={services.imageLoader}>{children}</ImageLoaderProvider>
         </SettingsStorageProvider>
       </AuthRuntimeProvider>
     </AppServicesContext.Provider>

@@ -33,6 +33,8 @@ import {
 import { browserSettingsStorage, type SettingsStorage } from '../../settings';
 import { APP_STORE_FILE, createStoreHandle, createStoreStorageAdapter } from '../../storage';
 import type { StoreHandle } from '../../storage';
+import type { ImageLoader } from '../../kit';
+import { createHostImageLoader } from './image-loader';
 
 /** Where the page runs, read once at start-up. */
 export interface AppEnvironment {
@@ -62,6 +64,10 @@ export interface AppServices {
   readonly chatStoreBacking: ChatStoreBacking;
   /** Tells the desktop host the interface is on screen (nothing outside the host). */
   reportReady(): Promise<unknown>;
+  /** Where pictures come from inside the desktop host (outside it, from their URLs). */
+  readonly imageLoader?: ImageLoader;
+  /** The fetch calls to agents go through; the web view's own when absent. */
+  readonly agentFetch?: typeof fetch;
 }
 
 /** Reads the environment of this page: the only question about the host outside `ui/host/`. */
@@ -132,5 +138,6 @@ export function createAppServices(environment: AppEnvironment = detectEnvironmen
     queryClient: createQueryClient(),
     settingsStorage: inDesktopHost ? createStoreStorageAdapter(appStore) : browserSettingsStorage(),
     reportReady: inDesktopHost ? () => invoke('app_ready') : async () => undefined,
+    ...(inDesktopHost ? { imageLoader: createHostImageLoader() } : {}),
   };
 }

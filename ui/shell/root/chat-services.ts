@@ -5,6 +5,7 @@
  */
 import {
   createChatDraftStore,
+  createChatSettingsStore,
   createListRefresher,
   createSessionChatSource,
   DEFAULT_WORKSPACE_CONFIG,
@@ -28,7 +29,7 @@ import {
 import { openFiles } from '../../host/dialog';
 import { readFileBase64Parts } from '../../host/files';
 import { openPath } from '../../host/opener';
-import { fetchProjectId, queryKeys, useAgent, useSessions } from '../../platform/queries';
+import { fetchProjectId, QueryKey, queryKeys, useAgent, useSessions } from '../../platform/queries';
 import { hapticPulse, notifyChatActivity, useAppSettings } from '../../settings';
 import type { AppServices } from './app-services';
 
@@ -49,6 +50,7 @@ function buildEngine(services: AppServices): ConversationEngine {
         };
   return createConversationEngine({
     getAccessToken: services.auth.getBearerToken,
+    fetchImpl: services.agentFetch,
     attachmentHost: services.inDesktopHost
       ? { pickFiles: () => openFiles(), readFileBase64Parts, openPath }
       : undefined,
@@ -66,6 +68,7 @@ export function createChatServices(services: AppServices): ChatServices {
   const refreshSessionLists = (agentId: string) => {
     void queryClient.invalidateQueries({ queryKey: queryKeys.sessions(agentId) });
     void queryClient.invalidateQueries({ queryKey: queryKeys.desktopChats(agentId) });
+    void queryClient.invalidateQueries({ queryKey: [QueryKey.allLocalChats] });
   };
   const refresher = createListRefresher(refreshSessionLists);
   const sessionSource = createSessionChatSource({
@@ -119,6 +122,7 @@ export function createChatServices(services: AppServices): ChatServices {
     cancelTask: (publicUrl, taskId) => engine.cancelTask(publicUrl, taskId),
     localChats: services.chatStore,
     drafts: createChatDraftStore(services.chatStoreBacking),
+    chatSettings: createChatSettingsStore(services.chatStoreBacking),
     reporter: {
       getProjectId,
       addSessionTask: (projectId, sessionId, taskId) =>

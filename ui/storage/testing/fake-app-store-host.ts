@@ -2,9 +2,14 @@
 import type { JsonValue } from '../../host/store';
 import { installFakeHost } from '../../host/fake-host';
 
-/** A host answering the store and protection commands from maps, like the desktop host does. */
+/**
+ * A host answering the store and protection commands from maps, like the desktop host does. `files`
+ * is what the host holds in memory, `disk` what it has written: a copy taken at each "store.save"
+ * (the host's own timed save is left out, as a kill before it would leave it out).
+ */
 export function fakeAppStoreHost() {
   const files = new Map<string, Map<string, JsonValue>>();
+  const disk = new Map<string, Map<string, JsonValue>>();
   const file = (args: Record<string, unknown>) => {
     const store = files.get(args.path as string);
     if (!store) throw new Error(`Store ${String(args.path)} is not loaded`);
@@ -21,6 +26,7 @@ export function fakeAppStoreHost() {
         : { found: false },
     'store.set': (a) => (file(a).set(a.key as string, a.value as JsonValue), null),
     'store.delete': (a) => file(a).delete(a.key as string),
+    'store.save': (a) => (disk.set(a.path as string, new Map(file(a))), null),
     'protection.protect': (a) => `P:${btoa(String(a.text))}`,
     'protection.unprotect': (a) => {
       const data = String(a.data);
@@ -28,5 +34,12 @@ export function fakeAppStoreHost() {
       return atob(data.slice(2));
     },
   });
-  return { host, files, value: (key: string) => files.get('zentrova.app.json')?.get(key) };
+  return {
+    host,
+    files,
+    disk,
+    value: (key: string) => files.get('zentrova.app.json')?.get(key),
+    /** The value of `key` as the app store file on disk holds it. */
+    saved: (key: string) => disk.get('zentrova.app.json')?.get(key),
+  };
 }
