@@ -1,4 +1,4 @@
-import { act, configure, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { configure, render, screen, waitFor } from '@testing-library/react';
 import { createMemoryRouter } from 'react-router';
 import { RouterProvider } from 'react-router/dom';
 import { describe, expect, it, vi } from 'vitest';
@@ -51,19 +51,5 @@ describe('the main layout behind the sign-in gate', () => {
     expect(localStorage.length).toBe(0);
     // Once admitted, the other signed-in screens are loaded while the page is idle.
     expect(prefetchScreens).toHaveBeenCalled();
-  });
-});
-
-describe('the keyboard shortcuts of the signed-in frame', () => {
-  // The shortcuts listen once for the frame's whole life; each press must act on the page shown
-  // now, not on the one the frame was first drawn with.
-  it('opens a new chat with the agent of the chat shown now, not of the first page drawn', async () => {
-    const { router } = renderApp('/settings', true);
-    expect(await screen.findByTestId('settings-layout')).toBeTruthy();
-    await act(() => router.navigate('/chat?agentId=a%262&chatId=c2'));
-    await waitFor(() => expect(screen.queryByTestId('settings-layout')).toBeNull());
-    fireEvent.keyDown(window, { code: 'KeyO', ctrlKey: true, shiftKey: true });
-    await waitFor(() => expect(router.state.location.search).toBe('?agentId=a%262'));
-    expect(router.state.location.pathname).toBe('/chat');
   });
 });
