@@ -48,6 +48,9 @@ describe('chat search grouping by day', () => {
     expect(labelsAndNames(sessions, { ...EN, locale: russianDateLocale })[2]?.[0]).toBe(
       '05 марта 2025',
     );
+    // The dialog keys its sections by these: two alike would let the list mix up their rows.
+    const keys = groupResultRows(buildResultRows([], sessions), NOW, EN).map(({ key }) => key);
+    expect(new Set(keys).size).toBe(4);
   });
 
   // Days around a change of clocks are 23 or 25 hours long: "yesterday" is the calendar day

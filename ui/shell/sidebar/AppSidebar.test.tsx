@@ -181,6 +181,17 @@ describe('the profile block', () => {
   });
 });
 
+describe('the sidebar controls', () => {
+  it.each([
+    ['sidebar-search-trigger', 'Поиск по чатам (Ctrl+K)'],
+    ['sidebar-collapse', 'Скрыть боковую панель (Ctrl+B)'],
+  ])('%s names its shortcut in its tooltip: %s', async (testId, tooltip) => {
+    renderSidebar({ agents: [], sessions: [] });
+    fireEvent.focus(await screen.findByTestId(testId));
+    expect((await screen.findByRole('tooltip')).textContent).toBe(tooltip);
+  });
+});
+
 describe('the chat list', () => {
   const hostile = [
     { id: 's1', agentId: 'a1', name: '<img src=x onerror=alert(1)><b>Отчёт</b>' },
@@ -194,12 +205,14 @@ describe('the chat list', () => {
     { id: 's1', agentId: 'a2', name: 'same id, other agent' },
     { id: 's1', agentId: 'a1', name: 'listed twice' },
     { id: 's6', agentId: 'a&b#c', name: '' },
+    { id: 's7', agentId: 'a1', name: 42 },
+    { id: 's8', agentId: '', name: 'blank agent' },
   ];
 
-  it('shows every name as text, names blank chats, and drops chats without ids', async () => {
+  it('shows every name as text, names blank chats, and drops chats without ids or with a name that is not text', async () => {
     renderSidebar({ agents: [], sessions: hostile });
-    await waitFor(() => expect(rowIds('/chat?agentId=a')).toHaveLength(6));
-    expect(rowIds('/chat?agentId=a')).toEqual([
+    await waitFor(() => expect(rowIds('/chat?')).toHaveLength(6));
+    expect(rowIds('/chat?')).toEqual([
       '/chat?agentId=a1&chatId=s1',
       '/chat?agentId=a%201&chatId=s2',
       '/chat?agentId=a1&chatId=s3',
@@ -256,25 +269,24 @@ describe('the chat list', () => {
     expect(requests.some((r) => r.method === 'DELETE')).toBe(false);
   });
 
-  it('keeps the row and says why when the deletion fails', async () => {
+  it.each([
+    ['Request failed with status code 503', 'Request failed with status code 503'],
+    // An error without words still gets a reason in the interface's language.
+    [' ', 'неизвестная ошибка'],
+  ])('keeps the row and says why when the deletion fails with %j', async (message, reason) => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     const id = '/chat?agentId=a1&chatId=s3';
     renderSidebar(
       {
         agents: [],
         sessions: hostile.slice(2, 3),
-        fail: (r) =>
-          r.method === 'DELETE' ? new Error('Request failed with status code 503') : undefined,
+        fail: (r) => (r.method === 'DELETE' ? new Error(message) : undefined),
       },
       { answers: [true] },
     );
     await waitFor(() => expect(row(id)).toBeTruthy());
     choose(id, 'Удалить');
-    await waitFor(() =>
-      expect(row(id).textContent).toContain(
-        'Не удалось удалить чат: Request failed with status code 503',
-      ),
-    );
+    await waitFor(() => expect(row(id).textContent).toContain(`Не удалось удалить чат: ${reason}`));
     expect(error).toHaveBeenCalledWith('[Sidebar] deleteChat failed:', expect.any(Error));
     error.mockRestore();
   });
