@@ -453,6 +453,37 @@ describe('refreshTokens', () => {
     await vi.advanceTimersByTimeAsync(4000_000);
     expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
   });
+
+  // The provider rotates the refresh token: two refreshes at once would spend it twice and end
+  // the new session. A refresh of the old session that settles late must not free the slot.
+  it('should keep one refresh at a time in a new session while one of the old session still runs', async () => {
+    const { service, oidc } = setup(validRecord(3600));
+    sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
+    await service.initialize();
+    const answers: (() => void)[] = [];
+    oidc.useRefreshToken.mockImplementation(
+      () => new Promise((resolve) => answers.push(() => resolve(refreshAnswer()))),
+    );
+    const old = service.refreshTokens();
+    await service.logout();
+    oidc.processSigninResponse.mockResolvedValue({
+      access_token: 'at-2',
+      refresh_token: 'rt-2',
+      id_token: 'idt-2',
+      expires_at: nowS() + 3600,
+      token_type: '',
+      scope: 'openid profile',
+      profile: { sub: 'u1' },
+    });
+    await service.completeLogin('/callback?code=c&state=s1');
+    const renewal = service.refreshTokens();
+    answers[0]!();
+    await expect(old).rejects.toThrow('The session ended');
+    const joined = service.refreshTokens();
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(2);
+    answers[1]!();
+    expect(await joined).toEqual(await renewal);
+  });
 });
 
 describe('sign-in', () => {
