@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, describe, it } from 'node:test';
+import { after, afterEach, describe, it } from 'node:test';
 import { startHost, type HostSession } from './lib/host';
 
 /** A data folder whose app store file holds `values`, as an earlier run would have left it. */
@@ -27,8 +27,12 @@ interface Mark {
 describe('the UI in the desktop host', () => {
   let host: HostSession | undefined;
   const folders: string[] = [];
-  after(async () => {
+  // After each case: a case that fails before its own stop must not leave its host running.
+  afterEach(async () => {
     await host?.stop();
+    host = undefined;
+  });
+  after(() => {
     for (const folder of folders) rmSync(folder, { recursive: true, force: true });
   });
 
