@@ -2,7 +2,9 @@ import { act, fireEvent, render, screen, waitFor, within } from '@testing-librar
 import { beforeAll, describe, expect, it, vi } from 'vitest';
 import type { ChatMessage } from '../../conversation/message';
 import { initLocalization } from '../../i18n';
+import { browserHost } from '../../host/testing/fake-host';
 import { ThemeProvider } from '../../kit';
+import { ScreenHostProvider } from '../../settings';
 import { ChatView } from './ChatView';
 import { Markdown } from './Markdown';
 import { blockRuns, splitMarkdownBlocks } from './markdownBlocks';
@@ -44,9 +46,11 @@ function state(overrides: Partial<ChatViewState>): ChatViewState {
 function show(view: ChatViewState) {
   const tree = (value: ChatViewState) => (
     <ThemeProvider>
-      <ChatViewContext.Provider value={value}>
-        <ChatView />
-      </ChatViewContext.Provider>
+      <ScreenHostProvider host={browserHost()}>
+        <ChatViewContext.Provider value={value}>
+          <ChatView />
+        </ChatViewContext.Provider>
+      </ScreenHostProvider>
     </ThemeProvider>
   );
   const result = render(tree(view));
@@ -164,9 +168,11 @@ describe('chat view', () => {
         const messages = [user('u1', 'q'), reply('a1', long), user('u2', 'q'), reply('a2', 'new')];
         render(
           <ThemeProvider>
-            <ChatViewContext.Provider value={state({ messages })}>
-              <ChatView />
-            </ChatViewContext.Provider>
+            <ScreenHostProvider host={browserHost()}>
+              <ChatViewContext.Provider value={state({ messages })}>
+                <ChatView />
+              </ChatViewContext.Provider>
+            </ScreenHostProvider>
           </ThemeProvider>,
           { container: scroller },
         );
@@ -207,7 +213,9 @@ describe('chat view', () => {
     const drawn = (source: string) => {
       const { container } = render(
         <ThemeProvider>
-          <Markdown text={source} />
+          <ScreenHostProvider host={browserHost()}>
+            <Markdown text={source} />
+          </ScreenHostProvider>
         </ThemeProvider>,
       );
       const column = container.querySelector('.chat-markdown')!;

@@ -6,8 +6,7 @@
  * web view's fetch does the same, and an image whose server allows no such read is shown from
  * its URL, the user having asked for it.
  */
-import { HostUnavailableError } from '../../host/bridge';
-import { startHostFetch } from '../../host/http';
+import type { HttpFacility } from '../../host/types';
 
 /** Larger images are not loaded. */
 export const IMAGE_MAX_BYTES = 10 * 1024 * 1024;
@@ -43,8 +42,8 @@ function checkType(type: string | null | undefined, url: string): string {
   return mime;
 }
 
-async function throughHost(url: string, signal: AbortSignal): Promise<Blob> {
-  const response = await startHostFetch({
+async function throughHost(http: HttpFacility, url: string, signal: AbortSignal): Promise<Blob> {
+  const response = await http.start({
     url,
     method: 'GET',
     headers: [['Accept', 'image/*']],
@@ -98,12 +97,15 @@ async function throughPage(url: string, signal: AbortSignal): Promise<LoadedImag
   return { objectUrl: URL.createObjectURL(blob) };
 }
 
-/** Loads the image at the http(s) `url`; the caller revokes an `objectUrl` when it is done. */
-export async function loadRemoteImage(url: string, signal: AbortSignal): Promise<LoadedImage> {
-  try {
-    return { objectUrl: URL.createObjectURL(await throughHost(url, signal)) };
-  } catch (error) {
-    if (error instanceof HostUnavailableError) return throughPage(url, signal);
-    throw error;
-  }
+/**
+ * Loads the image at the http(s) `url` through the host's HTTP client, or the page's own fetch
+ * where there is none (a browser); the caller revokes an `objectUrl` when it is done.
+ */
+export async function loadRemoteImage(
+  http: HttpFacility | undefined,
+  url: string,
+  signal: AbortSignal,
+): Promise<LoadedImage> {
+  if (!http) return throughPage(url, signal);
+  return { objectUrl: URL.createObjectURL(await throughHost(http, url, signal)) };
 }

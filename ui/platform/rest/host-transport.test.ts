@@ -1,6 +1,5 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
-import { installFakeHost, removeFakeHost } from '../../host/fake-host';
-import { hostFetchAsResponse } from '../../host/http';
+import { describe, expect, it, vi } from 'vitest';
+import { createFakeHost } from '../../host/testing/fake-host';
 import { RestClientFactory } from './client';
 import { createHostTransport, type HostFetch, type HostFetchInit } from './host-transport';
 
@@ -125,11 +124,9 @@ describe('host transport', () => {
 });
 
 describe('host transport over the host HTTP commands', () => {
-  afterEach(removeFakeHost);
-
   it('should send the request through http.fetch and read the body chunks', async () => {
     let reads = 0;
-    const host = installFakeHost({
+    const host = createFakeHost({
       'http.fetch': () => ({
         status: 201,
         statusText: 'Created',
@@ -140,7 +137,7 @@ describe('host transport over the host HTTP commands', () => {
         reads++ === 0 ? { done: false, data: btoa('{"id":"a1"}') } : { done: true },
     });
     const factory = new RestClientFactory();
-    factory.setCustomConfig({ adapter: createHostTransport(hostFetchAsResponse) });
+    factory.setCustomConfig({ adapter: createHostTransport(host.host.http!.fetchAsResponse) });
     const client = factory.createInstance({ baseURL: 'https://console.example.test/u-api' });
 
     const response = await client.post({ url: 'x', body: { name: 'n' } });
