@@ -27,19 +27,13 @@ run: build
 test: build
 	@scripts/test-session scripts/test
 
+# One gate with `npm run lint` (scripts/lint): types, ESLint, import circles, formatting, the
+# host's clang-format and clang-tidy. `make format` rewrites the formatting.
 lint: setup
-	npx tsc -p tsconfig.json --noEmit
-	npx eslint --max-warnings=0 ui localplatform tests/e2e bench scripts/*.ts
-	node --import tsx scripts/import-cycles.ts ui
-	npx prettier --check "ui/**/*.{ts,tsx}" "localplatform/**/*.ts" "tests/e2e/**/*.ts"
-	git ls-files 'host/*.cpp' 'host/*.h' | xargs clang-format-14 --dry-run --Werror
-	cmake -S host -B $(BUILD)/host >/dev/null
-	# Every clang-tidy warning is an error (WarningsAsErrors in .clang-tidy).
-	git ls-files 'host/src/*.cpp' | xargs -P $(JOBS) -n 8 clang-tidy-14 -p $(BUILD)/host --quiet
+	BUILD=$(BUILD) JOBS=$(JOBS) scripts/lint
 
 format: setup
-	npx prettier --write "ui/**/*.{ts,tsx}" "localplatform/**/*.ts" "tests/e2e/**/*.ts"
-	git ls-files 'host/*.cpp' 'host/*.h' | xargs clang-format-14 -i
+	scripts/lint --fix
 
 dev: setup
 	@scripts/dev

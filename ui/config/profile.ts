@@ -1,7 +1,8 @@
 /**
  * Build profile: every URL of the platform, fixed at build time. The build defines
  * `__ZENTROVA_PROFILE__` ("local" by default, "production" when packaging); "local" points at the
- * local platform that `make run` starts on 127.0.0.1:8800.
+ * local platform that `make run` starts on 127.0.0.1:8800. Also how a page served by the
+ * development server is told apart (`isLoopbackWebPage`).
  */
 declare const __ZENTROVA_PROFILE__: string | undefined;
 
@@ -45,3 +46,21 @@ export const BUILD_PROFILE: BuildProfile =
   (typeof __ZENTROVA_PROFILE__ === 'string' ? __ZENTROVA_PROFILE__ : 'local') === 'production'
     ? production
     : local;
+
+/** This machine's loopback interface, as a page's address names it. */
+export const LOOPBACK_HOSTS: ReadonlySet<string> = new Set(['localhost', '127.0.0.1', '[::1]']);
+
+/**
+ * Whether a page is served over http(s) from this machine: the development server of `make dev`,
+ * which proxies "/u-api" to the platform, so the page reaches the console through its own origin
+ * instead of across origins.
+ */
+export function isLoopbackWebPage(
+  page: Pick<Location, 'protocol' | 'hostname'> | undefined,
+): boolean {
+  return (
+    page !== undefined &&
+    (page.protocol === 'http:' || page.protocol === 'https:') &&
+    LOOPBACK_HOSTS.has(page.hostname)
+  );
+}

@@ -1,6 +1,7 @@
 import { replayReplySteps } from './exchange/replay';
 import { createA2aId } from './ids';
 import { ZERO_WIDTH_SPACE, type ChatMessage, type ChatMessagePart } from './message';
+import { isTextKind } from './partKinds';
 
 /**
  * Conversion of A2A messages and tasks, as agents return them live and from history, into chat
@@ -25,18 +26,12 @@ function isNonBlankString(value: unknown): value is string {
   return typeof value === 'string' && value.trim() !== '';
 }
 
-const TEXT_KINDS = new Set(['text', 'TEXT', 'TYPE_TEXT', 'PartText']);
 const SKIPPED_KINDS = new Set(['file', 'data', 'FILE', 'DATA']);
 const USER_ROLES = new Set<unknown>(['user', 'USER', 'ROLE_USER', 'MESSAGE_ROLE_USER', 1]);
 const PART_LIST_KEYS = ['messageParts', 'message_parts', 'contentParts', 'content_parts'] as const;
 
 function partKind(part: Loose): unknown {
   return part.kind !== undefined ? part.kind : part.type;
-}
-
-/** Whether a part's kind marks text: one of the text spellings, or no kind at all. */
-function isTextKind(kind: unknown): boolean {
-  return kind === undefined || (typeof kind === 'string' && TEXT_KINDS.has(kind));
 }
 
 /**

@@ -84,6 +84,8 @@ export { Dialog, DialogClose } from './components/Dialog';
 export type { DialogProps } from './components/Dialog';
 export { Popover } from './components/Popover';
 export type { PopoverProps } from './components/Popover';
+export { Disclosure } from './components/Disclosure';
+export type { DisclosureProps } from './components/Disclosure';
 export { FOCUS_RING_CLASS, classNames, useFocusRing } from './theme/focus-ring';
 export { Tooltip } from './components/Tooltip';
 export type { TooltipProps } from './components/Tooltip';

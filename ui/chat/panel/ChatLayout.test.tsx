@@ -2,6 +2,7 @@ import { act, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { beforeAll, describe, expect, it, vi } from 'vitest';
 import { initLocalization } from '../../i18n';
 import { ThemeProvider } from '../../kit';
+import { existingChatKey, newChatKey } from '../chatKey';
 import type { ChatRecord } from '../chatRecord';
 import { ChatLayout, type ChatLayoutProps } from './ChatLayout';
 import { ChatPanelServicesContext, type ChatPanelServices } from './chatPanelServices';
@@ -19,7 +20,7 @@ function setup(overrides: Partial<ChatPanelServices> = {}) {
     <ThemeProvider>
       <ChatPanelServicesContext.Provider value={services}>
         <ChatLayout
-          chatKey={props.chat?.id ?? 'draft-g1'}
+          chatKey={props.chat ? existingChatKey(props.chat.id) : newChatKey('g1')}
           chat={undefined}
           agent={agent}
           persistChatToDesktop={false}

@@ -2,6 +2,7 @@
 // The chat panel's model as a plain object: no React, no page.
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { ChatMessage } from '../../conversation/message';
+import { existingChatKey, newChatKey } from '../chatKey';
 import type { ChatRecord } from '../chatRecord';
 import {
   canSend,
@@ -54,7 +55,7 @@ function panel(inputs: Partial<ChatPanelInputs> = {}, overrides: Partial<ChatPan
     ...inputs,
   };
   const model = createChatPanelModel({
-    chatKey: current.chat?.id ?? 'draft-g1',
+    chatKey: current.chat ? existingChatKey(current.chat.id) : newChatKey('g1'),
     services: fake.services,
     inputs: current,
     nextFrames: async () => undefined,
@@ -166,7 +167,7 @@ describe('the chat panel model', () => {
     await settle();
 
     const second = createChatPanelModel({
-      chatKey: 's1',
+      chatKey: existingChatKey('s1'),
       services: first.services,
       inputs: first.inputs(),
     });
@@ -372,7 +373,7 @@ describe('the chat panel model', () => {
   it('watches its session only while it is watched, and keeps one snapshot between changes', () => {
     const fake = fakePanelServices();
     const model = createChatPanelModel({
-      chatKey: 's1',
+      chatKey: existingChatKey('s1'),
       services: fake.services,
       inputs: {
         chat: chatRecord(),

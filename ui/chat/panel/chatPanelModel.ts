@@ -18,6 +18,7 @@ import {
 } from '../../conversation/message';
 import { clearRequestError, recordRequestError } from '../../conversation/requestError';
 import { addVersion, withPreviousVersions } from '../../conversation/versions';
+import { chatKeyText, type ChatKey } from '../chatKey';
 import { DEFAULT_CHAT_SETTINGS, type ChatRecord, type ChatSettings } from '../chatRecord';
 import type { PendingOutbound } from '../pendingOutbound';
 import { chatPath } from '../route/chatPath';
@@ -79,8 +80,8 @@ export type ChatPanelModelServices = Omit<
 >;
 
 export interface ChatPanelModelOptions {
-  /** The panel's identity: the chat id, or the draft key of an agent's new chat. */
-  chatKey: string;
+  /** The panel's identity: the chat, or an agent's new chat. */
+  chatKey: ChatKey;
   services: ChatPanelModelServices;
   inputs: ChatPanelInputs;
   /** Resolves once the page has drawn `count` more frames (a regeneration shows its new version first). */
@@ -108,14 +109,14 @@ export interface ChatPanelModel {
   regenerate(): void;
   /** Stops the running exchange and asks the agent to cancel its task. */
   stop(): void;
-  /** Reactions to a change of the inputs or the status (the view decides when they run): */
-  /** takes the chat's own settings (after the chat or its settings changed); */
+  // Reactions to a change of the inputs or the status; the view decides when they run.
+  /** Takes the chat's own settings (after the chat or its settings changed). */
   takeChatSettings(): void;
-  /** sends the pending first message of a chat created from the draft view, once; */
+  /** Sends the pending first message of a chat created from the new-chat view, once. */
   sendPendingOutbound(): void;
-  /** re-attaches to a task still running when the history was loaded, once per chat and task; */
+  /** Re-attaches to a task still running when the history was loaded, once per chat and task. */
   resumeTask(): void;
-  /** takes the route's record when it has moved ahead of the session (history loaded) and the session is idle. */
+  /** Takes the route's record when it has moved ahead of the session (history loaded) while the session is idle. */
   adoptRecordMessages(): void;
 }
 
@@ -168,6 +169,7 @@ type OwnState = Omit<ChatPanelState, 'messages' | 'status' | 'error'>;
 
 export function createChatPanelModel(options: ChatPanelModelOptions): ChatPanelModel {
   const { chatKey, services } = options;
+  const draftKey = chatKeyText(chatKey);
   const nextFrames = options.nextFrames ?? animationFrames;
   let inputs = options.inputs;
 
@@ -182,6 +184,7 @@ export function createChatPanelModel(options: ChatPanelModelOptions): ChatPanelM
   };
   let snapshot: ChatPanelState | undefined;
   const listeners = new Set<() => void>();
+  /** Takes a change of the own state and tells the listeners; nothing when nothing changes. */
   const update = (change: Partial<OwnState>) => {
     const keys = Object.keys(change) as (keyof OwnState)[];
     if (keys.every((key) => own[key] === change[key])) return;
@@ -286,7 +289,7 @@ export function createChatPanelModel(options: ChatPanelModelOptions): ChatPanelM
 
   const saveDraft = (text: string, attachments: readonly InputAttachment[]) =>
     void services.drafts
-      .save(chatKey, { text, attachments: messageAttachments(attachments) })
+      .save(draftKey, { text, attachments: messageAttachments(attachments) })
       .catch(() => undefined);
 
   const saveDraftSoon = () => {
@@ -381,7 +384,7 @@ export function createChatPanelModel(options: ChatPanelModelOptions): ChatPanelM
     },
     open() {
       let alive = true;
-      void services.drafts.load(chatKey).then((draft) => {
+      void services.drafts.load(draftKey).then((draft) => {
         if (!alive || !draft) return;
         if (draft.text !== '') {
           draftText = draft.text;
@@ -402,7 +405,7 @@ export function createChatPanelModel(options: ChatPanelModelOptions): ChatPanelM
     send,
     typed(text) {
       draftText = text;
-      if (own.stopRefusal !== undefined) update({ stopRefusal: undefined });
+      update({ stopRefusal: undefined });
       saveDraftSoon();
     },
     async pickAttachments() {
@@ -421,7 +424,7 @@ export function createChatPanelModel(options: ChatPanelModelOptions): ChatPanelM
       update({ settingsOpen: !own.settingsOpen });
     },
     closeSettings() {
-      if (own.settingsOpen) update({ settingsOpen: false });
+      update({ settingsOpen: false });
     },
     toggleSetting(key) {
       const next = { ...own.settings, [key]: !own.settings[key] };

@@ -5,6 +5,7 @@ import type {
   MessageAttachment,
 } from '../../conversation/message';
 import type { ChatActivity } from '../../settings';
+import type { ChatKey } from '../chatKey';
 import type { LocalChatStore } from '../localChatStore';
 import type { ChatDraftStore } from '../drafts';
 import type { SessionReporter } from '../sessionReports';
@@ -32,8 +33,8 @@ export interface ExchangeEnd {
 }
 
 export interface OpenSessionOptions {
-  /** The chat id, or the draft key of a chat not created yet. */
-  chatKey: string;
+  /** The chat, or the new chat of an agent not created yet. */
+  chatKey: ChatKey;
   publicUrl: string;
   messages: ChatMessage[];
   onTaskId: (taskId: string) => void;

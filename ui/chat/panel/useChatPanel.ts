@@ -1,4 +1,5 @@
 import { useEffect, useState, useSyncExternalStore } from 'react';
+import type { ChatKey } from '../chatKey';
 import { DEFAULT_CHAT_SETTINGS } from '../chatRecord';
 import {
   createChatPanelModel,
@@ -10,8 +11,8 @@ import {
 import { useChatPanelServices } from './chatPanelServices';
 
 export interface ChatPanelOptions extends Omit<ChatPanelInputs, 'tactileFeedback'> {
-  /** The panel's identity: the chat id, or the draft key of an agent's new chat. */
-  chatKey: string;
+  /** The panel's identity: the chat, or an agent's new chat. */
+  chatKey: ChatKey;
 }
 
 export interface ChatPanel {

@@ -4,6 +4,7 @@ import { useTranslation } from '../../i18n';
 import { Button, FullAreaSpinner, SegmentedControl, Text } from '../../kit';
 import type { Agent } from '../../platform/records/agent';
 import { ChatLayout } from '../panel/ChatLayout';
+import { chatKeyText, existingChatKey, newChatKey } from '../chatKey';
 import type { PanelAgent } from '../panel/chatPanelModel';
 import type { ListTabId } from '../workspace';
 import { chatPath } from './chatPath';
@@ -62,8 +63,8 @@ function HomeView({ agent }: { agent: Agent }) {
   });
   return (
     <ChatLayout
-      key={`draft-${agent.id}`}
-      chatKey={`draft-${agent.id}`}
+      key={chatKeyText(newChatKey(agent.id))}
+      chatKey={newChatKey(agent.id)}
       chat={undefined}
       agent={panelAgent(agent)}
       onSendWithoutChat={createChat}
@@ -119,10 +120,10 @@ function ChatView({ agent, chatId }: { agent: Agent; chatId: string }) {
   if (state.error) return <CenteredText text={state.error} />;
   const isNew = chatId === '';
   if (!isNew && (!state.loaded || !state.chat)) return <FullAreaSpinner size="large" />;
-  const key = isNew ? `draft-${agent.id}` : chatId;
+  const key = isNew ? newChatKey(agent.id) : existingChatKey(chatId);
   return (
     <ChatLayout
-      key={key}
+      key={chatKeyText(key)}
       chatKey={key}
       chat={isNew ? undefined : state.chat}
       agent={panelAgent(agent)}

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState, type CSSProperties } from 'react';
 import { useTranslation } from '../../i18n';
 import type { ReasoningStep } from '../../conversation/message';
-import { Icon, Text, useReducedMotion, useTheme } from '../../kit';
+import { Disclosure, Icon, Text, useTheme } from '../../kit';
 import { ToolCard } from './ToolCard';
 
 const OPEN_MS = 280;
@@ -38,11 +38,9 @@ function mergeTextSteps(steps: readonly ReasoningStep[]): ReasoningStep[] {
 export function ChatReasoning({ text, steps, thinking, durationSec }: ChatReasoningProps) {
   const { t } = useTranslation();
   const { tokens } = useTheme();
-  const reduced = useReducedMotion();
   const hasSteps = (steps?.length ?? 0) > 0;
   const hasContent = hasSteps || text.trim() !== '';
   const [open, setOpen] = useState(false);
-  const contentId = useRef(`reasoning-${Math.random().toString(36).slice(2)}`).current;
 
   // Opens while thinking with content; closes once thinking stops.
   const wasThinking = useRef(false);
@@ -58,92 +56,68 @@ export function ChatReasoning({ text, steps, thinking, durationSec }: ChatReason
       ? t('chat.reasoning.thoughtSeconds', { seconds: durationSec })
       : t('chat.reasoning.thoughtPast');
 
-  const transition = reduced
-    ? 'none'
-    : `max-height ${OPEN_MS}ms ${EASE_OUT_CUBIC}, opacity ${OPEN_MS}ms ${EASE_OUT_CUBIC}`;
-  const contentStyle: CSSProperties = {
-    maxHeight: open ? 4000 : 0,
-    opacity: open ? 1 : 0,
-    overflow: 'hidden',
-    transition,
-    pointerEvents: open ? 'auto' : 'none',
-  };
-
   return (
     <div style={{ display: 'flex', flexDirection: 'column', alignItems: 'flex-start' }}>
-      <button
-        type="button"
-        className="chat-focusable"
-        aria-expanded={hasContent ? open : undefined}
-        aria-controls={hasContent ? contentId : undefined}
+      <Disclosure
+        open={open}
+        onToggle={() => setOpen((value) => !value)}
         disabled={!hasContent}
-        onClick={() => setOpen((value) => !value)}
-        style={{
+        durationMs={OPEN_MS}
+        easing={EASE_OUT_CUBIC}
+        contentMaxHeight={4000}
+        headerClassName="chat-focusable"
+        headerStyle={{
           display: 'inline-flex',
           alignItems: 'center',
           gap: 6,
           padding: '2px 0',
-          background: 'none',
-          border: 'none',
-          cursor: hasContent ? 'pointer' : 'default',
           color: tokens.labels.secondary,
         }}
+        header={
+          <>
+            <Icon name="Sparkles" size={13} aria-hidden />
+            <Text
+              textStyle="footnote"
+              color="secondary"
+              className={thinking ? 'chat-thinking-shimmer' : undefined}
+              style={
+                thinking
+                  ? ({
+                      '--chat-shimmer-base': tokens.labels.tertiary,
+                      '--chat-shimmer-light': tokens.labels.primary,
+                    } as CSSProperties)
+                  : undefined
+              }
+            >
+              {label}
+            </Text>
+          </>
+        }
       >
-        <Icon name="Sparkles" size={13} aria-hidden />
-        <Text
-          textStyle="footnote"
-          color="secondary"
-          className={thinking ? 'chat-thinking-shimmer' : undefined}
-          style={
-            thinking
-              ? ({
-                  '--chat-shimmer-base': tokens.labels.tertiary,
-                  '--chat-shimmer-light': tokens.labels.primary,
-                } as CSSProperties)
-              : undefined
-          }
-        >
-          {label}
-        </Text>
-        {hasContent && (
-          <Icon
-            name="ChevronDown"
-            size={13}
-            aria-hidden
-            style={{
-              transform: open ? 'rotate(180deg)' : 'none',
-              transition: reduced ? 'none' : `transform ${OPEN_MS}ms ${EASE_OUT_CUBIC}`,
-            }}
-          />
-        )}
-      </button>
-      {hasContent && (
-        <div id={contentId} style={contentStyle} aria-hidden={!open} inert={!open}>
-          <div style={{ display: 'flex', flexDirection: 'column', gap: 8, paddingTop: 12 }}>
-            {hasSteps ? (
-              mergeTextSteps(steps!).map((step, index) =>
-                step.kind === 'text' ? (
-                  <Text
-                    key={index}
-                    textStyle="footnote"
-                    color="secondary"
-                    as="p"
-                    style={{ margin: 0 }}
-                  >
-                    {flat(step.text)}
-                  </Text>
-                ) : (
-                  <ToolCard key={step.id ?? index} step={step} />
-                ),
-              )
-            ) : (
-              <Text textStyle="footnote" color="secondary" as="p" style={{ margin: 0 }}>
-                {flat(text)}
-              </Text>
-            )}
-          </div>
+        <div style={{ display: 'flex', flexDirection: 'column', gap: 8, paddingTop: 12 }}>
+          {hasSteps ? (
+            mergeTextSteps(steps!).map((step, index) =>
+              step.kind === 'text' ? (
+                <Text
+                  key={index}
+                  textStyle="footnote"
+                  color="secondary"
+                  as="p"
+                  style={{ margin: 0 }}
+                >
+                  {flat(step.text)}
+                </Text>
+              ) : (
+                <ToolCard key={step.id ?? index} step={step} />
+              ),
+            )
+          ) : (
+            <Text textStyle="footnote" color="secondary" as="p" style={{ margin: 0 }}>
+              {flat(text)}
+            </Text>
+          )}
         </div>
-      )}
+      </Disclosure>
     </div>
   );
 }

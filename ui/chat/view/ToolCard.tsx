@@ -1,7 +1,7 @@
-import { useId, useState } from 'react';
+import { useState } from 'react';
 import { useTranslation } from '../../i18n';
 import type { ReasoningStep } from '../../conversation/message';
-import { Icon, Text, useReducedMotion, useTheme } from '../../kit';
+import { Disclosure, Icon, Text, useTheme } from '../../kit';
 import { CodeBox } from './CodeBox';
 
 const TOGGLE_MS = 220;
@@ -45,9 +45,7 @@ function errorText(response: ToolResponse | undefined): string {
 export function ToolCard({ step }: { step: DataStep }) {
   const { t } = useTranslation();
   const { tokens } = useTheme();
-  const reduced = useReducedMotion();
   const [open, setOpen] = useState(false);
-  const bodyId = useId();
   const status = toolStatus(step);
   const response = responseOf(step);
   const badge = {
@@ -55,9 +53,6 @@ export function ToolCard({ step }: { step: DataStep }) {
     completed: { color: tokens.accents.green, label: t('tool.status.completed') },
     running: { color: tokens.labels.secondary, label: t('tool.status.running') },
   }[status];
-  const transition = reduced
-    ? 'none'
-    : `max-height ${TOGGLE_MS}ms ease-out, opacity ${TOGGLE_MS}ms ease-out`;
   const json = JSON.stringify(response ?? step, null, 2);
   const failure = status === 'error' ? errorText(response) : '';
 
@@ -71,59 +66,40 @@ export function ToolCard({ step }: { step: DataStep }) {
         alignSelf: 'stretch',
       }}
     >
-      <button
-        type="button"
-        className="chat-focusable"
-        aria-expanded={open}
-        aria-controls={bodyId}
-        onClick={() => setOpen((value) => !value)}
-        style={{
+      <Disclosure
+        open={open}
+        onToggle={() => setOpen((value) => !value)}
+        durationMs={TOGGLE_MS}
+        easing="ease-out"
+        contentMaxHeight={BODY_MAX_PX + 60}
+        headerClassName="chat-focusable"
+        headerStyle={{
           display: 'flex',
           alignItems: 'center',
           gap: 8,
           width: '100%',
-          background: 'none',
-          border: 'none',
           padding: 0,
-          cursor: 'pointer',
           color: tokens.labels.primary,
         }}
-      >
-        <Icon name="Settings" size={14} aria-hidden />
-        <Text textStyle="footnote" bold lineLimit={1} style={{ flex: 1, textAlign: 'left' }}>
-          {typeof step.name === 'string' && step.name !== '' ? step.name : '—'}
-        </Text>
-        <Text
-          textStyle="caption1"
-          style={{
-            color: badge.color,
-            border: `1px solid ${badge.color}`,
-            borderRadius: 999,
-            padding: '1px 8px',
-          }}
-        >
-          {badge.label}
-        </Text>
-        <Icon
-          name="ChevronDown"
-          size={13}
-          aria-hidden
-          style={{
-            transform: open ? 'rotate(180deg)' : 'none',
-            transition: reduced ? 'none' : `transform ${TOGGLE_MS}ms ease-out`,
-          }}
-        />
-      </button>
-      <div
-        id={bodyId}
-        inert={!open}
-        aria-hidden={!open}
-        style={{
-          maxHeight: open ? BODY_MAX_PX + 60 : 0,
-          opacity: open ? 1 : 0,
-          overflow: 'hidden',
-          transition,
-        }}
+        header={
+          <>
+            <Icon name="Settings" size={14} aria-hidden />
+            <Text textStyle="footnote" bold lineLimit={1} style={{ flex: 1, textAlign: 'left' }}>
+              {typeof step.name === 'string' && step.name !== '' ? step.name : '—'}
+            </Text>
+            <Text
+              textStyle="caption1"
+              style={{
+                color: badge.color,
+                border: `1px solid ${badge.color}`,
+                borderRadius: 999,
+                padding: '1px 8px',
+              }}
+            >
+              {badge.label}
+            </Text>
+          </>
+        }
       >
         <div style={{ paddingTop: 10 }}>
           {failure !== '' && (
@@ -144,7 +120,7 @@ export function ToolCard({ step }: { step: DataStep }) {
           )}
           <CodeBox code={json} language="json" maxHeight={BODY_MAX_PX} />
         </div>
-      </div>
+      </Disclosure>
     </div>
   );
 }

@@ -4,6 +4,8 @@
  * passed in so that tests and the composition root decide it.
  */
 
+import { isLoopbackWebPage } from '../../config/profile';
+
 /** Where the app's page is served from; `undefined` when there is no page (tests, workers). */
 export interface PageLocation {
   protocol: string;
@@ -15,8 +17,6 @@ export interface PageLocation {
 export const DEFAULT_AGENT_CARD_PATH = '/.well-known/agent.json';
 /** The 1.0 card path, tried when an agent has no 0.3 card. */
 export const V1_AGENT_CARD_PATH = '/.well-known/agent-card.json';
-
-const LOOPBACK_HOSTS = new Set(['localhost', '127.0.0.1', '[::1]']);
 
 function hasHttpScheme(url: string): boolean {
   return url.startsWith('http://') || url.startsWith('https://');
@@ -34,12 +34,7 @@ export function preparePublicUrl(
 ): string {
   if (publicUrl.includes('127.0.0.1')) return publicUrl;
   const trimmed = publicUrl.trim();
-  const page = options.page;
-  const fromLoopbackDevPage =
-    page !== undefined &&
-    (page.protocol === 'http:' || page.protocol === 'https:') &&
-    LOOPBACK_HOSTS.has(page.hostname);
-  if (!fromLoopbackDevPage || !hasHttpScheme(trimmed)) return trimmed;
+  if (!isLoopbackWebPage(options.page) || !hasHttpScheme(trimmed)) return trimmed;
   try {
     const url = new URL(trimmed);
     if (url.origin !== new URL(options.consoleBaseUrl).origin) return trimmed;

@@ -7,12 +7,12 @@
  * out, as the live exchange would have measured it from when the events arrived.
  */
 import type { A2aReplyMetadata } from '../message';
+import { isTextKind } from '../partKinds';
 import type { A2aMessage, A2aPart } from './events';
 import { StreamTranslator } from './streamTranslator';
 
 type Loose = Record<string, unknown>;
 
-const TEXT_KINDS = new Set(['text', 'TEXT', 'TYPE_TEXT', 'PartText']);
 const DATA_KINDS = new Set(['data', 'DATA', 'TYPE_DATA', 'PartData']);
 
 function asObject(value: unknown): Loose | undefined {
@@ -28,7 +28,7 @@ function plainPart(value: unknown): A2aPart | undefined {
   const kind = part.kind !== undefined ? part.kind : part.type;
   const metadata = asObject(part.metadata);
   const withMetadata = metadata ? { metadata } : {};
-  if (typeof part.text === 'string' && (kind === undefined || TEXT_KINDS.has(String(kind)))) {
+  if (typeof part.text === 'string' && isTextKind(kind)) {
     return { kind: 'text', text: part.text, ...withMetadata };
   }
   if (typeof kind === 'string' && DATA_KINDS.has(kind) && asObject(part.data)) {

@@ -8,6 +8,7 @@ import { ThemeProvider } from '../theme/ThemeProvider';
 import { TypographySettingsProvider } from '../typography/TypographySettingsProvider';
 import { AlertDialog, type AlertAction } from './AlertDialog';
 import { Button } from './Button';
+import { Disclosure } from './Disclosure';
 import { SegmentedControl } from './SegmentedControl';
 import { ScrollArea, SCROLL_STYLE_ID } from './ScrollArea';
 import { Sidebar, type SidebarEntry } from './Sidebar';
@@ -153,6 +154,54 @@ describe('Switch', () => {
     fireEvent.click(control);
     expect(onValueChange).not.toHaveBeenCalled();
     expect(control.style.opacity).toBe('0.6');
+  });
+});
+
+describe('Disclosure', () => {
+  function Toggled({ disabled }: { disabled?: boolean }) {
+    const [open, setOpen] = useState(false);
+    return (
+      <Disclosure
+        open={open}
+        onToggle={() => setOpen((value) => !value)}
+        disabled={disabled}
+        header="Steps"
+        durationMs={200}
+        easing="ease-out"
+        contentMaxHeight={300}
+      >
+        <button type="button">inside</button>
+      </Disclosure>
+    );
+  }
+
+  it('should open and close the content it names by its header, keeping closed content inert and hidden', () => {
+    const { container } = render(<Toggled />);
+    const header = screen.getByRole('button', { name: 'Steps' });
+    const content = container.querySelector(
+      `#${CSS.escape(header.getAttribute('aria-controls')!)}`,
+    )!;
+    expect(header.getAttribute('aria-expanded')).toBe('false');
+    expect(content.getAttribute('aria-hidden')).toBe('true');
+    expect(content.hasAttribute('inert')).toBe(true);
+    expect(screen.queryByRole('button', { name: 'inside' })).toBeNull();
+    fireEvent.click(header);
+    expect(header.getAttribute('aria-expanded')).toBe('true');
+    expect(content.getAttribute('aria-hidden')).toBe('false');
+    expect(content.hasAttribute('inert')).toBe(false);
+    expect(screen.getByRole('button', { name: 'inside' })).toBeTruthy();
+    fireEvent.click(header);
+    expect(header.getAttribute('aria-expanded')).toBe('false');
+  });
+
+  it('should be a plain label without a chevron or content when there is nothing to open', () => {
+    const { container } = render(<Toggled disabled />);
+    const header = screen.getByRole('button', { name: 'Steps' }) as HTMLButtonElement;
+    expect(header.disabled).toBe(true);
+    expect(header.hasAttribute('aria-expanded')).toBe(false);
+    expect(header.hasAttribute('aria-controls')).toBe(false);
+    expect(header.querySelector('svg')).toBeNull();
+    expect(container.textContent).toBe('Steps');
   });
 });
 

@@ -6,6 +6,7 @@ import { BaseItem } from '../components/BaseItem';
 import { Button } from '../components/Button';
 import type { ButtonVariant } from '../components/button-colors';
 import { ButtonGroup } from '../components/ButtonGroup';
+import { Disclosure } from '../components/Disclosure';
 import { GlassPanel, GlassSurface } from '../components/Glass';
 import type { GlassMaterial } from '../components/glass-style';
 import { Menu } from '../components/Menu';
@@ -136,6 +137,7 @@ const MATERIALS: GlassMaterial[] = ['ultraThin', 'thin', 'regular', 'thick', 'ul
 function GalleryColumn({ mode }: { mode: ThemeMode }) {
   const { tokens } = useTheme();
   const [switchOn, setSwitchOn] = useState(true);
+  const [disclosed, setDisclosed] = useState(false);
   const [segment, setSegment] = useState(0);
   const [slider, setSlider] = useState(0.4);
   const [search, setSearch] = useState('');
@@ -341,6 +343,21 @@ function GalleryColumn({ mode }: { mode: ThemeMode }) {
           <Slider value={slider} onValueChange={setSlider} />
           <Slider value={3} min={0} max={6} stepped sizeLabels />
           <Slider value={0.6} disabled />
+        </div>
+        <div style={{ width: 300, display: 'flex', flexDirection: 'column' }}>
+          <Disclosure
+            open={disclosed}
+            onToggle={() => setDisclosed((value) => !value)}
+            durationMs={220}
+            easing="ease-out"
+            contentMaxHeight={200}
+            headerStyle={{ display: 'flex', alignItems: 'center', gap: 8, padding: 0 }}
+            header={<Text textStyle="footnote">Disclosure</Text>}
+          >
+            <Text textStyle="footnote" color="secondary" as="p">
+              The content under the header.
+            </Text>
+          </Disclosure>
         </div>
       </Section>
 

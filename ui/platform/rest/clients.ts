@@ -4,7 +4,7 @@
  * the page's own fetch. The bearer token function is handed in, so this layer knows nothing of how
  * the sign-in keeps its tokens.
  */
-import { BUILD_PROFILE } from '../../config/profile';
+import { BUILD_PROFILE, isLoopbackWebPage } from '../../config/profile';
 import type { PlatformClients } from '../services/client';
 import {
   RestClientFactory,
@@ -17,8 +17,6 @@ import { RestClientError, isCancelError } from './errors';
 import { createHostTransport, type HostFetch } from './host-transport';
 import { serializeParams } from './query';
 
-const LOOPBACK_HOSTS = new Set(['localhost', '127.0.0.1', '[::1]']);
-
 /**
  * The console API base. Empty (requests go to the page's own origin) only for a plain browser page
  * served over http(s) from a loopback host: the development server proxies "/u-api" to the platform.
@@ -27,15 +25,7 @@ export function resolveConsoleBase(
   inHost: boolean,
   location: Pick<Location, 'protocol' | 'hostname'> | undefined,
 ): string {
-  if (
-    !inHost &&
-    location &&
-    (location.protocol === 'http:' || location.protocol === 'https:') &&
-    LOOPBACK_HOSTS.has(location.hostname)
-  ) {
-    return '';
-  }
-  return BUILD_PROFILE.consoleBaseUrl;
+  return !inHost && isLoopbackWebPage(location) ? '' : BUILD_PROFILE.consoleBaseUrl;
 }
 
 /** Drops cancellations; every other client error goes to the custom handler, if one is installed. */

@@ -10,6 +10,7 @@ import {
   DEFAULT_WORKSPACE_CONFIG,
   type AgentChatWorkspace,
 } from '../../chat';
+import { chatKeyText } from '../../chat/chatKey';
 import type {
   ChatPanelServices,
   OpenSessionOptions,
@@ -92,8 +93,9 @@ export function createChatServices(services: AppServices): ChatServices {
 
   const panel: ChatPanelServices = {
     openSession(options) {
-      const draft = options.chatKey.startsWith('draft-');
-      const known = draft ? undefined : sessions.take(options.chatKey);
+      const key = options.chatKey;
+      const chatId = key.kind === 'chat' ? key.chatId : undefined;
+      const known = chatId === undefined ? undefined : sessions.take(chatId);
       if (known) {
         known.options = options;
         return known.session;
@@ -101,19 +103,19 @@ export function createChatServices(services: AppServices): ChatServices {
       const entry = { options } as Entry;
       const transport = engine.createTransport({
         publicUrl: options.publicUrl,
-        initialA2aContextId: draft ? undefined : options.chatKey,
+        initialA2aContextId: chatId,
         onA2aTaskIdDiscovered: (_chatId, taskId) => entry.options.onTaskId(taskId),
         getResumeA2aTaskId: () => entry.options.getResumeTaskId(),
       });
       entry.session = engine.createChatSession({
-        id: options.chatKey,
+        id: chatKeyText(key),
         messages: options.messages,
         transport,
         onFinish: ({ messages, isAbort, isError }) =>
           entry.options.onFinish({ messages, isAbort, isError }),
         onError: (error) => entry.options.onError(error),
       });
-      if (!draft) sessions.put(options.chatKey, entry);
+      if (chatId !== undefined) sessions.put(chatId, entry);
       return entry.session;
     },
     cancelTask: (publicUrl, taskId) => engine.cancelTask(publicUrl, taskId),
