@@ -47,17 +47,31 @@ TEST(Csp, DirectiveNamesAreFoundOnlyWhereADirectiveBegins) {
   }
 }
 
+// The directive of `policy` named `name`, with its sources; empty when it has none.
+std::string directive(const std::string& policy, const std::string& name) {
+  const size_t at = policy.find(name + " ");
+  if (at == std::string::npos) return "";
+  return policy.substr(at, policy.find(';', at) - at);
+}
+
 TEST(Csp, ProfilesUseTheProductPolicyAndTheLocalPlatformOrigin) {
   EXPECT_EQ(config::csp_for_profile("production"), config::kProductionCsp);
+  // The local platform is a loopback origin, which connect-src allows in every profile.
   const std::string local = config::csp_for_profile("local");
-  EXPECT_NE(local.find("connect-src 'self' https: wss: ipc: http://ipc.localhost "
-                       "http://127.0.0.1:8800;"),
-            std::string::npos);
-  EXPECT_NE(local.find("img-src 'self' data: blob: https: http://127.0.0.1:8800;"),
-            std::string::npos);
-  EXPECT_EQ(local.size(), config::kProductionCsp.size() + 2 * (1 + 21));
-  for (const std::string& policy : {std::string(config::kProductionCsp), local})
+  EXPECT_EQ(local, config::kProductionCsp);
+  for (const std::string& policy : {std::string(config::kProductionCsp), local}) {
     EXPECT_NE(policy.find("; frame-src 'none';"), std::string::npos) << "app pages hold no frames";
+    // Agents on this machine's loopback interface, on any port, in both profiles; plain http:
+    // nowhere else.
+    EXPECT_EQ(directive(policy, "connect-src"),
+              "connect-src 'self' https: wss: ipc: http://ipc.localhost http://127.0.0.1:* "
+              "http://localhost:*");
+    // Remote pictures reach the page only as blob: URLs the host fetched for it.
+    EXPECT_NE(policy.find("; img-src 'self' data: blob:; media-src 'none';"), std::string::npos)
+        << policy;
+    for (const char* other : {"img-src", "media-src", "frame-src", "default-src"})
+      EXPECT_EQ(directive(policy, other).find(":*"), std::string::npos) << other;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 
 #include "bridge/dispatcher.h"
@@ -148,6 +149,24 @@ TEST_F(HttpCommands, HeaderLineBreaksAndNulAreRefusedInEveryForm) {
   auto echoed = body("h");
   ASSERT_TRUE(echoed.ok()) << echoed.error();
   EXPECT_NE(echoed.value().find("X-A: a\tb c\r\n"), std::string::npos) << echoed.value();
+}
+
+// A reason phrase or a header value is a string of bytes, not of UTF-8 text: each byte reaches
+// the page as the one character of that code (as a browser's fetch shows it), so the page gets
+// exactly what the server sent and can hold it, whatever the bytes.
+TEST_F(HttpCommands, ReasonPhrasesAndHeaderValuesReachThePageByteForByte) {
+  auto head = invoke("http.fetch", Json{{"requestId", "b"}, {"url", server_.url("/bytes")}});
+  ASSERT_TRUE(head.ok()) << head.error();
+  EXPECT_EQ(head.value().at("statusText"), "Caf\u00e9");
+  std::map<std::string, std::string> headers;
+  for (const auto& pair : head.value().at("headers"))
+    headers[pair.at(0).get<std::string>()] = pair.at(1).get<std::string>();
+  EXPECT_EQ(headers["x-latin1"], "caf\u00e9");
+  EXPECT_EQ(headers["x-utf8"], "caf\u00c3\u00a9");
+  EXPECT_EQ(headers["x-high"], "\u00ff\u00fe");
+  // The answer is valid UTF-8 JSON as it stands: nothing is replaced on the way to the page.
+  EXPECT_NO_THROW((void)head.value().dump());
+  EXPECT_EQ(body("b").value(), "x");
 }
 
 TEST_F(HttpCommands, RedirectsToOtherSchemesAreNotFollowed) {

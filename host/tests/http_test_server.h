@@ -164,6 +164,11 @@ class HttpTestServer {
         reply = answer(200, "OK", head,
                        "X-Multi: one\r\nX-Multi: two\r\nX-Mixed-Case:  Value With Spaces \r\n"
                        "Content-Type: text/plain\r\n");
+      } else if (path == "/bytes") {
+        // A reason phrase and header values with bytes above ASCII: Latin-1 text, UTF-8 text, and
+        // a byte that is neither.
+        reply = answer(200, "Caf\xE9", "x",
+                       "X-Latin1: caf\xE9\r\nX-Utf8: caf\xC3\xA9\r\nX-High: \xFF\xFE\r\n");
       } else if (path == "/echo") {
         reply = answer(200, "OK", method + "\n" + body);
       } else if (path.starts_with("/redirect/")) {

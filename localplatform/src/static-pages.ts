@@ -45,6 +45,11 @@ export function staticRouter(_publicBaseUrl: string): express.Router {
     res.type('png').set('Cache-Control', 'public, max-age=3600').send(png);
   });
 
+  // The picture the remote-image agent's answer names; the request log shows when it is fetched.
+  router.get('/media/agent-images/diagram.png', (_req, res) => {
+    res.type('png').set('Cache-Control', 'no-store').send(categoryImage('integrations'));
+  });
+
   router.get('/media/avatars/demo-user.svg', (_req, res) => {
     res.type('image/svg+xml').send(initialsSvg('АД', '#3b5bfd'));
   });

@@ -1,6 +1,7 @@
 /**
  * The settings screens in the real desktop host against the local platform: appearance choices
- * are applied at once and kept across a restart; a desktop notification reaches the session bus
+ * are applied at once and kept across a restart, and so is the interface language (with the page's
+ * language attribute); a desktop notification reaches the session bus
  * (a stand-in notification service on the private bus of scripts/test-session) and its activation
  * opens its route; signing out behind the native confirmation lands on the login page, removes the
  * token record and stays signed out after a restart. Screenshots of both screens in both themes at
@@ -32,11 +33,14 @@ const stop = async () => user?.stop();
 const onMainRoute = ON_MAIN_ROUTE;
 const onLoginPage = ON_LOGIN_PAGE;
 
-/** Loads `path` as a new page and waits for the element of `testId`. */
+/**
+ * Loads `path` as a new page and waits for the element of `testId` on it (not on the page it
+ * replaces, which may show the same route: the old page carries a mark the new one lacks).
+ */
 async function open(session: HostSession, path: string, testId: string): Promise<void> {
-  await session.execute(`location.assign(arguments[0]);`, path);
+  await session.execute(`window.__replacedPage = true; location.assign(arguments[0]);`, path);
   await session.waitFor(
-    `return location.pathname === ${JSON.stringify(path)} && !!document.querySelector('[data-testid="${testId}"]');`,
+    `return !window.__replacedPage && location.pathname === ${JSON.stringify(path)} && !!document.querySelector('[data-testid="${testId}"]');`,
     60_000,
   );
 }
@@ -49,6 +53,17 @@ const pressOnSlider = (session: HostSession, key: string) =>
     `document.querySelector('[role="slider"]').dispatchEvent(
        new KeyboardEvent('keydown', { key: arguments[0], bubbles: true }));`,
     key,
+  );
+
+/** Presses the language of that name on the settings screen, once the screen shows it. */
+const chooseLanguage = (session: HostSession, name: string) =>
+  session.waitFor(
+    `const radio = [...document.querySelectorAll('[data-testid="settings-language"] [role="radio"]')]
+       .find((candidate) => candidate.textContent.trim() === ${JSON.stringify(name)});
+     if (!radio) return false;
+     radio.click();
+     return true;`,
+    60_000,
   );
 
 /** Theme, slider position and bold switch as the decoration screen shows them. */
@@ -120,6 +135,45 @@ describe('settings in the desktop host', () => {
     await open(again, '/settings', 'settings-screen');
     await again.screenshot('settings-screen-light-xsmall');
     await storeWhen((store) => store['@zentrova/text-size'] === 'xSmall');
+  });
+
+  it('switches the interface language at once, tells the page its language, and keeps it across a restart', async () => {
+    const session = user!.host ?? (await start());
+    await session.waitFor(onMainRoute, 90_000);
+    await open(session, '/settings', 'settings-screen');
+    const shown = () =>
+      session.execute<{ lang: string | null; title: string | null }>(
+        `return { lang: document.documentElement.getAttribute('lang'),
+                  title: document.querySelector('[data-testid="settings-layout"] h1')?.textContent ?? null };`,
+      );
+    assert.deepEqual(await shown(), { lang: 'ru', title: 'Настройки' });
+    await chooseLanguage(session, 'English');
+    await session.waitFor(
+      `return document.documentElement.getAttribute('lang') === 'en' &&
+         document.querySelector('[data-testid="settings-layout"] h1')?.textContent === 'Settings';`,
+      30_000,
+    );
+    assert.equal(
+      (await storeWhen((store) => store['@zentrova/language'] === 'en'))['@zentrova/language'],
+      'en',
+    );
+    await session.screenshot('settings-screen-english');
+
+    await stop();
+    const again = await start();
+    await again.waitFor(onMainRoute, 90_000);
+    await open(again, '/settings', 'settings-screen');
+    assert.deepEqual(
+      await again.execute(
+        `return { lang: document.documentElement.getAttribute('lang'),
+                  title: document.querySelector('[data-testid="settings-layout"] h1')?.textContent ?? null };`,
+      ),
+      { lang: 'en', title: 'Settings' },
+    );
+    // Back to Russian for the tests that follow, which read Russian texts.
+    await chooseLanguage(again, 'Русский');
+    await again.waitFor(`return document.documentElement.getAttribute('lang') === 'ru';`, 30_000);
+    await storeWhen((store) => store['@zentrova/language'] === 'ru');
   });
 
   it('shows a notification on the session bus and opens its route when it is activated', async () => {

@@ -68,7 +68,7 @@ describe('the UI in a plain browser', () => {
         theme: 'dark',
         background: 'rgb(30, 30, 30)',
         topBlur: 'rgba(44, 44, 46, 0.5)',
-        lang: 'en',
+        lang: 'ru',
         desktopHost: false,
         hostBridge: false,
         overflow: 'hidden',

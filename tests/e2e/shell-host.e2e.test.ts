@@ -53,6 +53,7 @@ describe('the UI in the desktop host', () => {
          .map((mark) => ({ name: mark.name, detail: mark.detail }));`,
     );
     assert.deepEqual(marks, [
+      { name: 'zentrova:startup:language-applied', detail: { language: 'ru' } },
       {
         name: 'zentrova:startup:appearance-applied',
         detail: { themePreference: 'dark', textSize: 'xLarge', bold: true },
@@ -74,7 +75,7 @@ describe('the UI in the desktop host', () => {
       theme: 'dark',
       background: 'rgb(30, 30, 30)',
       topBlur: 'rgba(44, 44, 46, 0.5)',
-      lang: 'en',
+      lang: 'ru',
       desktopHost: '',
     });
 

@@ -6,6 +6,8 @@ import { normalizeLoadedAuth } from './token-record';
 import type { AuthConfig } from './config';
 import type { StoredRecord, TokenPersistence } from './persistence';
 import { MemoryStorage, StoreBackedStorage } from '../storage/sync-storage';
+import { fakeAppStoreHost } from '../storage/testing/fake-app-store-host';
+import { createTokenPersistence } from './persistence';
 
 const CONFIG: AuthConfig = {
   authority: 'http://127.0.0.1:8800/oidc',
@@ -275,6 +277,56 @@ describe('refresh failures', () => {
     await vi.advanceTimersByTimeAsync(2000);
     expect(oidc.useRefreshToken).toHaveBeenCalledTimes(3);
     expect(result).toBe(false);
+  });
+});
+
+describe('renewed tokens on disk', () => {
+  /** The token record as the app store file on disk holds it, read back as the app reads it. */
+  const recordOnDisk = async (saved: (key: string) => unknown) => {
+    const text = saved('zentrova.auth.tokens');
+    return typeof text === 'string' ? (JSON.parse(atob(text.slice(2))) as StoredRecord) : null;
+  };
+
+  // The provider rotates the refresh token with every renewal: the old one is spent. Until the
+  // new set is on disk, a kill of the app would leave only the spent one, and presenting it at the
+  // next start ends the whole grant. So nothing gets the renewed tokens before the file holds them.
+  it('should hand out renewed tokens only once the app store file on disk holds them', async () => {
+    const store = fakeAppStoreHost();
+    const persistence = createTokenPersistence(store.handle(), store.host.host.protection);
+    await persistence.save(validRecord(100));
+    const { service, oidc } = setup(null, { tokenPersistence: persistence });
+    sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
+    await service.initialize();
+    expect(await recordOnDisk(store.saved)).toMatchObject({ refreshToken: 'rt-1' });
+
+    let writeFile!: () => void;
+    store.host.handle({
+      'store.save': (args) =>
+        new Promise((resolve) => {
+          writeFile = () => {
+            store.disk.set(args.path as string, new Map(store.files.get(args.path as string)));
+            resolve(null);
+          };
+        }),
+    });
+    let handedOut = false;
+    const renewed = service.refreshTokens().then((tokens) => {
+      handedOut = true;
+      return tokens;
+    });
+    const valid = service.ensureValidAccessToken();
+    await vi.waitFor(() => expect(writeFile).toBeTypeOf('function'));
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
+    expect(handedOut).toBe(false);
+    expect(await recordOnDisk(store.saved)).toMatchObject({ refreshToken: 'rt-1' });
+
+    writeFile();
+    expect(await renewed).toMatchObject({ accessToken: 'at-new', refreshToken: 'rt-new' });
+    expect(await valid).toBe(true);
+    expect(await recordOnDisk(store.saved)).toMatchObject({
+      accessToken: 'at-new',
+      refreshToken: 'rt-new',
+    });
   });
 });
 

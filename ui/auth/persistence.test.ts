@@ -34,6 +34,17 @@ describe('sign-in records in the app store', () => {
     expect(value('zentrova.auth.tokens')).toBeUndefined();
   });
 
+  it('should have the token record on disk when a save resolves, and off it when deleted', async () => {
+    const app = fakeAppStoreHost();
+    const { saved, value } = app;
+    const tokens = tokensOf(app);
+    await tokens.save({ accessToken: 'at', refreshToken: 'rt' });
+    expect(saved('zentrova.auth.tokens')).toBe(value('zentrova.auth.tokens'));
+    expect(saved('zentrova.auth.tokens')).toMatch(/^P:/);
+    await tokens.save(null);
+    expect(saved('zentrova.auth.tokens')).toBeUndefined();
+  });
+
   it('should read a plain JSON record as it is and protect it at the next save', async () => {
     const app = fakeAppStoreHost();
     const { files, value } = app;

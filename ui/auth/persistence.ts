@@ -15,7 +15,8 @@ export type StoredRecord = Record<string, unknown>;
 export interface TokenPersistence {
   /** The stored record, or null when absent, not unprotectable or not valid JSON. Never throws. */
   load(): Promise<StoredRecord | null>;
-  /** Stores the record protected; null deletes it. Failures of the host are passed on. */
+  /** Stores the record protected, on disk when it resolves; null deletes it. Failures of the host
+   * are passed on. */
   save(record: StoredRecord | null): Promise<void>;
 }
 
@@ -59,10 +60,14 @@ export function createTokenPersistence(
       const store = await handle.getStore();
       if (record === null) {
         await store.delete(key);
-        return;
+      } else {
+        // Protection failing is an error: the token record is never written in the clear.
+        await store.set(key, await protect(JSON.stringify(record)));
       }
-      // Protection failing is an error: the token record is never written in the clear.
-      await store.set(key, await protect(JSON.stringify(record)));
+      // On disk before anything uses it: a refresh has just rotated the refresh token at the
+      // provider, and a kill before the host's own save would leave only the old one, whose next
+      // use ends the whole grant. A deleted record goes from the disk as surely.
+      await store.save?.();
     },
   };
 }

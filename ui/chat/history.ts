@@ -1,5 +1,6 @@
 import { convertTask } from '../conversation/historyConversion';
-import type { ChatMessage } from '../conversation/message';
+import { getMessageParts, type ChatMessage, type ChatMessagePart } from '../conversation/message';
+import { withPreviousVersions } from '../conversation/versions';
 import type { SessionAnchor } from './chatRecord';
 import { anchorCandidates } from './sessionAnchors';
 
@@ -37,45 +38,103 @@ function statusState(status: unknown): string | undefined {
   return typeof state === 'string' ? state : undefined;
 }
 
+/** A task of the chat's agent as "tasks/get" gave it, converted; nothing when it cannot be read. */
+async function loadTask(taskId: string, fetchTask: TaskFetcher): Promise<LoadedAnchor | undefined> {
+  let task: unknown;
+  try {
+    task = await fetchTask(taskId);
+  } catch {
+    return undefined;
+  }
+  if (typeof task !== 'object' || task === null) return undefined;
+  const converted = convertTask(task);
+  const id = typeof converted.id === 'string' && converted.id !== '' ? converted.id : taskId;
+  return { messages: converted.messages, taskId: id, state: statusState(converted.status) };
+}
+
+/** The parts of the last reply among `messages`, when there is one. */
+function replyParts(messages: readonly ChatMessage[]): ChatMessagePart[] | undefined {
+  const reply = messages.findLast((message) => message.role === 'assistant');
+  return reply ? getMessageParts(reply) : undefined;
+}
+
 /**
  * One anchor's messages: the first of its candidate tasks (newest regeneration first) that the
- * agent gives. Nothing when every candidate fails; the anchor is then left out of the chat.
+ * agent gives. Nothing when every candidate fails; the caller then shows that part of the history
+ * as missing. The tasks older than the one shown are the earlier versions of its reply: they are
+ * read as well and put on the reply as its `previousVersions` (oldest first), so a reopened chat
+ * offers every version, not only the session that made them. An older version the agent no
+ * longer gives is left out.
  */
 export async function loadAnchor(
   anchor: SessionAnchor,
   fetchTask: TaskFetcher,
 ): Promise<LoadedAnchor | undefined> {
-  for (const taskId of anchorCandidates(anchor)) {
-    let task: unknown;
-    try {
-      task = await fetchTask(taskId);
-    } catch {
-      continue;
-    }
-    if (typeof task !== 'object' || task === null) continue;
-    const converted = convertTask(task);
-    const id = typeof converted.id === 'string' && converted.id !== '' ? converted.id : taskId;
-    return { messages: converted.messages, taskId: id, state: statusState(converted.status) };
+  const candidates = anchorCandidates(anchor);
+  for (const [position, taskId] of candidates.entries()) {
+    const loaded = await loadTask(taskId, fetchTask);
+    if (!loaded) continue;
+    const older = candidates.slice(position + 1).reverse();
+    if (older.length === 0) return loaded;
+    const versions = (await Promise.all(older.map((id) => loadTask(id, fetchTask)))).flatMap(
+      (version) => {
+        const parts = version && replyParts(version.messages);
+        return parts && parts.length > 0 ? [parts] : [];
+      },
+    );
+    return versions.length === 0
+      ? loaded
+      : { ...loaded, messages: withPreviousVersions(loaded.messages, versions) };
   }
   return undefined;
 }
 
+/** Anchors of a range that loaded, by their index in the chat's anchor list, and those that did not. */
+export interface LoadedRange {
+  messages: ChatMessage[];
+  /** The newest anchor of the range that loaded. */
+  last: LoadedAnchor | undefined;
+  /** Indexes of the anchors whose every task failed to load, in order. */
+  failed: number[];
+  /** The anchor index of each loaded message, by message id. */
+  anchorOf: Map<string, number>;
+}
+
+/** The anchors of `indexes` (ascending), loaded in order and their messages joined. */
+export async function loadAnchorsAt(
+  anchors: readonly SessionAnchor[],
+  indexes: readonly number[],
+  fetchTask: TaskFetcher,
+): Promise<LoadedRange> {
+  const range: LoadedRange = { messages: [], last: undefined, failed: [], anchorOf: new Map() };
+  for (const index of indexes) {
+    const anchor = anchors[index];
+    const loaded = anchor && (await loadAnchor(anchor, fetchTask));
+    if (!loaded) {
+      range.failed.push(index);
+      continue;
+    }
+    range.messages.push(...loaded.messages);
+    for (const message of loaded.messages) range.anchorOf.set(message.id, index);
+    range.last = loaded;
+  }
+  return range;
+}
+
 /** The anchors `from` to `to − 1`, loaded in order and their messages joined. */
-async function loadRange(
+function loadRange(
   anchors: readonly SessionAnchor[],
   from: number,
   to: number,
   fetchTask: TaskFetcher,
-): Promise<{ messages: ChatMessage[]; last: LoadedAnchor | undefined }> {
-  const messages: ChatMessage[] = [];
-  let last: LoadedAnchor | undefined;
-  for (const anchor of anchors.slice(from, to)) {
-    const loaded = await loadAnchor(anchor, fetchTask);
-    if (!loaded) continue;
-    messages.push(...loaded.messages);
-    last = loaded;
-  }
-  return { messages, last };
+): Promise<LoadedRange> {
+  const indexes = Array.from({ length: Math.max(0, to - from) }, (_, offset) => from + offset);
+  return loadAnchorsAt(anchors, indexes, fetchTask);
+}
+
+/** Whether a task in this state is still being answered, so the chat re-attaches to it. */
+export function isRunningState(state: string | undefined): boolean {
+  return state !== undefined && RUNNING_STATES.has(state);
 }
 
 export interface NewestPage {
@@ -83,6 +142,9 @@ export interface NewestPage {
   windowStart: number;
   /** Set when the newest loaded task is still running, so the chat re-attaches to it. */
   resumeTaskId: string | undefined;
+  /** Anchors of the page that could not be loaded. */
+  failed: number[];
+  anchorOf: Map<string, number>;
 }
 
 export function newestWindowStart(anchorCount: number): number {
@@ -100,14 +162,27 @@ export async function loadNewestPage(
   fetchTask: TaskFetcher,
 ): Promise<NewestPage> {
   const windowStart = newestWindowStart(anchors.length);
-  const { messages, last } = await loadRange(anchors, windowStart, anchors.length, fetchTask);
-  const running = last !== undefined && last.state !== undefined && RUNNING_STATES.has(last.state);
-  return { messages, windowStart, resumeTaskId: running ? last.taskId : undefined };
+  const { messages, last, failed, anchorOf } = await loadRange(
+    anchors,
+    windowStart,
+    anchors.length,
+    fetchTask,
+  );
+  const running = last !== undefined && isRunningState(last.state);
+  return {
+    messages,
+    windowStart,
+    resumeTaskId: running ? last.taskId : undefined,
+    failed,
+    anchorOf,
+  };
 }
 
 export interface OlderPage {
   messages: ChatMessage[];
   windowStart: number;
+  failed: number[];
+  anchorOf: Map<string, number>;
 }
 
 /** The page before `windowStart`; nothing when the window already starts at the first anchor. */
@@ -118,6 +193,6 @@ export async function loadOlderPage(
 ): Promise<OlderPage | undefined> {
   if (windowStart <= 0) return undefined;
   const from = Math.max(0, windowStart - HISTORY_PAGE_ANCHORS);
-  const { messages } = await loadRange(anchors, from, windowStart, fetchTask);
-  return { messages, windowStart: from };
+  const { messages, failed, anchorOf } = await loadRange(anchors, from, windowStart, fetchTask);
+  return { messages, windowStart: from, failed, anchorOf };
 }

@@ -4,6 +4,8 @@ export type { ChatRecord, ChatSettings, SessionAnchor } from './chatRecord';
 export { createLocalChatStore, LOCAL_CHATS_KEY } from './localChatStore';
 export type { ChatStoreBacking, LocalChatStore, ChatPage, ListOrder } from './localChatStore';
 export { createChatDraftStore, CHAT_DRAFTS_KEY } from './drafts';
+export { createChatSettingsStore, CHAT_SETTINGS_KEY } from './chatSettingsStore';
+export type { ChatSettingsStore } from './chatSettingsStore';
 export type { ChatDraft, ChatDraftStore } from './drafts';
 export { createListRefresher, LIST_REFRESH_DELAY_MS } from './listRefresh';
 export {

@@ -29,6 +29,8 @@ export interface ConversationEngineDeps {
   page?: PageLocation;
   /** The web view's user-agent string. */
   userAgent?: string;
+  /** How long an exchange may hear nothing from the agent; ten minutes by default. */
+  streamIdleTimeoutMs?: number;
 }
 
 /** What a chat panel gives when it opens a chat. */
@@ -79,6 +81,7 @@ export function createConversationEngine(deps: ConversationEngineDeps): Conversa
         platformDomain: deps.platformDomain,
         page: deps.page,
         userAgent: deps.userAgent,
+        streamIdleTimeoutMs: deps.streamIdleTimeoutMs,
       });
     },
     createChatSession: (options) => new ChatSession(options),

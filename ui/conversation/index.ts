@@ -8,6 +8,14 @@ export { ChatSession, CHAT_UPDATE_THROTTLE_MS } from './exchange/chatSession';
 export type { ChatSessionOptions } from './exchange/chatSession';
 export type { StreamChunk } from './exchange/chunks';
 export { TASK_FAILED } from './exchange/chunks';
+export {
+  AGENT_SILENT,
+  DEFAULT_STREAM_IDLE_TIMEOUT_MS,
+  MAX_REPLY_PARTS,
+  MAX_REPLY_STEPS,
+  MAX_REPLY_TEXT,
+  REPLY_CUT_SHORT,
+} from './exchange/limits';
 export { createA2aSessionTable } from './exchange/sessionState';
 export type { A2aSessionState, A2aSessionTable } from './exchange/sessionState';
 export type { AttachmentContent, ReadAttachment } from './exchange/request';

@@ -172,6 +172,12 @@ export interface HttpFacility {
   fetch(request: HostFetchRequest): Promise<HostFetchResponse>;
   /** A fetch that answers with a standard `Response` whose body streams from the host. */
   fetchAsResponse(url: string, init: HostFetchInit): Promise<Response>;
+  /**
+   * The image at the http(s) `url` as bytes, for the page to show as a blob: URL: no cookies, token
+   * or referrer go along, only image types are taken, and at most 10 MiB. It rejects with a text
+   * for the log (screens show their own).
+   */
+  fetchImage(url: string, signal?: AbortSignal): Promise<Blob>;
 }
 
 // ---- Dialogs, opener, files -----------------------------------------------------------------

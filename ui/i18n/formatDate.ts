@@ -5,6 +5,7 @@
  */
 import { format as formatWithPattern, isValid, type Locale } from 'date-fns';
 import { enGB, ru as libraryRu } from 'date-fns/locale';
+import { currentLanguage } from './i18n';
 
 export const DATE_FORMATS = {
   DATE: 'dd.MM.yyyy',
@@ -114,4 +115,9 @@ export function formatDate(value: unknown, formatName?: string, locale?: Locale)
   const effectiveLocale =
     locale === undefined ? libraryRu : locale.code === 'ru' ? russianDateLocale : locale;
   return formatWithPattern(date, pattern, { locale: effectiveLocale });
+}
+
+/** `formatDate` with the month names of the interface's current language. */
+export function formatInterfaceDate(value: unknown, formatName?: string): string {
+  return formatDate(value, formatName, dateLocaleFor(currentLanguage()));
 }

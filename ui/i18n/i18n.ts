@@ -1,9 +1,9 @@
 /**
  * Text lookup. The Russian table is loaded once, synchronously, when this module is first imported,
  * so the texts are there before anything renders (and in every test that renders a screen). The
- * language is fixed to Russian, with Russian as the fallback; nothing detects or changes it at run
- * time, so the English table is used only when the language is set to "en" explicitly: it is
- * loaded then (`changeLanguage("en")` settles once it is there), not with the page.
+ * interface starts in Russian, with Russian as the fallback; nothing detects the language from the
+ * system. The user may choose English in the settings (`changeInterfaceLanguage`): its table is
+ * loaded then, not with the page, and the change settles once it is there.
  *
  * Lookup order: the key's text in the current language, then in "ru", then the default text passed
  * with the call, then the key itself. "{{name}}" placeholders are filled from the values given; a
@@ -14,7 +14,12 @@ import { initReactI18next } from 'react-i18next';
 import type { TranslationKey } from './keys';
 import { ru } from './resources/ru';
 
-export const INTERFACE_LANGUAGE = 'ru';
+/** The languages of the interface, each with a complete table. */
+export const INTERFACE_LANGUAGES = ['ru', 'en'] as const;
+export type InterfaceLanguage = (typeof INTERFACE_LANGUAGES)[number];
+
+/** The language the interface starts in until the user's choice is read. */
+export const INTERFACE_LANGUAGE: InterfaceLanguage = 'ru';
 export const FALLBACK_LANGUAGE = 'ru';
 
 export type PlaceholderValues = Record<string, string | number>;
@@ -94,4 +99,39 @@ export function hasText(key: string): boolean {
 /** The current language code ("ru" unless something set another). */
 export function currentLanguage(): string {
   return i18n.language;
+}
+
+export function isInterfaceLanguage(value: unknown): value is InterfaceLanguage {
+  return (INTERFACE_LANGUAGES as readonly unknown[]).includes(value);
+}
+
+/** The current language as one of the interface's own (Russian for any other code). */
+export function currentInterfaceLanguage(): InterfaceLanguage {
+  const language = i18n.language;
+  return isInterfaceLanguage(language) ? language : INTERFACE_LANGUAGE;
+}
+
+/**
+ * Switches the texts to `language`, loading its table first. When the table cannot be loaded the
+ * language stays as it was and the promise rejects with the reason, so the interface never shows
+ * a language that has no texts behind it.
+ */
+export async function changeInterfaceLanguage(language: InterfaceLanguage): Promise<void> {
+  if (i18n.language === language) return;
+  const previous = i18n.language;
+  let failure: unknown;
+  try {
+    await i18n.loadLanguages(language);
+  } catch (error) {
+    failure = error;
+  }
+  if (!i18n.hasResourceBundle(language, 'translation')) {
+    const reason = failure instanceof Error ? `: ${failure.message}` : '';
+    throw new Error(`The "${language}" text table could not be loaded${reason}`);
+  }
+  await i18n.changeLanguage(language);
+  if (i18n.language !== language) {
+    await i18n.changeLanguage(previous);
+    throw new Error(`The interface could not switch to "${language}"`);
+  }
 }

@@ -1,13 +1,17 @@
 export {
   FALLBACK_LANGUAGE,
   INTERFACE_LANGUAGE,
+  INTERFACE_LANGUAGES,
+  changeInterfaceLanguage,
+  currentInterfaceLanguage,
   currentLanguage,
   hasText,
   i18n,
   initLocalization,
+  isInterfaceLanguage,
   translate,
 } from './i18n';
-export type { PlaceholderValues } from './i18n';
+export type { InterfaceLanguage, PlaceholderValues } from './i18n';
 export type { TextTable, TranslationKey } from './keys';
 export { RichText } from './RichText';
 export type { RichTextProps } from './RichText';
@@ -17,6 +21,7 @@ export {
   dateLocaleFor,
   englishDateLocale,
   formatDate,
+  formatInterfaceDate,
   russianDateLocale,
 } from './formatDate';
 export type { DateFormatName, DateInput } from './formatDate';

@@ -60,7 +60,7 @@ export type { GlassSurfaceProps, GlassPanelProps } from './components/Glass';
 export { Skeleton, SKELETON_STYLE_ID, SKELETON_ANIMATION } from './components/Skeleton';
 export type { SkeletonProps } from './components/Skeleton';
 export { ScrollArea, SCROLL_STYLE_ID } from './components/ScrollArea';
-export { isNearVisibleArea } from './layout/near-view';
+export { isNearVisibleArea, scrollingAncestor } from './layout/near-view';
 export type {
   ScrollAreaProps,
   ScrollOrientation,
@@ -106,6 +106,8 @@ export type {
 } from './components/Sidebar';
 export { Avatar, AgentAvatar, AVATAR_SIZES } from './avatar/Avatar';
 export type { AvatarProps, AgentAvatarProps, AvatarSize, AvatarShape } from './avatar/Avatar';
+export { ImageLoaderProvider, useLoadedImage } from './avatar/image-loader';
+export type { ImageLoader, LoadedImage } from './avatar/image-loader';
 export { springTransition, springCurve } from './motion/spring';
 export type { SpringOptions, SpringCurve } from './motion/spring';
 export { usePresence, keyframeAnimation, useMotionKeyframes } from './motion/presence';

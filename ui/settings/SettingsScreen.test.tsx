@@ -11,6 +11,7 @@ import type { ConfirmFn } from './confirm';
 import { NotificationSettingsScreen } from './NotificationSettingsScreen';
 import { ScreenHostProvider } from './screen-host';
 import { SettingsScreen } from './SettingsScreen';
+import { InterfaceLanguageContext } from './language';
 import { SettingsStorageProvider, type SettingsStorage } from './storage';
 
 configure({ asyncUtilTimeout: 10_000 });
@@ -67,7 +68,10 @@ function renderScreen(
         <SettingsStorageProvider storage={storage}>
           <ScreenHostProvider host={host.host}>
             <QueryClientProvider client={queryClient}>
-              <RouterProvider router={router} />
+              {/* The root layout holds the language; its change is tested with the app composed. */}
+              <InterfaceLanguageContext.Provider value={{ language: 'ru', setLanguage: vi.fn() }}>
+                <RouterProvider router={router} />
+              </InterfaceLanguageContext.Provider>
             </QueryClientProvider>
           </ScreenHostProvider>
         </SettingsStorageProvider>

@@ -1,17 +1,18 @@
 /**
  * The settings screen ("/settings"): the profile block, the list with the decoration link, the
- * notifications link, the tactile-feedback and spelling switches, and the sign-out entry behind a
+ * notifications link, the interface language, the tactile-feedback and spelling switches, and the sign-out entry behind a
  * confirmation. A switch shows the value being saved while the write runs; when the write fails it
  * returns to the stored value and the screen says so.
  */
 import type { ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import { useLogout } from '../auth';
-import { translate } from '../i18n';
-import { Icon, Switch, useTheme, type IconName } from '../kit';
+import { INTERFACE_LANGUAGES, translate } from '../i18n';
+import { Icon, SegmentedControl, Switch, useTheme, type IconName } from '../kit';
 import { useAppSettings, useUpdateAppSettings } from './app-settings-query';
 import type { ConfirmFn } from './confirm';
 import { EntryIcon, GroupedList, GroupedListEntry, SaveFailedNotice } from './GroupedList';
+import { useInterfaceLanguage } from './language';
 import { useSaveFailure } from './save-failure';
 import { useScreenHost } from './screen-host';
 import { hapticPulse } from './settings-store';
@@ -34,6 +35,7 @@ export function SettingsScreen({ profile, ...asking }: SettingsScreenProps) {
   const settings = useAppSettings();
   const updateSettings = useUpdateAppSettings();
   const { saveFailed, save } = useSaveFailure();
+  const interfaceLanguage = useInterfaceLanguage();
   const logout = useLogout({
     onIncomplete: () => tell(translate('settings.logout.platformSessionOpen')),
   });
@@ -109,6 +111,27 @@ export function SettingsScreen({ profile, ...asking }: SettingsScreenProps) {
           before={<EntryIcon name="Bell" />}
           after={<Icon name="ChevronRight" size={13} color={tokens.labels.tertiary} />}
           onPress={() => void navigate('/settings/notifications')}
+        />
+        <GroupedListEntry
+          testId="settings-language"
+          label={translate('settings.items.language')}
+          before={<EntryIcon name="Languages" />}
+          after={
+            <SegmentedControl
+              size="s"
+              aria-label={translate('settings.items.language')}
+              // Each language by its own name, so that it can be found whatever is on screen.
+              segments={INTERFACE_LANGUAGES.map((language) =>
+                translate(`settings.language.${language}`),
+              )}
+              selectedIndex={INTERFACE_LANGUAGES.indexOf(interfaceLanguage.language)}
+              onSelect={(index) => {
+                const language = INTERFACE_LANGUAGES[index];
+                if (language && language !== interfaceLanguage.language)
+                  save(() => interfaceLanguage.setLanguage(language));
+              }}
+            />
+          }
         />
         {switchRows.map((row) => (
           <GroupedListEntry

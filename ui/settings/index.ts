@@ -23,6 +23,13 @@ export {
 } from './settings-store';
 export type { AppSettings, AppearanceSettings, TextSize, ThemePreference } from './settings-store';
 export {
+  InterfaceLanguageContext,
+  loadInterfaceLanguage,
+  saveInterfaceLanguage,
+  useInterfaceLanguage,
+} from './language';
+export type { InterfaceLanguageControl } from './language';
+export {
   APP_SETTINGS_QUERY_KEY,
   appSettingsQueryOptions,
   useAppSettings,

@@ -15,6 +15,7 @@ export const SETTING_KEYS = {
   bold: '@zentrova/bold',
   tactileFeedback: '@zentrova/tactile-feedback',
   spellCheck: '@zentrova/spell-check',
+  language: '@zentrova/language',
 } as const;
 
 export const THEME_PREFERENCES = ['light', 'dark', 'system'] as const;

@@ -17,6 +17,11 @@ export interface KeyValueStore {
   set(key: string, value: JsonValue): Promise<void>;
   delete(key: string): Promise<boolean>;
   init?(): Promise<void>;
+  /**
+   * Writes the file now and resolves once it is on disk (the host otherwise writes it a moment
+   * after the last change); a store without a file has none.
+   */
+  save?(): Promise<void>;
 }
 
 export interface StoreHandle {

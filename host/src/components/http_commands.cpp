@@ -1,3 +1,8 @@
+#include <glib.h>
+
+#include <array>
+#include <string_view>
+
 #include "common/base64.h"
 #include "common/main_thread.h"
 #include "components/commands.h"
@@ -12,6 +17,20 @@ using bridge::ArgType;
 using bridge::Command;
 using bridge::CommandContext;
 using bridge::Reply;
+
+// A reason phrase or header value as the page gets it: each byte the character of that code
+// (Latin-1), as a browser's fetch shows them. They are bytes, not UTF-8 text: a server may send
+// Latin-1 or anything else, and a page can only build a response from single-byte characters.
+static std::string bytes_as_characters(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  std::array<gchar, 6> encoded{};
+  for (const char byte : bytes) {
+    const gint length = g_unichar_to_utf8(static_cast<unsigned char>(byte), encoded.data());
+    text.append(encoded.data(), static_cast<size_t>(length));
+  }
+  return text;
+}
 
 // Request ids come from the page; the sender's window is part of the key so that two windows
 // cannot reach each other's requests.
@@ -42,17 +61,18 @@ Result<void> add_http_commands(bridge::CommandRegistry& registry,
     if (auto allowed = check_url_scope(scope, request.value().url, "the HTTP client only fetches");
         !allowed)
       return reply(allowed.failure());
-    client->fetch(scoped_id(context, args), std::move(request).value(),
-                  [reply = std::move(reply)](Result<net::HttpResponseHead> head) {
-                    if (!head) return reply(head.failure());
-                    Json headers = Json::array();
-                    for (auto& [name, value] : head.value().headers)
-                      headers.push_back(Json::array({name, value}));
-                    reply(Json{{"status", head.value().status},
-                               {"statusText", head.value().status_text},
-                               {"url", head.value().url},
-                               {"headers", std::move(headers)}});
-                  });
+    client->fetch(
+        scoped_id(context, args), std::move(request).value(),
+        [reply = std::move(reply)](Result<net::HttpResponseHead> head) {
+          if (!head) return reply(head.failure());
+          Json headers = Json::array();
+          for (auto& [name, value] : head.value().headers)
+            headers.push_back(Json::array({bytes_as_characters(name), bytes_as_characters(value)}));
+          reply(Json{{"status", head.value().status},
+                     {"statusText", bytes_as_characters(head.value().status_text)},
+                     {"url", head.value().url},
+                     {"headers", std::move(headers)}});
+        });
   };
   Command read_body{
       .name = "http.read_body", .permission = grant, .args = {request_id}, .handler = {}};

@@ -2,19 +2,31 @@
 
 #include <algorithm>
 
-#include "common/csp.h"
 #include "config/permissions.h"
 
 namespace zentrova::config {
 
-// App pages need no frames, and must have none: the bridge's sender check sees only the
-// top-level page, so a frame could reach the host in the page's name ("frame-src 'none'").
+// One directive per line, so that each can change on its own. App pages need no frames, and must
+// have none: the bridge's sender check sees only the top-level page, so a frame could reach the
+// host in the page's name ("frame-src 'none'"). Agents may also run on this machine's loopback
+// interface, on any port (a developer's own agent, added to the platform by its public URL), so
+// connect-src names plain http: there and nowhere else. Pictures from elsewhere (agents' images,
+// avatars, the profile picture) are fetched by the host's HTTP client and shown as blob: URLs, so
+// the page loads none itself ("img-src" without any remote origin); nothing plays media.
 const std::string_view kProductionCsp =
-    "default-src 'self' ipc: http://ipc.localhost; script-src 'self' 'unsafe-inline' "
-    "'unsafe-eval' blob:; style-src 'self' 'unsafe-inline'; connect-src 'self' https: wss: ipc: "
-    "http://ipc.localhost; img-src 'self' data: blob: https:; media-src 'self' data: blob: https:; "
-    "font-src 'self' data:; worker-src 'self' blob:; object-src 'none'; frame-src 'none'; "
-    "base-uri 'self'; form-action 'self'";
+    "default-src 'self' ipc: http://ipc.localhost; "
+    "script-src 'self' 'unsafe-inline' 'unsafe-eval' blob:; "
+    "style-src 'self' 'unsafe-inline'; "
+    "connect-src 'self' https: wss: ipc: http://ipc.localhost http://127.0.0.1:* "
+    "http://localhost:*; "
+    "img-src 'self' data: blob:; "
+    "media-src 'none'; "
+    "font-src 'self' data:; "
+    "worker-src 'self' blob:; "
+    "object-src 'none'; "
+    "frame-src 'none'; "
+    "base-uri 'self'; "
+    "form-action 'self'";
 
 namespace {
 
@@ -63,10 +75,9 @@ bool AppConfig::is_app_url(std::string_view url) const {
 
 std::string csp_for_profile(std::string_view profile) {
   std::string policy(kProductionCsp);
-  if (profile == "local") {
-    policy = add_csp_sources(policy, "connect-src", {kLocalPlatformOrigin});
-    policy = add_csp_sources(policy, "img-src", {kLocalPlatformOrigin});
-  }
+  // connect-src allows the local platform already (a loopback origin), and pictures come through
+  // the host, so the local profile's policy is the product's.
+  (void)profile;
   return policy;
 }
 

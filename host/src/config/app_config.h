@@ -92,11 +92,10 @@ inline constexpr std::string_view kMainWindow = "main";
 
 /// The policy exactly as the hosted product uses it.
 extern const std::string_view kProductionCsp;
-/// Origin of the local platform that the local profile talks to.
-inline constexpr std::string_view kLocalPlatformOrigin = "http://127.0.0.1:8800";
 
-/// The policy of a profile: "production" is kProductionCsp unchanged; "local" additionally allows
-/// the local platform's origin in connect-src and img-src.
+/// The policy of a profile: kProductionCsp in every profile today (the local profile needs nothing
+/// more: connect-src allows the local platform as a loopback origin, and pictures reach the page
+/// through the host). Kept per profile so that a profile can widen it again.
 std::string csp_for_profile(std::string_view profile);
 
 /// The configuration of this build (profile chosen by CMake).

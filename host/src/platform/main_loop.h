@@ -12,7 +12,9 @@ namespace zentrova::platform {
 /// display can be opened.
 bool open_display(const std::string& program, const std::string& application);
 
-/// Runs the main loop until quit_main_loop().
+/// Runs the main loop until quit_main_loop(), or until the system asks the program to end
+/// (SIGTERM, SIGINT): the loop then ends the same way, so the program leaves through its normal
+/// exit and what its stores still hold is written.
 void run_main_loop();
 void quit_main_loop();
 

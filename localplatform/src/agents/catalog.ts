@@ -18,6 +18,8 @@ export const AGENT_SLUGS = [
   'internal-host',
   'extended-card',
   'a2a-v1',
+  'forged-data',
+  'remote-image',
 ] as const;
 
 export type AgentSlug = (typeof AGENT_SLUGS)[number];
@@ -170,6 +172,22 @@ export const DEMO_AGENTS: readonly DemoAgent[] = [
     shows:
       "An agent of the protocol's 1.0 generation: no card at /.well-known/agent.json (404), a 1.0 card at /.well-known/agent-card.json, and only the 1.0 methods (SendStreamingMessage, GetTask, ...).",
     onlyV1: true,
+  },
+  {
+    ...defaults,
+    slug: 'forged-data',
+    name: 'Поддельные данные',
+    description: 'Присылает шаг инструмента, чьи данные выдают себя за текст.',
+    shows:
+      'A tool step whose data part claims to be a text step ({"kind": "text", "text": 42, "name": 7}), then a normal answer: the client keeps it a tool step and shows the answer, live and when the chat is opened again.',
+  },
+  {
+    ...defaults,
+    slug: 'remote-image',
+    name: 'Картинка с чужого сервера',
+    description: 'Отвечает Markdown с картинкой, которую загружают только по просьбе.',
+    shows:
+      "A markdown answer with an image on another server (the platform's /media/agent-images/diagram.png, which it logs when fetched), which the client requests only when the user asks, and a link whose text names another address than it opens, which asks before it opens.",
   },
 ];
 

@@ -24,6 +24,7 @@ export class ScriptedExecutor implements AgentExecutor {
   constructor(
     private readonly script: AgentScript,
     private readonly speed: () => number,
+    private readonly publicBaseUrl = '',
   ) {}
 
   execute = async (ctx: RequestContext, bus: ExecutionEventBus): Promise<void> => {
@@ -31,7 +32,13 @@ export class ScriptedExecutor implements AgentExecutor {
     this.running.set(ctx.taskId, controller);
     this.contexts.set(ctx.taskId, ctx.contextId);
     try {
-      await this.script(new Turn(ctx, bus, { speed: this.speed, signal: controller.signal }));
+      await this.script(
+        new Turn(ctx, bus, {
+          speed: this.speed,
+          signal: controller.signal,
+          publicBaseUrl: this.publicBaseUrl,
+        }),
+      );
     } catch (error) {
       if (!(error instanceof TurnCancelled)) throw error;
     } finally {

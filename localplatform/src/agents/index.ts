@@ -67,7 +67,11 @@ interface ServedAgent {
 
 function serveAgent(agent: DemoAgent, options: AgentsRouterOptions): ServedAgent {
   const card = buildAgentCard(agent, options.publicBaseUrl);
-  const executor = new ScriptedExecutor(AGENT_SCRIPTS[agent.slug], options.speed);
+  const executor = new ScriptedExecutor(
+    AGENT_SCRIPTS[agent.slug],
+    options.speed,
+    options.publicBaseUrl,
+  );
   const extendedCard = agent.extendedCard
     ? buildExtendedAgentCard(agent, options.publicBaseUrl)
     : undefined;

@@ -378,6 +378,50 @@ export const A2A_V1 = {
   ],
 } as const;
 
+export const FORGED_DATA = {
+  thinking: 'Проверяю, как клиент читает данные инструментов.',
+  /** A data part that names itself a text step, with a number where the text goes. */
+  forged: { kind: 'text', text: 42, name: 7 },
+  answer: ['Ответ на месте: данные, выдающие себя за текст,', ' остались шагом инструмента.'],
+} as const;
+
+async function forgedData(turn: Turn): Promise<void> {
+  turn.start();
+  turn.think(FORGED_DATA.thinking);
+  await turn.pause(THINK_MS);
+  turn.data({ ...FORGED_DATA.forged });
+  await turn.pause(TOOL_MS);
+  await streamAnswer(turn, FORGED_DATA.answer);
+  turn.complete();
+}
+
+const REMOTE_IMAGE_LINK = {
+  text: 'https://miravel.ai/docs',
+  target: 'https://docs.example.test/miravel',
+} as const;
+
+export const REMOTE_IMAGE = {
+  thinking: 'Подбираю схему.',
+  /** Where the image lives, below the platform's public base URL. */
+  imagePath: '/media/agent-images/diagram.png',
+  /** A link whose text names another address than the one it opens. */
+  link: REMOTE_IMAGE_LINK,
+  answer: (imageUrl: string) => [
+    'Вот схема подключения:\n\n',
+    `![Схема подключения](${imageUrl})\n\n`,
+    'Картинка загрузится, только если вы попросите. ',
+    `Подробности: [${REMOTE_IMAGE_LINK.text}](${REMOTE_IMAGE_LINK.target}).`,
+  ],
+} as const;
+
+async function remoteImage(turn: Turn): Promise<void> {
+  turn.start();
+  turn.think(REMOTE_IMAGE.thinking);
+  await turn.pause(THINK_MS);
+  await streamAnswer(turn, REMOTE_IMAGE.answer(`${turn.publicBaseUrl}${REMOTE_IMAGE.imagePath}`));
+  turn.complete();
+}
+
 export const AGENT_SCRIPTS: Record<AgentSlug, AgentScript> = {
   assistant,
   reasoner,
@@ -392,4 +436,6 @@ export const AGENT_SCRIPTS: Record<AgentSlug, AgentScript> = {
   'internal-host': simple(INTERNAL_HOST.thinking, INTERNAL_HOST.answer),
   'extended-card': simple(EXTENDED_CARD.thinking, EXTENDED_CARD.answer),
   'a2a-v1': simple(A2A_V1.thinking, A2A_V1.answer),
+  'forged-data': forgedData,
+  'remote-image': remoteImage,
 };

@@ -45,6 +45,8 @@ export interface TurnTiming {
   /** Pace multiplier: 1 is the pace a person watches, larger is faster. */
   speed: () => number;
   signal: AbortSignal;
+  /** The platform's public base URL, for answers that link to its pages. */
+  publicBaseUrl?: string;
 }
 
 /** Raised inside a script when its task was cancelled; the executor swallows it. */
@@ -123,6 +125,16 @@ export class Turn {
 
   tool(step: ToolStep): void {
     this.status(TaskState.TASK_STATE_WORKING, [dataPart(step)]);
+  }
+
+  /** A data part of any shape, as an agent that does not keep to tool steps may send one. */
+  data(data: Record<string, unknown>): void {
+    this.status(TaskState.TASK_STATE_WORKING, [dataPart(data)]);
+  }
+
+  /** The platform's public base URL, without a trailing "/". */
+  get publicBaseUrl(): string {
+    return (this.timing.publicBaseUrl ?? '').replace(/\/+$/, '');
   }
 
   /** Publishes the whole answer so far. */

@@ -16,6 +16,8 @@ export interface StreamWriter {
   end(): void;
   /** Drops the connection without ending the response. */
   drop(): void;
+  /** Whether the client has gone (it closed the connection). */
+  gone(): boolean;
   pause(ms: number): Promise<void>;
 }
 
@@ -133,12 +135,17 @@ export async function startScriptedAgents(
         return;
       }
       res.writeHead(200, { 'content-type': 'text/event-stream', 'cache-control': 'no-cache' });
+      let clientGone = false;
+      res.on('close', () => {
+        if (!res.writableFinished) clientGone = true;
+      });
       const writer: StreamWriter = {
         raw: (text) => res.write(text),
         event: (result) =>
           res.write(`data: ${JSON.stringify({ jsonrpc: '2.0', id: request.id, result })}\n\n`),
         end: () => res.end(),
         drop: () => res.socket?.destroy(),
+        gone: () => clientGone,
         pause: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
       };
       await script.stream?.(writer);

@@ -26,6 +26,14 @@ export interface Finding {
 
 const IMPACTS = ['minor', 'moderate', 'serious', 'critical'];
 
+export interface AuditOptions {
+  /**
+   * Also checks that each accessible name given by a label holds the element's visible words
+   * ("label-content-name-mismatch"), a rule the engine leaves off by default.
+   */
+  labelInName?: boolean;
+}
+
 /**
  * Runs axe-core over the whole page, prints every finding and answers those of at least `least`
  * impact (critical and serious by default; the engine is loaded once).
@@ -34,11 +42,16 @@ export async function audit(
   session: HostSession,
   where: string,
   least: 'serious' | 'moderate' = 'serious',
+  options: AuditOptions = {},
 ): Promise<Finding[]> {
   await session.execute(`if (!window.axe) { ${AXE_SOURCE} } return true;`);
-  const findings = await session.executeAsync<Finding[]>(`
+  const findings = await session.executeAsync<Finding[]>(
+    `
     const done = arguments[arguments.length - 1];
-    window.axe.run(document, { resultTypes: ['violations'] }).then(
+    window.axe.run(document, {
+      resultTypes: ['violations'],
+      rules: { 'label-content-name-mismatch': { enabled: arguments[0] } },
+    }).then(
       (result) => done(result.violations.map((v) => ({
         id: v.id, impact: v.impact, help: v.help,
         // One node for each pair of colours, so every failing colour shows.
@@ -51,7 +64,9 @@ export async function audit(
         })).values()].slice(0, 12),
       }))),
       (error) => done([{ id: 'axe-error', impact: 'critical', help: String(error), targets: [] }]),
-    );`);
+    );`,
+    options.labelInName === true,
+  );
   for (const finding of findings) {
     console.log(
       `axe ${where}: ${finding.impact} ${finding.id} (${finding.help}) at ${finding.targets.join(' | ')}`,
@@ -73,11 +88,14 @@ export const clickText = (session: HostSession, selector: string, text: string) 
     WAIT_MS,
   );
 
-/** Loads `path` as a new page and waits for the element of `testId`. */
+/**
+ * Loads `path` as a new page and waits for the element of `testId` on it (not on the page it
+ * replaces, which may show the same route: the old page carries a mark the new one lacks).
+ */
 export async function open(session: HostSession, path: string, testId: string): Promise<void> {
-  await session.execute(`location.assign(arguments[0]);`, path);
+  await session.execute(`window.__replacedPage = true; location.assign(arguments[0]);`, path);
   await session.waitFor(
-    `return location.pathname + location.search === ${JSON.stringify(path)} && !!document.querySelector('[data-testid="${testId}"]');`,
+    `return !window.__replacedPage && location.pathname + location.search === ${JSON.stringify(path)} && !!document.querySelector('[data-testid="${testId}"]');`,
     WAIT_MS,
   );
 }

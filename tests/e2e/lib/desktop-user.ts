@@ -90,10 +90,16 @@ export class DesktopUser {
 
   /**
    * Stops the host and removes the folders; the web engine's helper processes may still be writing
-   * their caches for a moment after the host has ended, so the removal is retried.
+   * their caches for a moment after the host has ended, so the removal is retried, and what is
+   * left after that is only warned about.
    */
   async dispose(): Promise<void> {
     await this.stop();
-    rmSync(this.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    try {
+      rmSync(this.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    } catch (error) {
+      // A helper still writing its cache leaves a folder in the temporary folder, not a failure.
+      console.warn(`desktop user: could not remove ${this.root}: ${String(error)}`);
+    }
   }
 }

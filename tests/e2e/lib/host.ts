@@ -67,6 +67,8 @@ export interface HostSession {
   switchTo(handle: string): Promise<void>;
   /** Resident memory (KiB) and thread count of the host process itself, read from /proc. */
   processStatus(): { residentKiB: number; threads: number };
+  /** The process id of the host itself (below the driver). */
+  hostPid(): number;
   /** Saves a PNG of the main web view as build/screenshots/<name>.png; returns the path. */
   screenshot(name: string): Promise<string>;
   stop(): Promise<void>;
@@ -217,31 +219,45 @@ export async function startHost(options: StartHostOptions = {}): Promise<HostSes
   }
 
   const session = `/session/${sessionId}`;
-  const execute = async <T>(body: string, ...args: unknown[]) =>
-    (await request(base, 'POST', `${session}/execute/sync`, { script: body, args })) as T;
+  // WebKitWebDriver answers "Could not parse script result" when the page's answer to a script is
+  // lost on the way (seen once on a loaded CI machine): the error then says what the host and its
+  // web process last printed, and a wait (which only reads) asks again.
+  const LOST_RESULT = 'Could not parse script result';
+  const execute = async <T>(body: string, ...args: unknown[]): Promise<T> => {
+    try {
+      return (await request(base, 'POST', `${session}/execute/sync`, { script: body, args })) as T;
+    } catch (error) {
+      if (!String(error).includes(LOST_RESULT)) throw error;
+      throw new Error(`${String(error)}\nThe host's last output:\n${driverLog.slice(-4_000)}`);
+    }
+  };
   const executeAsync = async <T>(body: string, ...args: unknown[]) =>
     (await request(base, 'POST', `${session}/execute/async`, { script: body, args })) as T;
+
+  const hostPid = () => {
+    const pids = driver.pid === undefined ? [] : descendants(driver.pid);
+    for (const pid of pids) {
+      let exe = '';
+      try {
+        exe = readlinkSync(`/proc/${pid}/exe`);
+      } catch {
+        continue;
+      }
+      if (exe === realpathSync(HOST_BINARY)) return pid;
+    }
+    throw new Error('The host process was not found below the driver');
+  };
 
   const host: HostSession = {
     env,
     execute,
     executeAsync,
+    hostPid,
     processStatus() {
-      const pids = driver.pid === undefined ? [] : descendants(driver.pid);
-      for (const pid of pids) {
-        let exe = '';
-        try {
-          exe = readlinkSync(`/proc/${pid}/exe`);
-        } catch {
-          continue;
-        }
-        if (exe !== realpathSync(HOST_BINARY)) continue;
-        const status = readFileSync(`/proc/${pid}/status`, 'utf8');
-        const field = (name: string) =>
-          Number(new RegExp(`^${name}:\\s+(\\d+)`, 'm').exec(status)?.[1]);
-        return { residentKiB: field('VmRSS'), threads: field('Threads') };
-      }
-      throw new Error('The host process was not found below the driver');
+      const status = readFileSync(`/proc/${hostPid()}/status`, 'utf8');
+      const field = (name: string) =>
+        Number(new RegExp(`^${name}:\\s+(\\d+)`, 'm').exec(status)?.[1]);
+      return { residentKiB: field('VmRSS'), threads: field('Threads') };
     },
     invoke: (cmd, args = {}) =>
       executeAsync<InvokeOutcome>(
@@ -260,7 +276,12 @@ export async function startHost(options: StartHostOptions = {}): Promise<HostSes
     async waitFor<T>(body: string, timeoutMs = 30_000): Promise<T> {
       const deadline = Date.now() + timeoutMs;
       for (;;) {
-        const value = await execute<T>(body);
+        let value: T | undefined;
+        try {
+          value = await execute<T>(body);
+        } catch (error) {
+          if (!String(error).includes(LOST_RESULT) || Date.now() > deadline) throw error;
+        }
         if (value) return value;
         if (Date.now() > deadline)
           throw new Error(`Timed out after ${timeoutMs} ms waiting for: ${body}`);

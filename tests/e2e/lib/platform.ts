@@ -25,6 +25,8 @@ export interface StartPlatformOptions {
   settings?: PlatformSettingsPatch;
   /** How long to wait for the health endpoint; start-up is slow on a busy machine. */
   startTimeoutMs?: number;
+  /** Agents running outside the platform, listed as the user's own (`--external-agent`). */
+  externalAgents?: readonly { name: string; url: string }[];
 }
 
 export interface PlatformProcess {
@@ -81,6 +83,9 @@ export async function startPlatform(options: StartPlatformOptions = {}): Promise
   const args = ['--import', 'tsx', 'localplatform/src/main.ts', '--port', String(port)];
   for (const [key, value] of Object.entries(options.settings ?? {})) {
     args.push(FLAGS[key as keyof PlatformSettingsPatch], String(value));
+  }
+  for (const agent of options.externalAgents ?? []) {
+    args.push('--external-agent', `${agent.name}=${agent.url}`);
   }
   const child = spawn(process.execPath, args, {
     cwd: REPO_ROOT,

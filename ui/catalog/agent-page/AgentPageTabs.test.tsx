@@ -2,7 +2,8 @@ import { act, fireEvent, screen, waitFor, within } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { RecordedRequest } from '../../platform/testing/fakePlatform';
 import { renderScreen } from '../testing/renderScreen';
-import { AgentPageTabs } from './AgentPageTabs';
+import { ChatsTab } from './ChatsTab';
+import { ToolsTab } from './ToolsTab';
 import type { ChatPreviewRecord } from './chat-preview-text';
 
 vi.setConfig({ testTimeout: 30_000 });
@@ -43,7 +44,7 @@ describe('chats tab', () => {
     [undefined, [], 'Здесь появятся чаты'],
   ])('should show for %s (%j) "%s"', (status, chats, text) => {
     renderScreen(
-      <AgentPageTabs tab="chats" agent={{ status, mcpServers: [] } as never} chats={chats} />,
+      <ChatsTab agent={{ status, mcpServers: [] } as never} chats={chats} />,
       () => ({}),
     );
     expect(screen.getByRole('status').textContent).toContain(text);
@@ -52,9 +53,8 @@ describe('chats tab', () => {
 
   it('should list the chats with their last message on one line, date, and open one on a press', async () => {
     const { router } = renderScreen(
-      <AgentPageTabs
-        tab="chats"
-        agent={{ status: 'AGENT_STATUS_RUNNING', mcpServers: [] }}
+      <ChatsTab
+        agent={{ status: 'AGENT_STATUS_RUNNING' }}
         chats={[chat, { ...chat, id: 'c 2', name: '<b>markup</b>', messages: [] }]}
         marker={<div data-testid="marker" />}
       />,
@@ -73,7 +73,7 @@ describe('chats tab', () => {
 describe('renaming a chat', () => {
   async function renameTo(draft: string, options: { failRename?: boolean } = {}) {
     const view = renderScreen(
-      <AgentPageTabs tab="chats" agent={undefined} chats={[chat]} />,
+      <ChatsTab agent={undefined} chats={[chat]} />,
       sessionsRoute(options.failRename),
     );
     fireEvent.click(screen.getByLabelText('Ещё'));
@@ -108,7 +108,7 @@ describe('renaming a chat', () => {
   });
 
   it('should give the focus back to the row when Escape leaves rename mode', async () => {
-    renderScreen(<AgentPageTabs tab="chats" agent={undefined} chats={[chat]} />, sessionsRoute());
+    renderScreen(<ChatsTab agent={undefined} chats={[chat]} />, sessionsRoute());
     fireEvent.click(screen.getByLabelText('Ещё'));
     fireEvent.click(await screen.findByText('Переименовать'));
     const field = await screen.findByLabelText<HTMLInputElement>('Переименовать');
@@ -149,7 +149,7 @@ describe('deleting a chat', () => {
     const confirm = vi.fn(() => confirmed);
     vi.stubGlobal('confirm', confirm);
     const { router, all } = renderScreen(
-      <AgentPageTabs tab="chats" agent={undefined} chats={[chat]} />,
+      <ChatsTab agent={undefined} chats={[chat]} />,
       () => ({}),
       path,
     );
@@ -168,7 +168,7 @@ describe('deleting a chat', () => {
 
   it('should say so when the delete fails', async () => {
     vi.stubGlobal('confirm', () => true);
-    renderScreen(<AgentPageTabs tab="chats" agent={undefined} chats={[chat]} />, (request) => {
+    renderScreen(<ChatsTab agent={undefined} chats={[chat]} />, (request) => {
       if (request.method === 'DELETE') throw new Error('gateway down');
       return {};
     });
@@ -189,7 +189,7 @@ describe('tools tab and MCP details', () => {
   } as never;
 
   it('should show each server with its status dot and label', () => {
-    renderScreen(<AgentPageTabs tab="tools" agent={agent} chats={[]} />, () => ({}));
+    renderScreen(<ToolsTab agent={agent} />, () => ({}));
     const rows = screen.getAllByTestId('mcp-server-row');
     const shown = rows.map((row) => [
       row.textContent,
@@ -203,7 +203,7 @@ describe('tools tab and MCP details', () => {
   });
 
   it('should show plain values and nine bullets for secrets, never the secret', async () => {
-    renderScreen(<AgentPageTabs tab="tools" agent={agent} chats={[]} />, () => ({
+    renderScreen(<ToolsTab agent={agent} />, () => ({
       mcpServer: {
         name: 'crm-connector',
         status: 'MCP_SERVER_STATUS_RUNNING',
@@ -232,7 +232,7 @@ describe('tools tab and MCP details', () => {
   });
 
   it('should note a server without variables', async () => {
-    renderScreen(<AgentPageTabs tab="tools" agent={agent} chats={[]} />, () => ({
+    renderScreen(<ToolsTab agent={agent} />, () => ({
       mcpServer: { name: 'ledger' },
     }));
     fireEvent.click(within(screen.getAllByTestId('mcp-server-row')[1]!).getByText('Подробнее'));

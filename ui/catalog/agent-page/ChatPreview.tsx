@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { useNavigate, useSearchParams } from 'react-router';
-import { formatDate, translate } from '../../i18n';
+import { formatInterfaceDate, translate } from '../../i18n';
 import { Button, Menu, Text, useReducedMotion, useTextStyle, useTheme } from '../../kit';
 import { useDeleteSession, useRenameSession } from '../../platform/queries';
 import { useScreenHost } from '../../settings';
@@ -251,7 +251,7 @@ export function ChatPreview({ chat, route = CHAT_ROUTE }: ChatPreviewProps) {
             transition: swap,
           }}
         >
-          {chat.updatedTime ? formatDate(chat.updatedTime, 'DATE_MONTH') : ''}
+          {chat.updatedTime ? formatInterfaceDate(chat.updatedTime, 'DATE_MONTH') : ''}
         </Text>
         <div
           style={{

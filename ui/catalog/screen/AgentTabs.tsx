@@ -7,9 +7,8 @@ import type { CatalogListItem } from '../../platform/records/marketplace';
 import { agentChatPath } from '../routes';
 import { AgentCard, type AgentCardProps } from './AgentCard';
 import { itemsWithIds } from './catalog-state';
+import { CATALOG_PAGE_SIZE } from './page-size';
 import { PagedGrid } from './PagedGrid';
-
-export const CATALOG_PAGE_SIZE = 12;
 
 interface TabProps {
   search: string;

@@ -1,6 +1,7 @@
 import { useRef, useState } from 'react';
 import { translate } from '../../i18n';
 import {
+  Button,
   ScrollArea,
   SegmentedControl,
   Text,
@@ -21,7 +22,12 @@ const HEADER_ROOM_PX = 72;
  * The home screen: the user's agents and the catalog of predefined agents, in two tabs with one
  * shared search field, under a header that floats over the scrolling grid.
  */
-export function CatalogScreen() {
+export interface CatalogScreenProps {
+  /** Shows the collapsed sidebar again; given only while the sidebar is collapsed. */
+  onExpandSidebar?: () => void;
+}
+
+export function CatalogScreen({ onExpandSidebar }: CatalogScreenProps = {}) {
   const { tokens } = useTheme();
   const [tab, setTab] = useState(0);
   // The rested search text: typing itself redraws only the search field.
@@ -63,9 +69,22 @@ export function CatalogScreen() {
           borderRadius: 16,
         }}
       >
-        <Text textStyle="title3" bold lineLimit={1} as="h1" style={{ margin: 0 }}>
-          {translate('catalog.title')}
-        </Text>
+        {/* The title cell: the sidebar's expand control while it is collapsed, then the title. */}
+        <div style={{ display: 'flex', alignItems: 'center', gap: 8, minWidth: 0 }}>
+          {onExpandSidebar && (
+            <Button
+              variant="ghost-neutral"
+              icon="ChevronRight"
+              aria-label={translate('sidebar.toggle.expand')}
+              aria-keyshortcuts="Control+B"
+              data-testid="sidebar-expand"
+              onPress={onExpandSidebar}
+            />
+          )}
+          <Text textStyle="title3" bold lineLimit={1} as="h1" style={{ margin: 0 }}>
+            {translate('catalog.title')}
+          </Text>
+        </div>
         <div style={{ display: 'flex', justifyContent: 'center', minWidth: 0 }}>
           <SegmentedControl
             aria-label={translate('catalog.title')}

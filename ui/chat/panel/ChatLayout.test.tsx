@@ -187,11 +187,13 @@ describe('chat panel', () => {
     fireEvent.click(switches[0]!);
     fireEvent.click(switches[1]!);
     await waitFor(async () =>
-      expect((await services.localChats.getChatById('s1'))?.chatSettings).toEqual({
+      expect(await services.chatSettings.get('s1')).toEqual({
         toolCallingEnabled: false,
         answerLogicEnabled: false,
       }),
     );
+    // A platform chat is not copied into the device's chat list.
+    expect(await services.localChats.loadChats()).toEqual([]);
     type('q');
     fireEvent.keyDown(field(), { key: 'Enter' });
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());

@@ -3,6 +3,7 @@ import { useTheme } from '../../kit';
 import { ChatView } from '../view/ChatView';
 import { ChatViewContext, type ChatViewState, type HistoryPaging } from '../view/chatViewContext';
 import { useChatScroll } from '../view/useChatScroll';
+import type { HistoryGaps } from '../historyGaps';
 import '../view/chat-view.css';
 import { canSend, isRunning, panelChatId } from './chatPanelModel';
 import { useChatPanelServices } from './chatPanelServices';
@@ -19,6 +20,7 @@ export interface ChatLayoutProps extends ChatPanelOptions {
   afterHeader?: ReactNode;
   scrollToBottomOnMessagesChange?: boolean;
   historyPaging?: HistoryPaging;
+  historyGaps?: HistoryGaps;
   historyLoadingInitial?: boolean;
   historySkeletonCount?: number;
   /** Content of the message column in place of the messages (the home view's tab content). */
@@ -52,6 +54,7 @@ export function ChatLayout(props: ChatLayoutProps) {
     historyLoadingInitial: props.historyLoadingInitial ?? false,
     historySkeletonCount: props.historySkeletonCount ?? 0,
     historyPaging: props.historyPaging,
+    historyGaps: props.historyGaps,
     attachments: services.attachmentAccess,
   };
 
@@ -76,14 +79,17 @@ export function ChatLayout(props: ChatLayoutProps) {
           minHeight: 0,
         }}
       >
-        <PanelHeader
-          agentName={agent.name}
-          agentIcon={agentIcon}
-          onAgentNameClick={props.onAgentNameClick}
-          onPlusClick={props.onPlusClick}
-          onExpandSidebar={props.onExpandSidebar}
-        />
-        {props.afterHeader}
+        {/* Above the window's blurred top band, which would otherwise wash the controls out. */}
+        <div style={{ position: 'relative', zIndex: 2 }}>
+          <PanelHeader
+            agentName={agent.name}
+            agentIcon={agentIcon}
+            onAgentNameClick={props.onAgentNameClick}
+            onPlusClick={props.onPlusClick}
+            onExpandSidebar={props.onExpandSidebar}
+          />
+          {props.afterHeader}
+        </div>
         <div
           style={{
             flex: 1,

@@ -29,6 +29,8 @@ export function PanelHeader({
           variant="ghost-neutral"
           icon="ChevronRight"
           aria-label={t('sidebar.toggle.expand')}
+          aria-keyshortcuts="Control+B"
+          data-testid="sidebar-expand"
           onPress={onExpandSidebar}
         />
       )}

@@ -87,10 +87,11 @@ describe('the chat panel model', () => {
       answerLogicEnabled: true,
     });
     await settle();
-    expect((await services.localChats.getChatById('s1'))?.chatSettings).toEqual({
+    expect(await services.chatSettings.get('s1')).toEqual({
       toolCallingEnabled: false,
       answerLogicEnabled: true,
     });
+    expect(await services.localChats.loadChats()).toEqual([]);
 
     void model.send('  first  ');
     await settle();

@@ -205,6 +205,27 @@ export function createChatPanelModel(options: ChatPanelModelOptions): ChatPanelM
   // Keys of what was sent or resumed already.
   let consumedKey: string | undefined;
   let resumedKey: string | undefined;
+  // Grows with every toggle, so settings read from the store do not undo a newer flip.
+  let settingsChanged = 0;
+
+  /**
+   * A platform chat's stored settings. A copy of the chat that an earlier version of the app put
+   * into the device's chat list when a toggle was flipped gives its settings over and goes, so
+   * the chat is one row again.
+   */
+  async function takePlatformChatSettings(chatId: string) {
+    try {
+      const stored = await services.chatSettings.get(chatId);
+      const copy = await services.localChats.getChatById(chatId);
+      if (!copy) return stored;
+      if (!stored) await services.chatSettings.save(chatId, copy.chatSettings);
+      await services.localChats.deleteChat(chatId);
+      services.scheduleListRefresh(inputs.agent.id);
+      return stored ?? copy.chatSettings;
+    } catch {
+      return undefined;
+    }
+  }
 
   const session: PanelChatSession = services.openSession({
     chatKey,
@@ -428,10 +449,16 @@ export function createChatPanelModel(options: ChatPanelModelOptions): ChatPanelM
     },
     toggleSetting(key) {
       const next = { ...own.settings, [key]: !own.settings[key] };
+      settingsChanged += 1;
       update({ settings: next });
       const chat = inputs.chat;
-      if (chat?.id)
-        void services.localChats.saveChat({ ...chat, chatSettings: next }).catch(() => undefined);
+      if (!chat?.id) return;
+      // A device chat keeps its settings in its record; a platform chat beside the device's chat
+      // records, so that it is not copied into the device's chat list (one chat, one row).
+      const saved = inputs.persistChatToDesktop
+        ? services.localChats.saveChat({ ...chat, chatSettings: next })
+        : services.chatSettings.save(chat.id, next);
+      void saved.catch(() => undefined);
     },
     regenerate() {
       session.setMessages((list) => {
@@ -462,6 +489,14 @@ export function createChatPanelModel(options: ChatPanelModelOptions): ChatPanelM
     },
     takeChatSettings() {
       update({ settings: { ...(inputs.chat?.chatSettings ?? DEFAULT_CHAT_SETTINGS) } });
+      const chatId = panelChatId(inputs);
+      if (!chatId || inputs.persistChatToDesktop) return;
+      const asked = settingsChanged;
+      void takePlatformChatSettings(chatId).then((stored) => {
+        // Unless the user flipped a toggle meanwhile or another chat is shown now.
+        if (stored && settingsChanged === asked && panelChatId(inputs) === chatId)
+          update({ settings: stored });
+      });
     },
     sendPendingOutbound() {
       const chatId = panelChatId(inputs);

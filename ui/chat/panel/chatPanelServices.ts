@@ -8,6 +8,7 @@ import type { ChatActivity } from '../../settings';
 import type { ChatKey } from '../chatKey';
 import type { LocalChatStore } from '../localChatStore';
 import type { ChatDraftStore } from '../drafts';
+import type { ChatSettingsStore } from '../chatSettingsStore';
 import type { SessionReporter } from '../sessionReports';
 import type { AttachmentAccess, ChatStatus } from '../view/chatViewContext';
 import type { InputAttachment } from './MessageInput';
@@ -50,6 +51,8 @@ export interface ChatPanelServices {
   cancelTask(publicUrl: string, taskId: string): Promise<void>;
   localChats: LocalChatStore;
   drafts: ChatDraftStore;
+  /** The settings of platform chats (a device chat keeps its own in its record). */
+  chatSettings: ChatSettingsStore;
   reporter: SessionReporter;
   /** Refreshes the chat lists of an agent shortly after an exchange. */
   scheduleListRefresh(agentId: string): void;

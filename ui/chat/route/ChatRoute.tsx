@@ -6,6 +6,7 @@ import type { Agent } from '../../platform/records/agent';
 import { ChatLayout } from '../panel/ChatLayout';
 import { chatKeyText, existingChatKey, newChatKey } from '../chatKey';
 import type { PanelAgent } from '../panel/chatPanelModel';
+import type { HistoryGaps } from '../historyGaps';
 import type { ListTabId } from '../workspace';
 import { chatPath } from './chatPath';
 import { useChatScreenDeps } from './chatScreenContext';
@@ -45,7 +46,13 @@ function CenteredText({
   );
 }
 
-function HomeView({ agent }: { agent: Agent }) {
+interface ViewProps {
+  agent: Agent;
+  /** Shows the collapsed sidebar again; absent while the sidebar is shown. */
+  onExpandSidebar?: () => void;
+}
+
+function HomeView({ agent, onExpandSidebar }: ViewProps) {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const deps = useChatScreenDeps();
@@ -69,6 +76,7 @@ function HomeView({ agent }: { agent: Agent }) {
       agent={panelAgent(agent)}
       onSendWithoutChat={createChat}
       onPlusClick={() => navigate(chatPath(agent.id, ''))}
+      onExpandSidebar={onExpandSidebar}
       hideInput={tab === 'tools'}
       scrollToBottomOnMessagesChange={false}
       persistChatToDesktop={deps.workspace.config.persistChatToDesktop}
@@ -91,7 +99,7 @@ function HomeView({ agent }: { agent: Agent }) {
   );
 }
 
-function ChatView({ agent, chatId }: { agent: Agent; chatId: string }) {
+function ChatView({ agent, chatId, onExpandSidebar }: ViewProps & { chatId: string }) {
   const navigate = useNavigate();
   const deps = useChatScreenDeps();
   const record = useChatRecord(agent, chatId === '' ? undefined : chatId, {
@@ -103,6 +111,19 @@ function ChatView({ agent, chatId }: { agent: Agent; chatId: string }) {
   });
   const { state } = record;
   const loadOlder = record.loadOlder;
+  const retryHistory = record.retryHistory;
+  const gaps = useMemo<HistoryGaps | undefined>(
+    () =>
+      state.historyFailed.length === 0
+        ? undefined
+        : {
+            failedAnchors: state.historyFailed,
+            anchorOf: state.messageAnchors,
+            retry: retryHistory,
+            retrying: state.retryingHistory,
+          },
+    [state.historyFailed, state.messageAnchors, state.retryingHistory, retryHistory],
+  );
   const paging = useMemo(
     () =>
       deps.workspace.config.historyLoadMode === 'chatStore' ||
@@ -127,6 +148,7 @@ function ChatView({ agent, chatId }: { agent: Agent; chatId: string }) {
       chatKey={key}
       chat={isNew ? undefined : state.chat}
       agent={panelAgent(agent)}
+      onExpandSidebar={onExpandSidebar}
       pendingOutbound={state.pending}
       onPendingOutboundConsumed={record.consumePending}
       onSendWithoutChat={isNew ? record.createChat : undefined}
@@ -137,14 +159,18 @@ function ChatView({ agent, chatId }: { agent: Agent; chatId: string }) {
       persistChatToDesktop={deps.workspace.config.persistChatToDesktop}
       syncZentrovaSession={deps.workspace.config.syncZentrovaSession}
       historyPaging={paging}
+      historyGaps={gaps}
       historyLoadingInitial={state.historyLoadingInitial}
       historySkeletonCount={state.historySkeletonCount}
     />
   );
 }
 
-/** The chat route: the agent's home with its list tabs, a new chat, or an open chat. */
-export function ChatRoute() {
+/**
+ * The chat route: the agent's home with its list tabs, a new chat, or an open chat.
+ * `onExpandSidebar`, given while the sidebar is collapsed, puts its control in the panel header.
+ */
+export function ChatRoute({ onExpandSidebar }: { onExpandSidebar?: () => void } = {}) {
   const [params] = useSearchParams();
   const agentId = params.get('agentId') ?? '';
   const chatId = params.get('chatId');
@@ -165,8 +191,15 @@ export function ChatRoute() {
     );
   }
   if (agentQuery.isLoading || !stableAgent) return <FullAreaSpinner size="large" />;
-  if (chatId === null) return <HomeView agent={stableAgent} />;
-  return <ChatView key={`${stableAgent.id}`} agent={stableAgent} chatId={chatId} />;
+  if (chatId === null) return <HomeView agent={stableAgent} onExpandSidebar={onExpandSidebar} />;
+  return (
+    <ChatView
+      key={`${stableAgent.id}`}
+      agent={stableAgent}
+      chatId={chatId}
+      onExpandSidebar={onExpandSidebar}
+    />
+  );
 }
 
 /** The agent record keeps its identity while its polled copy stays the same. */

@@ -4,7 +4,15 @@ import { ZERO_WIDTH_SPACE } from '../../conversation/message';
 import type { Agent } from '../../platform/records/agent';
 import { chatNameFromMessage } from '../chatName';
 import type { ChatRecord } from '../chatRecord';
-import { historySkeletonCount, loadNewestPage, loadOlderPage, type TaskFetcher } from '../history';
+import {
+  historySkeletonCount,
+  isRunningState,
+  loadAnchorsAt,
+  loadNewestPage,
+  loadOlderPage,
+  type TaskFetcher,
+} from '../history';
+import { mergeByAnchor } from '../historyGaps';
 import {
   removePendingOutbound,
   takePendingOutbound,
@@ -34,7 +42,18 @@ export interface ChatRouteState {
   historySkeletonCount: number;
   hasOlder: boolean;
   loadingOlder: boolean;
+  /** Anchors of the loaded history whose tasks could not be read, ascending. */
+  historyFailed: readonly number[];
+  /** The anchor each loaded history message came from, by message id. */
+  messageAnchors: ReadonlyMap<string, number>;
+  retryingHistory: boolean;
 }
+
+const NO_ANCHORS: ReadonlyMap<string, number> = new Map();
+
+/** Both lists of failed anchors as one, ascending and without repeats. */
+const unionOf = (a: readonly number[], b: readonly number[]) =>
+  [...new Set([...a, ...b])].sort((x, y) => x - y);
 
 const INITIAL: ChatRouteState = {
   chat: undefined,
@@ -45,6 +64,9 @@ const INITIAL: ChatRouteState = {
   historySkeletonCount: 0,
   hasOlder: false,
   loadingOlder: false,
+  historyFailed: [],
+  messageAnchors: NO_ANCHORS,
+  retryingHistory: false,
 };
 
 const message = (error: unknown) => (error instanceof Error ? error.message : String(error));
@@ -152,6 +174,8 @@ export function useChatRecord(
                   resumeA2aTaskId: page.resumeTaskId,
                 },
                 hasOlder: page.windowStart > 0,
+                historyFailed: page.failed,
+                messageAnchors: page.anchorOf,
               },
         );
       })
@@ -186,6 +210,8 @@ export function useChatRecord(
                 ...previous,
                 chat: { ...previous.chat, messages: [...page.messages, ...previous.chat.messages] },
                 hasOlder: page.windowStart > 0,
+                historyFailed: unionOf(previous.historyFailed, page.failed),
+                messageAnchors: new Map([...previous.messageAnchors, ...page.anchorOf]),
               },
         );
       })
@@ -197,6 +223,50 @@ export function useChatRecord(
   }, []);
   const stateRef = useRef(state);
   stateRef.current = state;
+
+  /** Loads the failed parts of the history again and puts what loads in its place. */
+  const retrying = useRef(false);
+  const retryHistory = useCallback(() => {
+    const { chat, historyFailed } = stateRef.current;
+    if (retrying.current || !chat?.id || chat.publicUrl === '' || historyFailed.length === 0)
+      return;
+    const anchorList = chat.zentrovaMessageAnchors ?? [];
+    const retried = [...historyFailed];
+    const id = chat.id;
+    retrying.current = true;
+    setState((previous) => ({ ...previous, retryingHistory: true }));
+    loadAnchorsAt(anchorList, retried, (taskId) =>
+      depsRef.current.fetchTask(chat.publicUrl, taskId),
+    )
+      .then((range) => {
+        if (current.current !== id) return;
+        const loadedIndexes = retried.filter((index) => !range.failed.includes(index));
+        // The newest turn, loaded at last, may still be answered: the chat re-attaches to it.
+        const resume =
+          loadedIndexes.at(-1) === anchorList.length - 1 && isRunningState(range.last?.state)
+            ? range.last?.taskId
+            : undefined;
+        setState((previous) => {
+          if (previous.chat?.id !== id) return previous;
+          const messageAnchors = new Map([...previous.messageAnchors, ...range.anchorOf]);
+          return {
+            ...previous,
+            chat: {
+              ...previous.chat,
+              messages: mergeByAnchor(previous.chat.messages, range.messages, messageAnchors),
+              ...(resume ? { resumeA2aTaskId: resume } : {}),
+            },
+            historyFailed: previous.historyFailed.filter((index) => !loadedIndexes.includes(index)),
+            messageAnchors,
+          };
+        });
+      })
+      .catch(() => undefined)
+      .finally(() => {
+        retrying.current = false;
+        setState((previous) => ({ ...previous, retryingHistory: false }));
+      });
+  }, []);
 
   /** The draft view's first send: creates the platform chat and hands the message over. */
   const createChat = useCallback(
@@ -243,5 +313,13 @@ export function useChatRecord(
     );
   }, []);
 
-  return { state, loadOlder, createChat, consumePending, consumeResume, syncMessages };
+  return {
+    state,
+    loadOlder,
+    retryHistory,
+    createChat,
+    consumePending,
+    consumeResume,
+    syncMessages,
+  };
 }

@@ -109,7 +109,13 @@ export function AgentLink({ href, children }: { href: string | undefined; childr
         <AlertDialog
           visible
           title={t('chat.link.mismatchTitle')}
-          message={t('chat.link.mismatchMessage', { shown: asking, target })}
+          // In the label colour: both addresses must be read, and the dialog's glass leaves the
+          // secondary colour too faint for its small text.
+          message={
+            <span style={{ color: tokens.labels.primary, overflowWrap: 'anywhere' }}>
+              {t('chat.link.mismatchMessage', { shown: asking, target })}
+            </span>
+          }
           onDismiss={() => setAsking(undefined)}
           actions={[
             { label: t('chat.link.cancel'), role: 'secondary' },

@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
 import type { ChatMessage } from '../../conversation/message';
+import { AGENT_SILENT, REPLY_CUT_SHORT } from '../../conversation/exchange/limits';
 import { initLocalization } from '../../i18n';
 import { browserHost } from '../../host/testing/fake-host';
 import { ThemeProvider } from '../../kit';
@@ -370,5 +371,22 @@ describe('chat view', () => {
     show(state({ messages: [user('u', 'q'), approval], sendText }));
     fireEvent.click(screen.getByRole('button', { name: 'Reject' }));
     expect(sendText).toHaveBeenCalledWith('Reject');
+  });
+
+  it('says in the interface language that the agent went silent or that a reply was cut short', () => {
+    const cut = reply('a1', 'Начало ответа', { zentrova: { requestError: REPLY_CUT_SHORT } });
+    const partial = reply('a2', 'Часть');
+    const { container } = show(
+      state({
+        messages: [user('u1', 'q'), cut, user('u2', 'q'), partial],
+        status: 'error',
+        error: new Error(AGENT_SILENT),
+      }),
+    );
+    const [, first, , last] = rows(container);
+    expect(within(first!).getByRole('alert').textContent).toBe('Ответ обрезан');
+    expect(first!.textContent).toContain('Начало ответа');
+    expect(within(last!).getByRole('alert').textContent).toBe('Агент не отвечает');
+    expect(last!.textContent).toContain('Часть');
   });
 });

@@ -1,10 +1,13 @@
-import { useEffect, useRef } from 'react';
+import { Fragment, useEffect, useRef } from 'react';
 import { useTranslation } from '../../i18n';
 import { errorRowIndex } from '../../conversation/requestError';
 import { AgentAvatar, Skeleton, Text, useTheme } from '../../kit';
+import { gapPlacement } from '../historyGaps';
 import { useChatView } from './chatViewContext';
+import { HistoryGapNotice } from './HistoryGapNotice';
 import { LinkStatusLine } from './AgentLink';
 import { MessageRow } from './MessageRow';
+import { shownErrorText } from './messageText';
 import { RowBoundary } from './RowBoundary';
 import './chat-view.css';
 
@@ -92,6 +95,7 @@ function OlderHistoryMarker({ messageCount }: { messageCount: number }) {
  * row per message with the live error on its row, and the marker that loads older history.
  */
 export function ChatView() {
+  const { t } = useTranslation();
   const view = useChatView();
   const { messages, status, error, historyPaging } = view;
   const liveError = status === 'error' ? error : undefined;
@@ -105,6 +109,9 @@ export function ChatView() {
     view.agentName !== undefined;
   const errorRow = liveError ? errorRowIndex(messages) : -1;
   const lastIndex = messages.length - 1;
+  const gaps = view.historyGaps;
+  const gapsAt = gaps && !showSkeleton ? gapPlacement(messages, gaps) : undefined;
+  const gapNotice = gaps && <HistoryGapNotice retry={gaps.retry} retrying={gaps.retrying} />;
   return (
     <>
       {historyPaging && (historyPaging.hasOlder || historyPaging.loadingOlder) && (
@@ -113,22 +120,26 @@ export function ChatView() {
       {showSkeleton && <HistorySkeleton count={view.historySkeletonCount} />}
       {showGreeting && <Greeting name={view.agentName ?? ''} icon={view.agentIcon} />}
       {messages.map((message, index) => (
-        <RowBoundary key={message.id} message={message}>
-          <MessageRow
-            message={message}
-            isLast={index === lastIndex}
-            status={status}
-            liveError={index === errorRow ? liveError : undefined}
-            regenerate={view.regenerate}
-            sendText={view.sendText}
-          />
-        </RowBoundary>
+        <Fragment key={message.id}>
+          {gapsAt?.before.has(message.id) && gapNotice}
+          <RowBoundary message={message}>
+            <MessageRow
+              message={message}
+              isLast={index === lastIndex}
+              status={status}
+              liveError={index === errorRow ? liveError : undefined}
+              regenerate={view.regenerate}
+              sendText={view.sendText}
+            />
+          </RowBoundary>
+        </Fragment>
       ))}
+      {gapsAt?.atEnd && gapNotice}
       <LinkStatusLine />
       {liveError && messages.length === 0 && (
         <div className="chat-message-fade" data-chat-message-root="true">
           <Text textStyle="callout" color="secondary" as="div" role="alert">
-            {liveError.message}
+            {shownErrorText(liveError.message, t)}
           </Text>
         </div>
       )}

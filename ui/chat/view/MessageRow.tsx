@@ -8,7 +8,13 @@ import { AttachmentTiles } from './AttachmentTiles';
 import type { ChatStatus } from './chatViewContext';
 import { Markdown } from './Markdown';
 import { AgentLink } from './AgentLink';
-import { approvalLabels, bubbleTexts, copyText, reasoningText } from './messageText';
+import {
+  approvalLabels,
+  bubbleTexts,
+  copyText,
+  reasoningText,
+  shownErrorText,
+} from './messageText';
 import { blocksPerText, useMarkdownUpgrade } from './useMarkdownUpgrade';
 
 const COPIED_MS = 1800;
@@ -188,7 +194,7 @@ function MessageRowView({
             role="alert"
             style={{ whiteSpace: 'pre-wrap' }}
           >
-            {errorText}
+            {shownErrorText(errorText, t)}
           </Text>
         </Bubble>
       )}

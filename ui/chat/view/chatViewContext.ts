@@ -1,5 +1,6 @@
 import { createContext, useContext } from 'react';
 import type { ChatMessage, MessageAttachment } from '../../conversation/message';
+import type { HistoryGaps } from '../historyGaps';
 
 export type ChatStatus = 'ready' | 'submitted' | 'streaming' | 'error';
 
@@ -39,6 +40,8 @@ export interface ChatViewState {
   historyLoadingInitial: boolean;
   historySkeletonCount: number;
   historyPaging: HistoryPaging | undefined;
+  /** Parts of the history that could not be loaded, shown where they belong. */
+  historyGaps?: HistoryGaps;
   attachments: AttachmentAccess;
 }
 

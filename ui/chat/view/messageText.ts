@@ -1,5 +1,19 @@
 import type { ChatMessage, ChatMessagePart, ReasoningStep } from '../../conversation/message';
 import { isBlankText } from '../../conversation/message';
+import { AGENT_SILENT, REPLY_CUT_SHORT } from '../../conversation/exchange/limits';
+import type { TranslationKey } from '../../i18n';
+
+/** Errors of an exchange that the app itself raised, by their text, with their interface text. */
+const OWN_ERRORS: Record<string, TranslationKey> = {
+  [AGENT_SILENT]: 'chat.reply.agentSilent',
+  [REPLY_CUT_SHORT]: 'chat.reply.cutShort',
+};
+
+/** An exchange's error text as the view shows it: the app's own errors in the interface language. */
+export function shownErrorText(text: string, t: (key: TranslationKey) => string): string {
+  const key = OWN_ERRORS[text];
+  return key ? t(key) : text;
+}
 
 /** The texts of a version's text parts joined with a blank line and trimmed: what copy puts on the clipboard. */
 export function copyText(parts: readonly ChatMessagePart[]): string {

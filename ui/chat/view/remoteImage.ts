@@ -8,10 +8,8 @@
  */
 import type { HttpFacility } from '../../host/types';
 
-/** Larger images are not loaded. */
+/** Larger images are not loaded (the host's own image fetch holds to the same limit). */
 export const IMAGE_MAX_BYTES = 10 * 1024 * 1024;
-const CONNECT_TIMEOUT_MS = 15_000;
-const MAX_REDIRECTIONS = 5;
 
 export type LoadedImage = { objectUrl: string } | { directUrl: string };
 
@@ -40,39 +38,6 @@ function checkType(type: string | null | undefined, url: string): string {
     throw new ImageLoadError(`${url} is not an image (it is "${mime || 'without a type'}")`);
   }
   return mime;
-}
-
-async function throughHost(http: HttpFacility, url: string, signal: AbortSignal): Promise<Blob> {
-  const response = await http.start({
-    url,
-    method: 'GET',
-    headers: [['Accept', 'image/*']],
-    connectTimeoutMs: CONNECT_TIMEOUT_MS,
-    maxRedirections: MAX_REDIRECTIONS,
-    signal,
-  });
-  try {
-    if (response.status < 200 || response.status > 299) {
-      throw new ImageLoadError(`${url} answered HTTP ${response.status}`);
-    }
-    const type = checkType(
-      response.headers.find(([name]) => name === 'content-type')?.[1],
-      response.url || url,
-    );
-    const chunks: Uint8Array[] = [];
-    let size = 0;
-    for (let chunk = await response.readChunk(); chunk; chunk = await response.readChunk()) {
-      size += chunk.length;
-      if (size > IMAGE_MAX_BYTES) {
-        throw new ImageLoadError(`${url} is larger than ${IMAGE_MAX_BYTES} bytes`);
-      }
-      chunks.push(chunk);
-    }
-    return new Blob(chunks as BlobPart[], { type });
-  } catch (error) {
-    await response.cancel();
-    throw error;
-  }
 }
 
 async function throughPage(url: string, signal: AbortSignal): Promise<LoadedImage> {
@@ -107,5 +72,5 @@ export async function loadRemoteImage(
   signal: AbortSignal,
 ): Promise<LoadedImage> {
   if (!http) return throughPage(url, signal);
-  return { objectUrl: URL.createObjectURL(await throughHost(http, url, signal)) };
+  return { objectUrl: URL.createObjectURL(await http.fetchImage(url, signal)) };
 }

@@ -8,12 +8,12 @@
  * only asks it before each request.
  */
 
+import { LOOPBACK_HOSTS } from '../../config/profile';
+
 export type FetchLike = typeof fetch;
 export type AccessTokenSource = () => Promise<string | null | undefined>;
 
-/** Host names that are this computer; the only ones plain http may reach. */
-const LOOPBACK_HOSTS = new Set(['localhost', '127.0.0.1', '[::1]']);
-
+/** Whether `hostname` is this computer: the only hosts plain http may reach. */
 export function isLoopbackHost(hostname: string): boolean {
   return LOOPBACK_HOSTS.has(hostname.toLowerCase());
 }

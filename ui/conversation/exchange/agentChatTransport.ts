@@ -31,6 +31,7 @@ import { buildSendRequest, featuresOf, type ReadAttachment } from './request';
 import type { A2aSessionState, A2aSessionTable } from './sessionState';
 import { abortError, isAbortError, StreamTranslator } from './streamTranslator';
 import { translateBlockingResult } from './blockingTranslator';
+import { AGENT_CALL_TIMEOUT_MS, AGENT_SILENT, DEFAULT_STREAM_IDLE_TIMEOUT_MS } from './limits';
 import {
   describeExchangeError,
   NO_CLOSING_EVENT,
@@ -52,6 +53,12 @@ export interface AgentChatTransportOptions {
   agentCardPath?: string;
   a2aResolveBaseUrl?: string;
   fetchImpl?: FetchLike;
+  /**
+   * How long an exchange may go without any event from the agent (the card fetch and the wait
+   * for the first event included) before it ends as "the agent is not responding"; 0 for no
+   * limit. Ten minutes by default.
+   */
+  streamIdleTimeoutMs?: number;
   /** Given by the engine. */
   sessions: A2aSessionTable;
   platformDomain: string;
@@ -95,6 +102,54 @@ function chunkStream(
       cancelled.abort();
     },
   });
+}
+
+/**
+ * One exchange's requests: cancelled when the chat engine cancels, when the agent has been silent
+ * for the idle limit (`stalled`), or when the reply was cut short. Every request of the exchange,
+ * the card fetch included, carries its signal.
+ */
+class Exchange {
+  private readonly controller = new AbortController();
+  private timer: ReturnType<typeof setTimeout> | undefined;
+  stalled = false;
+
+  constructor(
+    outer: AbortSignal,
+    private readonly idleMs: number,
+  ) {
+    if (outer.aborted) this.controller.abort();
+    else outer.addEventListener('abort', () => this.controller.abort(), { once: true });
+    this.touch();
+  }
+
+  get signal(): AbortSignal {
+    return this.controller.signal;
+  }
+
+  /** The agent was heard from: the idle limit starts again. */
+  touch(): void {
+    clearTimeout(this.timer);
+    if (this.idleMs <= 0 || this.controller.signal.aborted) return;
+    this.timer = setTimeout(() => {
+      this.stalled = true;
+      this.controller.abort();
+    }, this.idleMs);
+  }
+
+  /** Ends the exchange's requests (a reply cut short). */
+  cancel(): void {
+    this.controller.abort();
+  }
+
+  done(): void {
+    clearTimeout(this.timer);
+  }
+
+  /** `fetchImpl` with this exchange's signal on every request that brings none of its own. */
+  bind(fetchImpl: FetchLike): FetchLike {
+    return (input, init) => fetchImpl(input, { ...init, signal: init?.signal ?? this.signal });
+  }
 }
 
 function isMessageResult(result: Message | Task): result is Message {
@@ -201,17 +256,45 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
   async getTask(taskId: string, signal?: AbortSignal): Promise<A2aTask> {
     // The agent's SDK puts the id into its own paths; one that is not a path segment is refused.
     pathSegment('tasks/get', 'task id', taskId);
-    const { client } = await this.connect(this.fetch);
-    return fromTask(
-      await client.getTask({ tenant: '', id: taskId, historyLength: undefined }, { signal }),
-    );
+    return this.oneCall(signal, async (call) => {
+      const { client } = await this.connect(call.bind(this.fetch));
+      return fromTask(
+        await client.getTask(
+          { tenant: '', id: taskId, historyLength: undefined },
+          { signal: call.signal },
+        ),
+      );
+    });
   }
 
   /** Asks the agent to cancel a task ("tasks/cancel"); rejects with the agent's reason. */
   async cancelTask(taskId: string): Promise<void> {
     pathSegment('tasks/cancel', 'task id', taskId);
-    const { client } = await this.connect(this.fetch);
-    await client.cancelTask({ tenant: '', id: taskId, metadata: undefined });
+    await this.oneCall(undefined, async (call) => {
+      const { client } = await this.connect(call.bind(this.fetch));
+      await client.cancelTask(
+        { tenant: '', id: taskId, metadata: undefined },
+        { signal: call.signal },
+      );
+    });
+  }
+
+  /**
+   * One call that is not a stream (card, client and the call itself): it ends as "the agent is not
+   * responding" when the agent has not answered within `AGENT_CALL_TIMEOUT_MS`.
+   */
+  private async oneCall<T>(
+    signal: AbortSignal | undefined,
+    work: (call: Exchange) => Promise<T>,
+  ): Promise<T> {
+    const call = new Exchange(signal ?? new AbortController().signal, AGENT_CALL_TIMEOUT_MS);
+    try {
+      return await work(call);
+    } catch (error) {
+      throw call.stalled && !signal?.aborted ? new Error(AGENT_SILENT) : error;
+    } finally {
+      call.done();
+    }
   }
 
   private discoverer(chatId: string): (taskId: string) => void {
@@ -241,7 +324,8 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
       const features = featuresOf(messages);
       const onTaskId = this.discoverer(chatId);
       const unreadable: string[] = [];
-      const observed = observeFailures(this.fetch);
+      const exchange = this.exchange(signal);
+      const observed = observeFailures(exchange.bind(this.fetch));
       const foreign: string[] = [];
       let translator: StreamTranslator | undefined;
       try {
@@ -266,7 +350,7 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
         );
         if (signal.aborted) throw abortError();
         if (!streaming) {
-          const result = await client.sendMessage(request, { signal });
+          const result = await client.sendMessage(request, { signal: exchange.signal });
           onTaskId(isMessageResult(result) ? result.taskId : result.id);
           translateBlockingResult(
             isMessageResult(result) ? fromMessage(result) : fromTask(result),
@@ -286,9 +370,16 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
           onTaskId,
         });
         translator.begin();
-        await this.translate(client.sendMessageStream(request, { signal }), translator, signal);
+        await this.translate(
+          client.sendMessageStream(request, { signal: exchange.signal }),
+          translator,
+          signal,
+          exchange,
+        );
       } catch (error) {
-        this.fail(error, signal, write, translator, observed.lastFailure(), foreign);
+        this.fail(error, signal, write, translator, observed.lastFailure(), foreign, exchange);
+      } finally {
+        exchange.done();
       }
     }, abortSignal);
   };
@@ -297,7 +388,8 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
     const taskId = this.options.getResumeA2aTaskId?.(chatId)?.trim();
     if (!taskId) return null;
     return chunkStream(async (write, signal) => {
-      const observed = observeFailures(this.fetch);
+      const exchange = this.exchange(signal);
+      const observed = observeFailures(exchange.bind(this.fetch));
       const foreign: string[] = [];
       let translator: StreamTranslator | undefined;
       try {
@@ -315,25 +407,36 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
         });
         translator.begin();
         await this.translate(
-          client.resubscribeTask({ tenant: '', id: taskId }, { signal }),
+          client.resubscribeTask({ tenant: '', id: taskId }, { signal: exchange.signal }),
           translator,
           signal,
+          exchange,
         );
       } catch (error) {
-        this.fail(error, signal, write, translator, observed.lastFailure(), foreign);
+        this.fail(error, signal, write, translator, observed.lastFailure(), foreign, exchange);
+      } finally {
+        exchange.done();
       }
     });
   };
+
+  private exchange(signal: AbortSignal): Exchange {
+    return new Exchange(signal, this.options.streamIdleTimeoutMs ?? DEFAULT_STREAM_IDLE_TIMEOUT_MS);
+  }
 
   private async translate(
     events: AsyncIterable<Parameters<typeof fromStreamResponse>[0]>,
     translator: StreamTranslator,
     signal: AbortSignal,
+    exchange: Exchange,
   ): Promise<void> {
     for await (const response of events) {
       if (signal.aborted) throw abortError();
+      exchange.touch();
       if (translator.handle(fromStreamResponse(response))) break;
     }
+    // A reply cut short takes nothing more: its stream is cancelled.
+    if (translator.isCutShort) exchange.cancel();
     if (translator.isEnded) return;
     if (signal.aborted) throw abortError();
     // The stream closed before the task reached a final state: the answer may be cut short.
@@ -347,8 +450,16 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
     translator: StreamTranslator | undefined,
     failure: FailedResponse | undefined,
     foreign: readonly string[],
+    exchange: Exchange,
   ): void {
-    const cause = signal.aborted && !isAbortError(error) ? abortError() : error;
+    // The user's cancellation first; then the agent's silence, whatever the request failed with.
+    const cause = signal.aborted
+      ? isAbortError(error)
+        ? error
+        : abortError()
+      : exchange.stalled
+        ? new Error(AGENT_SILENT)
+        : error;
     const describe = () =>
       withForeignNote(describeExchangeError(cause, failure), foreign, this.ownOrigin);
     if (translator) {

@@ -6,6 +6,7 @@ import type { A2aMessage, A2aPart, A2aTask } from './events';
 import { TASK_FAILED, type ChunkWriter } from './chunks';
 import type { A2aSessionState } from './sessionState';
 import { createA2aId } from '../ids';
+import { MAX_REPLY_TEXT, REPLY_CUT_SHORT } from './limits';
 
 const NO_RESPONSE = 'No response';
 const EMPTY_RESPONSE = 'Empty response';
@@ -55,6 +56,8 @@ export function translateBlockingResult(
 ): void {
   const { write, session } = options;
   const reply = readBlockingResult(result);
+  const cut = !reply.failed && reply.text.length > MAX_REPLY_TEXT;
+  if (cut) reply.text = reply.text.slice(0, MAX_REPLY_TEXT);
   if (!options.pinnedContext && typeof reply.contextId === 'string') {
     session.contextId = reply.contextId;
   }
@@ -70,9 +73,10 @@ export function translateBlockingResult(
     const blank = reply.text.trim() === '' || reply.text === NO_RESPONSE;
     write({ type: 'error', errorText: blank ? TASK_FAILED : reply.text });
   }
+  if (cut) write({ type: 'error', errorText: REPLY_CUT_SHORT });
   write({
     type: 'finish',
-    finishReason: reply.failed ? 'error' : 'stop',
+    finishReason: reply.failed || cut ? 'error' : 'stop',
     messageMetadata: { a2a: { contextId: session.contextId } },
   });
 }

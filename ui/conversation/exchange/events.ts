@@ -24,7 +24,8 @@ export type A2aPart =
   | { kind: 'data'; data: unknown; metadata?: Record<string, unknown> }
   | {
       kind: 'file';
-      file: { bytes?: string; uri?: string; mimeType?: string; name?: string };
+      /** `size` in bytes for a file the agent sent inline; its bytes are not kept. */
+      file: { size?: number; uri?: string; mimeType?: string; name?: string };
       metadata?: Record<string, unknown>;
     };
 
@@ -138,14 +139,6 @@ function textOf(value: unknown): string {
   return typeof value === 'string' ? value : '';
 }
 
-function bytesToBase64(bytes: Uint8Array): string {
-  let binary = '';
-  for (let i = 0; i < bytes.length; i += 0x8000) {
-    binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-  }
-  return btoa(binary);
-}
-
 export function fromPart(part: Part): A2aPart {
   const content = part.content;
   const metadata = optionalMetadata(part.metadata);
@@ -156,10 +149,12 @@ export function fromPart(part: Part): A2aPart {
       return { kind: 'data', data: content.value, ...metadata };
     case 'raw':
     case 'url': {
+      // A file's bytes are never kept with a reply (its metadata is saved and held with every
+      // chat message): the part keeps the file's name, type and size.
       const file = {
         ...(content.$case === 'raw'
-          ? { bytes: bytesToBase64(content.value) }
-          : { uri: content.value }),
+          ? { size: content.value?.length ?? 0 }
+          : { ...nonEmpty('uri', content.value) }),
         ...nonEmpty('mimeType', part.mediaType),
         ...nonEmpty('name', part.filename),
       };

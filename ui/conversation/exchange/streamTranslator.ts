@@ -11,6 +11,7 @@ import type { A2aArtifact, A2aEvent, A2aPart, A2aStatusUpdate } from './events';
 import { hasPrefix, LineFeedNormalizer, mergeThinkingDelta } from './thinking';
 import { TASK_FAILED, type ChunkWriter } from './chunks';
 import type { A2aSessionState } from './sessionState';
+import { MAX_REPLY_PARTS, MAX_REPLY_STEPS, MAX_REPLY_TEXT, REPLY_CUT_SHORT } from './limits';
 
 const TOOL_APPROVAL_TYPES = new Set(['tool-approval', 'ToolApproval', 'toolApproval']);
 const FAILED_STATES = new Set(['failed', 'rejected', 'auth-required']);
@@ -93,6 +94,12 @@ export class StreamTranslator {
   /** The steps changed since they were last shown, and at least one of them is a tool step. */
   private stepsChanged = false;
   private hasDataStep = false;
+  /** Characters of text and reasoning written so far. */
+  private written = 0;
+  /** Parts kept in `parts` and in the latest version of each artifact. */
+  private keptParts = 0;
+  /** The agent sent more than the reply keeps; the exchange ends cut short after this event. */
+  private overflowed = false;
 
   constructor(private readonly options: TranslatorOptions) {
     this.write = options.write;
@@ -127,14 +134,53 @@ export class StreamTranslator {
         break;
       case 'message':
         this.learnContext(event.contextId);
-        this.parts.push(...event.parts);
+        this.keepParts(event.parts);
         this.writeAnswerDirectly(textOf(event.parts));
         // A message is the agent's whole reply: nothing follows it on the stream.
         this.finish();
         break;
     }
+    if (this.overflowed) this.end('cut');
     if (!this.ended) this.showSteps();
     return this.ended;
+  }
+
+  /** Whether the exchange ended because the agent sent more than a reply keeps. */
+  get isCutShort(): boolean {
+    return this.overflowed && this.ended;
+  }
+
+  /**
+   * The part of `delta` that still fits in the reply's text; when it does not all fit, the
+   * exchange ends cut short after the current event.
+   */
+  private fit(delta: string): string {
+    const room = MAX_REPLY_TEXT - this.written;
+    if (delta.length <= room) {
+      this.written += delta.length;
+      return delta;
+    }
+    this.overflowed = true;
+    // Never half a surrogate pair at the end.
+    let end = Math.max(0, room);
+    const last = delta.charCodeAt(end - 1);
+    if (end > 0 && last >= 0xd800 && last <= 0xdbff) end -= 1;
+    this.written = MAX_REPLY_TEXT;
+    return delta.slice(0, end);
+  }
+
+  /** Whether `count` more parts may be kept; marks the reply as overflowing when not. */
+  private roomForParts(count: number): boolean {
+    if (this.keptParts + count <= MAX_REPLY_PARTS) return true;
+    this.overflowed = true;
+    return false;
+  }
+
+  /** Whether one more step may be added; marks the reply as overflowing when not. */
+  private roomForStep(): boolean {
+    if (this.steps.length < MAX_REPLY_STEPS) return true;
+    this.overflowed = true;
+    return false;
   }
 
   /**
@@ -153,6 +199,14 @@ export class StreamTranslator {
 
   /** The events ended normally. */
   finish(): void {
+    this.end('stop');
+  }
+
+  /**
+   * Ends the reply with what it has: normally, or cut short (an error that says so; nothing more
+   * of the agent's is kept, so the artifacts and parts that may hold the excess are left out).
+   */
+  private end(reason: 'stop' | 'cut'): void {
     if (this.ended) return;
     this.ended = true;
     let reasoningDurationSec: number | undefined;
@@ -165,12 +219,17 @@ export class StreamTranslator {
     this.write({ type: 'finish-step' });
     const a2a: A2aReplyMetadata = { contextId: this.options.session.contextId };
     if (reasoningDurationSec !== undefined) a2a.reasoningDurationSec = reasoningDurationSec;
-    if (this.artifacts.length > 0) a2a.artifacts = this.artifacts;
-    if (this.parts.length > 0) a2a.parts = this.parts;
+    if (reason === 'stop' && this.artifacts.length > 0) a2a.artifacts = this.artifacts;
+    if (reason === 'stop' && this.parts.length > 0) a2a.parts = this.parts;
     if (this.options.reasoningEnabled) {
       a2a.reasoningSteps = this.steps.map((step) =>
         step.kind === 'data' ? { ...step, isUpdated: true } : step,
       );
+    }
+    if (reason === 'cut') {
+      this.write({ type: 'error', errorText: REPLY_CUT_SHORT });
+      this.write({ type: 'finish', finishReason: 'error', messageMetadata: { a2a } });
+      return;
     }
     this.write({ type: 'finish', finishReason: 'stop', messageMetadata: { a2a } });
     if (!this.lastStatusWasApproval) this.options.session.lastTaskId = undefined;
@@ -262,9 +321,15 @@ export class StreamTranslator {
     if (event.final) this.finish();
   }
 
+  private keepParts(parts: readonly A2aPart[]): void {
+    if (!this.roomForParts(parts.length)) return;
+    this.parts.push(...parts);
+    this.keptParts += parts.length;
+  }
+
   private onTaskMessage(parts: readonly A2aPart[] | undefined): void {
     if (!parts || parts.length === 0) return;
-    this.parts.push(...parts);
+    this.keepParts(parts);
     this.addDataSteps(parts);
     const { thinking, answer } = splitTextParts(parts);
     this.addThinking(thinking);
@@ -273,6 +338,9 @@ export class StreamTranslator {
 
   private onArtifact(artifact: A2aArtifact): void {
     const index = this.artifacts.findIndex((entry) => entry.artifactId === artifact.artifactId);
+    const replaced = index >= 0 ? (this.artifacts[index]?.parts.length ?? 0) : 0;
+    if (!this.roomForParts(artifact.parts.length - replaced)) return;
+    this.keptParts += artifact.parts.length - replaced;
     if (index >= 0) this.artifacts[index] = artifact;
     else this.artifacts.push(artifact);
     if (artifact.parts.length === 0) return;
@@ -293,6 +361,8 @@ export class StreamTranslator {
       this.openReasoning();
       delta = merged;
     }
+    const fitting = this.fit(delta);
+    if (fitting !== delta) return;
     this.reasoning = merged;
     if (delta !== '') {
       this.openReasoning();
@@ -329,7 +399,7 @@ export class StreamTranslator {
     if (best >= 0) {
       this.steps[best] = { kind: 'text', text };
       this.currentStep = best;
-    } else {
+    } else if (this.roomForStep()) {
       this.steps.push({ kind: 'text', text });
       this.currentStep = this.steps.length - 1;
     }
@@ -346,15 +416,14 @@ export class StreamTranslator {
       delta = text;
       this.answer = text;
     }
-    if (delta === '') return;
-    this.openText();
-    this.write({ type: 'text-delta', id: this.textId, delta });
+    this.writeAnswerDirectly(delta);
   }
 
   private writeAnswerDirectly(text: string): void {
-    if (text === '') return;
+    const delta = this.fit(text);
+    if (delta === '') return;
     this.openText();
-    this.write({ type: 'text-delta', id: this.textId, delta: text });
+    this.write({ type: 'text-delta', id: this.textId, delta });
   }
 
   private addDataSteps(parts: readonly A2aPart[]): void {
@@ -368,8 +437,10 @@ export class StreamTranslator {
           : -1;
       if (index >= 0) {
         this.steps[index] = { ...(this.steps[index] as DataStep), ...step, isUpdated: true };
-      } else {
+      } else if (this.roomForStep()) {
         this.steps.push(step);
+      } else {
+        return;
       }
       this.stepsChanged = true;
       this.hasDataStep = true;

@@ -157,3 +157,108 @@ describe('hostFetchAsResponse', () => {
     expect(response.body).toBeNull();
   });
 });
+
+describe('answers a page cannot hold', () => {
+  /** The host's open transfers per window, as it counts them: started and not yet read to the
+   * end, failed or cancelled; one more than the limit is refused. */
+  const TRANSFER_LIMIT = 64;
+
+  function budgetedHost(head: (url: string) => Record<string, unknown>) {
+    const open = new Set<string>();
+    const host = createFakeHost({
+      'http.fetch': (args) => {
+        if (open.size >= TRANSFER_LIMIT)
+          throw new Error(`Too many HTTP requests are open in this window (the limit is 64)`);
+        open.add(args.requestId as string);
+        return {
+          url: args.url,
+          headers: [],
+          statusText: '',
+          status: 200,
+          ...head(args.url as string),
+        };
+      },
+      'http.read_body': (args) => {
+        open.delete(args.requestId as string);
+        return { done: true };
+      },
+      'http.cancel': (args) => {
+        open.delete(args.requestId as string);
+        return null;
+      },
+    });
+    return { host, http: host.host.http!, open };
+  }
+
+  const unrepresentable: [string, Record<string, unknown>, string][] = [
+    ['a status above 599', { status: 600 }, 'its status 600 is not one of 200–599'],
+    ['a status of 999', { status: 999 }, 'its status 999 is not one of 200–599'],
+    ['a status below 200', { status: 199 }, 'its status 199 is not one of 200–599'],
+    ['an interim status', { status: 101 }, 'its status 101 is not one of 200–599'],
+    ['a reason phrase beyond Latin-1', { statusText: 'OK €' }, 'its reason phrase "OK €"'],
+    ['a reason phrase with a control character', { statusText: 'O\u0001K' }, 'its reason phrase'],
+    ['a header value beyond Latin-1', { headers: [['x-price', '5 €']] }, 'its header x-price'],
+    ['a header value with a lone LF', { headers: [['x-a', 'a\nb']] }, 'its header x-a'],
+    ['a header value with a CR', { headers: [['x-a', 'a\rb']] }, 'its header x-a'],
+    ['a header value with a NUL', { headers: [['x-a', 'a\u0000b']] }, 'its header x-a'],
+    ['a header name with a space', { headers: [['bad name', 'v']] }, 'its header name "bad name"'],
+    ['an empty header name', { headers: [['', 'v']] }, 'its header name ""'],
+    ['a header name beyond ASCII', { headers: [['naïve', 'v']] }, 'its header name "naïve"'],
+  ];
+
+  it.each(unrepresentable)(
+    'rejects %s in words and ends its transfer in the host',
+    async (_name, head, says) => {
+      const { host, http, open } = budgetedHost(() => head);
+      const answer = http.fetchAsResponse('https://api.test/odd', { method: 'GET', headers: [] });
+      await expect(answer).rejects.toThrow(
+        `The answer from https://api.test/odd cannot be read: ${says}`,
+      );
+      expect(host.calls.map((call) => call.cmd)).toEqual(['http.fetch', 'http.cancel']);
+      expect(open.size).toBe(0);
+    },
+  );
+
+  it('keeps what a page can hold, bytes above ASCII as Latin-1 characters included', async () => {
+    const { http, open } = budgetedHost(() => ({
+      status: 599,
+      statusText: 'Caf\u00e9\tOK',
+      headers: [
+        ['x-name', 'caf\u00c3\u00a9'],
+        ["!#$%&'*+-.^_`|~09az", ''],
+      ],
+    }));
+    const response = await http.fetchAsResponse('https://api.test/ok', {
+      method: 'GET',
+      headers: [],
+    });
+    expect(response.status).toBe(599);
+    expect(response.statusText).toBe('Caf\u00e9\tOK');
+    expect(response.headers.get('x-name')).toBe('caf\u00c3\u00a9');
+    expect(await response.text()).toBe('');
+    expect(open.size).toBe(0);
+  });
+
+  it('leaves the window its whole transfer budget after 100 such answers', async () => {
+    let served = 0;
+    let odd = true;
+    const { http, open } = budgetedHost(() =>
+      odd ? unrepresentable[served++ % unrepresentable.length]![1] : { status: 200 },
+    );
+    for (let i = 0; i < 100; i++) {
+      await expect(
+        http.fetchAsResponse(`https://api.test/odd/${i}`, { method: 'GET', headers: [] }),
+      ).rejects.toThrow('cannot be read');
+    }
+    expect(open.size).toBe(0);
+    // Every place is still free: as many transfers as the host allows open at once all start.
+    odd = false;
+    const held = await Promise.all(
+      Array.from({ length: TRANSFER_LIMIT }, (_, i) =>
+        http.start({ url: `https://api.test/ok/${i}` }),
+      ),
+    );
+    expect(open.size).toBe(TRANSFER_LIMIT);
+    await Promise.all(held.map((stream) => stream.cancel()));
+  });
+});

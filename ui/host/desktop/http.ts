@@ -6,12 +6,18 @@
  * response head once it is in (the URL after redirects, header names in lower case); the body
  * stays in the host and `http.read_body` hands it over chunk by chunk; `http.cancel` ends the
  * request before the start, during the transfer or the body. Body bytes travel as standard Base64
- * text in both directions.
+ * text in both directions. The reason phrase and header values are bytes: each byte comes as the
+ * character of that code, as a browser's fetch shows them.
+ *
+ * A server may answer what no `Response` can hold (a status outside 200–599, a header name that is
+ * not a token, a header value with a line break); `fetchAsResponse` then ends the transfer and
+ * rejects with an error that says what was wrong.
  */
 import { base64ToBytes, bytesToBase64 } from '../../encoding/base64';
 import type { CommandCaller, HostCaller } from '../bridge';
 import { HTTP_COMMANDS } from '../commands/http';
 import { HostError } from '../errors';
+import { fetchImageThroughHost } from './images';
 import type {
   HostFetchInit,
   HostFetchRequest,
@@ -122,7 +128,39 @@ async function hostFetch(call: Http, request: HostFetchRequest): Promise<HostFet
   return { status, statusText, url, headers, body };
 }
 
-const NULL_BODY_STATUSES = new Set([101, 103, 204, 205, 304]);
+const NULL_BODY_STATUSES = new Set([204, 205, 304]);
+
+/** A header name: an HTTP token. */
+const TOKEN = /^[!#$%&'*+\-.^_`|~0-9A-Za-z]+$/;
+/** A reason phrase: tabs, spaces, visible ASCII and bytes above it (as Latin-1 characters). */
+const REASON_PHRASE = /^[\t\x20-\x7e\x80-\xff]*$/;
+/** A header value: Latin-1 characters (the host hands each byte over as one), no NUL, CR or LF. */
+const HEADER_VALUE = /^[^\0\r\n\u0100-\uffff]*$/;
+
+/**
+ * Why a standard `Response` cannot carry the host's answer, in words; null when it can. A web page
+ * can only hold statuses 200–599, reason phrases and header values of single bytes, and header
+ * names that are tokens, while a server may send anything.
+ */
+function unrepresentable(head: HostResponseHead): string | null {
+  if (!Number.isInteger(head.status) || head.status < 200 || head.status > 599)
+    return `its status ${String(head.status)} is not one of 200–599`;
+  if (typeof head.statusText !== 'string' || !REASON_PHRASE.test(head.statusText))
+    return `its reason phrase ${quoted(head.statusText)} holds characters a reason phrase cannot`;
+  for (const [name, value] of head.headers) {
+    if (typeof name !== 'string' || !TOKEN.test(name))
+      return `its header name ${quoted(name)} is not a valid name`;
+    if (typeof value !== 'string' || !HEADER_VALUE.test(value))
+      return `its header ${name} has the value ${quoted(value)}, which a header cannot hold`;
+  }
+  return null;
+}
+
+/** A text from outside, quoted for an error message and cut short when long. */
+function quoted(text: unknown): string {
+  const shown = JSON.stringify(text) ?? String(text);
+  return shown.length > 120 ? `${shown.slice(0, 117)}...` : shown;
+}
 
 // A standard `Response` whose body streams from the host as it arrives (suits the REST client's
 // transport and streamed answers alike).
@@ -153,6 +191,14 @@ async function hostFetchAsResponse(
     connectTimeoutMs: init.connectTimeout,
     maxRedirections: init.maxRedirections,
   });
+  // An answer a page cannot hold ends its transfer at once: nothing would ever read its body,
+  // and it would go on counting against the window's open transfers.
+  const refuse = async (reason: string): Promise<never> => {
+    await stream.cancel();
+    throw new Error(`The answer from ${url} cannot be read: ${reason}.`);
+  };
+  const reason = unrepresentable(stream);
+  if (reason) return refuse(reason);
   const responseBody = NULL_BODY_STATUSES.has(stream.status)
     ? null
     : new ReadableStream<Uint8Array>({
@@ -170,12 +216,18 @@ async function hostFetchAsResponse(
         },
         cancel: () => stream.cancel(),
       });
+  let response: Response;
+  try {
+    response = new Response(responseBody, {
+      status: stream.status,
+      statusText: stream.statusText,
+      headers: stream.headers,
+    });
+  } catch (error) {
+    // Whatever else this engine refuses.
+    return refuse(error instanceof Error ? error.message : String(error));
+  }
   if (responseBody === null) void stream.readChunk().catch(() => undefined);
-  const response = new Response(responseBody, {
-    status: stream.status,
-    statusText: stream.statusText,
-    headers: stream.headers,
-  });
   Object.defineProperty(response, 'url', { value: stream.url });
   return response;
 }
@@ -186,5 +238,7 @@ export function httpFacility(host: HostCaller): HttpFacility {
     start: (request) => startHostFetch(call, request),
     fetch: (request) => hostFetch(call, request),
     fetchAsResponse: (url, init) => hostFetchAsResponse(call, url, init),
+    fetchImage: (url, signal) =>
+      fetchImageThroughHost((request) => startHostFetch(call, request), url, signal),
   };
 }

@@ -163,11 +163,16 @@ export const en: TextTable = {
           'Here you can see integrations that you have connected when setting up local agents.\nThese are services to which you have provided access.',
         label: 'Integrations',
       },
+      language: 'Interface language',
       logout: 'Logout',
       notifications: 'Notifications',
       reportProblem: 'Report a problem',
       spelling: 'Spelling',
       tactileFeedback: 'Tactile feedback',
+    },
+    language: {
+      en: 'English',
+      ru: 'Русский',
     },
     logout: {
       platformSessionOpen:
@@ -185,12 +190,15 @@ export const en: TextTable = {
       system: 'System notifications',
     },
     open: 'Open settings',
+    openFor: '{{name}} — open settings',
     title: 'Settings',
   },
   chat: {
     agentLaunching: 'Agent launching',
     agentLoadFailed: "Couldn't load the agent. Check the connection and try again.",
     agentUnavailable: 'Agent unavailable',
+    chatsLoadFailed: "Couldn't load the agent's chats. Check the connection and try again.",
+    chatsLoading: 'Loading the chats…',
     copied: 'Copied',
     copy: 'Copy',
     empty: {
@@ -201,6 +209,10 @@ export const en: TextTable = {
       failed: "Couldn't load the image from {{host}}",
       retry: 'Try again',
       show: 'Show image',
+    },
+    history: {
+      loadFailed: "Couldn't load part of the history",
+      retry: 'Try again',
     },
     input: {
       attach: 'Attach files',
@@ -234,6 +246,8 @@ export const en: TextTable = {
     },
     regenerate: 'Answer again',
     reply: {
+      agentSilent: 'The agent is not responding',
+      cutShort: 'The reply was cut short',
       failedToShow: 'This reply could not be shown',
     },
     reasoning: {
@@ -258,6 +272,11 @@ export const en: TextTable = {
         title: 'Tool calls',
       },
     },
+  },
+  routeError: {
+    description: 'The rest of the app still works. Try opening the screen again.',
+    retry: 'Try again',
+    title: 'This screen could not be shown',
   },
   modals: {
     deleteChat: {

@@ -1,7 +1,8 @@
-import { useState, type HTMLAttributes, type ReactNode } from 'react';
+import { useEffect, useState, type HTMLAttributes, type ReactNode } from 'react';
 import { elevationShadow } from '../theme/elevation';
 import { surfaceColors } from '../theme/surfaces';
 import { useKitTheme } from '../theme/ThemeProvider';
+import { useLoadedImage } from './image-loader';
 
 export type AvatarSize =
   'xxxs' | 'xxs' | 'xss' | 'xs' | 's' | 'm' | 'ml' | 'l' | 'xl' | 'xxl' | 'auto';
@@ -94,7 +95,11 @@ export function AgentAvatar({
   const source = [imageUrl, fallbackImageUrl].find(
     (candidate): candidate is string => !!candidate && !failed.includes(candidate),
   );
-  const showImage = source !== undefined;
+  const loaded = useLoadedImage(source);
+  useEffect(() => {
+    if (loaded.failed && source) setFailed((current) => [...current, source]);
+  }, [loaded.failed, source]);
+  const showImage = loaded.src !== undefined && source !== undefined;
   return (
     <Avatar
       background={background ?? surfaceColors.agentAvatarBackdrop}
@@ -104,7 +109,7 @@ export function AgentAvatar({
       {showImage ? (
         <img
           key={source}
-          src={source}
+          src={loaded.src}
           onError={() => setFailed((current) => [...current, source])}
           alt=""
           loading="lazy"

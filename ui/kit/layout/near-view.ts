@@ -20,3 +20,15 @@ export function isNearVisibleArea(
     box.right >= area.left - marginPx
   );
 }
+
+/**
+ * The nearest ancestor of `element` that scrolls its content vertically, or null when only the
+ * window does: the box a list's paging marker is seen through when the list does not own it.
+ */
+export function scrollingAncestor(element: Element | null): HTMLElement | null {
+  for (let node = element?.parentElement ?? null; node; node = node.parentElement) {
+    const overflow = getComputedStyle(node).overflowY;
+    if (overflow === 'auto' || overflow === 'scroll') return node;
+  }
+  return null;
+}

@@ -60,6 +60,11 @@ export interface RestRequest {
   url: string;
   params?: Record<string, unknown>;
   signal?: AbortSignal;
+  /**
+   * How long the whole call (answer and body) may take; `DEFAULT_REQUEST_TIMEOUT_MS` when absent,
+   * no limit for 0.
+   */
+  timeoutMs?: number;
   disableHeaders?: string[];
   headers?: Headers;
   onUploadProgress?: PreparedRequest['onUploadProgress'];
@@ -84,6 +89,42 @@ export interface MergedInstanceConfig {
 }
 
 const DEFAULT_ACCEPT = 'application/json, text/plain, */*';
+
+/**
+ * A platform call that has not finished in this time fails, so no screen waits forever on a
+ * platform that accepted the connection and went quiet; the screens' error states offer to try
+ * again, and queries retry on their own.
+ */
+export const DEFAULT_REQUEST_TIMEOUT_MS = 30_000;
+
+/** The error of a call that ran out of time; its code is "ETIMEDOUT". */
+export function timeoutError(timeoutMs: number, request?: unknown): TransportError {
+  return new TransportError(
+    `The platform did not answer within ${Math.round(timeoutMs / 1000)} s`,
+    'ETIMEDOUT',
+    undefined,
+    request,
+  );
+}
+
+/** A signal that aborts when either of two does; `release` drops the listeners. */
+function eitherSignal(
+  first: AbortSignal,
+  second: AbortSignal,
+): { signal: AbortSignal; release: () => void } {
+  const both = new AbortController();
+  const abort = () => both.abort();
+  if (first.aborted || second.aborted) both.abort();
+  first.addEventListener('abort', abort, { once: true });
+  second.addEventListener('abort', abort, { once: true });
+  return {
+    signal: both.signal,
+    release: () => {
+      first.removeEventListener('abort', abort);
+      second.removeEventListener('abort', abort);
+    },
+  };
+}
 
 const asList = <T>(value: T | T[] | undefined): T[] =>
   value === undefined ? [] : Array.isArray(value) ? value : [value];
@@ -169,11 +210,24 @@ export class RestClient {
     body: unknown,
     responseType?: ResponseType,
   ): Promise<TransportResponse<T>> {
+    const timeoutMs = request.timeoutMs ?? DEFAULT_REQUEST_TIMEOUT_MS;
+    const deadline = new AbortController();
+    let timedOut = false;
+    const timer =
+      timeoutMs > 0
+        ? setTimeout(() => {
+            timedOut = true;
+            deadline.abort();
+          }, timeoutMs)
+        : undefined;
     let ownSignal: AbortSignal | undefined;
+    let release: (() => void) | undefined;
     try {
       const prepared = await this.prepare(method, request, body, responseType);
       ownSignal = request.signal ? undefined : prepared.signal;
-      const response = await this.config.adapter(prepared);
+      const limited = eitherSignal(prepared.signal, deadline.signal);
+      release = limited.release;
+      const response = await this.config.adapter({ ...prepared, signal: limited.signal });
       for (const transform of asList(this.config.transformResponse)) {
         response.data = transform(response.data, response.headers);
       }
@@ -182,7 +236,16 @@ export class RestClient {
       return response as TransportResponse<T>;
     } catch (error) {
       this.forget(ownSignal);
-      throw this.handleError(error);
+      // Out of time, unless the caller cancelled first: a failure, not a cancellation.
+      const cancelled = request.signal?.aborted === true || ownSignal?.aborted === true;
+      const failure =
+        timedOut && !cancelled
+          ? timeoutError(timeoutMs, error instanceof TransportError ? error.request : undefined)
+          : error;
+      throw this.handleError(failure);
+    } finally {
+      clearTimeout(timer);
+      release?.();
     }
   }
 

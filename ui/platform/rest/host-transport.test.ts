@@ -1,5 +1,5 @@
-import { describe, expect, it, vi } from 'vitest';
-import { createFakeHost } from '../../host/testing/fake-host';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { createFakeHost, hostFailure } from '../../host/testing/fake-host';
 import { RestClientFactory } from './client';
 import { createHostTransport, type HostFetch, type HostFetchInit } from './host-transport';
 
@@ -152,5 +152,96 @@ describe('host transport over the host HTTP commands', () => {
       maxRedirections: 10,
     });
     expect(sent.headers).toContainEqual(['Origin', 'https://console.example.test']);
+  });
+});
+
+describe('a platform that goes quiet', () => {
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  /**
+   * A host whose transfers to "/stall" never answer (`head`) or never end their body (`body`),
+   * until the page cancels them, as the real host's http.cancel ends a waiting command.
+   */
+  function quietHost(stall: 'head' | 'body') {
+    const stalled = new Set<unknown>();
+    const waiting = new Map<unknown, (error: Error) => void>();
+    const wait = (requestId: unknown) =>
+      new Promise((_resolve, reject) => waiting.set(requestId, reject));
+    const host = createFakeHost({
+      'http.fetch': (args) => {
+        if (!String(args.url).includes('/stall'))
+          return { status: 200, statusText: 'OK', url: args.url, headers: [] };
+        stalled.add(args.requestId);
+        return stall === 'head'
+          ? wait(args.requestId)
+          : { status: 200, statusText: 'OK', url: args.url, headers: [] };
+      },
+      'http.read_body': (args) =>
+        stalled.has(args.requestId) ? wait(args.requestId) : { done: true },
+      'http.cancel': (args) => {
+        waiting.get(args.requestId)?.(hostFailure('cancelled', 'Request cancelled'));
+        waiting.delete(args.requestId);
+        return null;
+      },
+    });
+    const factory = new RestClientFactory({});
+    factory.setCustomConfig({ adapter: createHostTransport(host.host.http!.fetchAsResponse) });
+    const client = factory.createInstance({ baseURL: 'https://console.example.test/api' });
+    return { host, client };
+  }
+
+  it.each(['head', 'body'] as const)(
+    'ends a call whose %s does not come in 30 s with a readable error and frees the transfer',
+    async (stall) => {
+      vi.useFakeTimers();
+      const { host, client } = quietHost(stall);
+      const call = client.get({ url: '/stall' });
+      const failed = expect(call).rejects.toMatchObject({
+        name: 'RestClientError',
+        code: 'ETIMEDOUT',
+        message: 'The platform did not answer within 30 s',
+      });
+      await vi.advanceTimersByTimeAsync(29_999);
+      expect(host.calls.some((c) => c.cmd === 'http.cancel')).toBe(false);
+      await vi.advanceTimersByTimeAsync(1);
+      await failed;
+      expect(host.calls.some((c) => c.cmd === 'http.cancel')).toBe(true);
+    },
+  );
+
+  it('keeps the limit a call asks for, none for 0, and a cancellation a cancellation', async () => {
+    vi.useFakeTimers();
+    const { client } = quietHost('head');
+    const outcomes: string[] = [];
+    const note = (name: string) => (error: { code?: string; message?: string }) =>
+      outcomes.push(`${name}: ${error.code} ${error.message}`);
+    void client.get({ url: '/stall', timeoutMs: 120_000 }).catch(note('long'));
+    void client.get({ url: '/stall', timeoutMs: 0 }).catch(note('endless'));
+    const controller = new AbortController();
+    void client.get({ url: '/stall', signal: controller.signal }).catch(note('cancelled'));
+    await vi.advanceTimersByTimeAsync(10_000);
+    controller.abort();
+    await vi.advanceTimersByTimeAsync(100_000);
+    expect(outcomes).toEqual(['cancelled: ERR_CANCELED canceled']);
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(outcomes).toEqual([
+      'cancelled: ERR_CANCELED canceled',
+      'long: ETIMEDOUT The platform did not answer within 120 s',
+    ]);
+    await vi.advanceTimersByTimeAsync(600_000);
+    expect(outcomes).toHaveLength(2);
+  });
+
+  it('lets the next call through once the platform answers again', async () => {
+    vi.useFakeTimers();
+    const { client } = quietHost('head');
+    const first = expect(client.get({ url: '/stall' })).rejects.toMatchObject({
+      code: 'ETIMEDOUT',
+    });
+    await vi.advanceTimersByTimeAsync(30_000);
+    await first;
+    await expect(client.get({ url: '/answers' })).resolves.toMatchObject({ status: 200 });
   });
 });

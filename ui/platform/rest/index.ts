@@ -1,4 +1,4 @@
-export { RestClient, RestClientFactory } from './client';
+export { DEFAULT_REQUEST_TIMEOUT_MS, RestClient, RestClientFactory } from './client';
 export type {
   CreateInstanceOptions,
   DefaultRestClientConfig,

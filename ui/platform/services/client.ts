@@ -9,6 +9,8 @@ export interface PlatformRequest {
   params?: Record<string, unknown>;
   body?: unknown;
   signal?: AbortSignal;
+  /** How long the call may take; the REST client's 30 s when absent. */
+  timeoutMs?: number;
 }
 
 export interface PlatformClient {

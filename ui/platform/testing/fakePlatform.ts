@@ -14,7 +14,7 @@ export type FakeRoute = (request: RecordedRequest) => unknown;
 
 /**
  * Platform clients answered in memory by `route`, for tests of the query layer. Every request is
- * recorded in order; a route that throws makes the request fail with that error.
+ * recorded in order; a route that throws (or rejects) makes the request fail with that error.
  */
 export function createFakePlatform(route: FakeRoute) {
   const requests: RecordedRequest[] = [];
@@ -24,7 +24,8 @@ export function createFakePlatform(route: FakeRoute) {
       if (request.params) recorded.params = request.params;
       if (request.body !== undefined) recorded.body = request.body;
       requests.push(recorded);
-      return { data: structuredClone(route(recorded)) };
+      // A route may answer later (a promise), to hold a request while a test looks at the screen.
+      return { data: structuredClone(await route(recorded)) };
     };
     return { get: send('GET'), post: send('POST'), patch: send('PATCH'), delete: send('DELETE') };
   };

@@ -44,12 +44,13 @@ export function useShortcuts(handlers: Record<ShortcutAction, () => void>): void
 }
 
 /**
- * The draft of a new chat with the agent of `routeKey` ("/chat?agentId=…" or "/local-chat?…"), or
- * undefined when the page shows no agent.
+ * The new-chat view of the agent the page shows ("/chat?agentId=…&chatId=", the empty chat id
+ * being the draft of a new chat; "/local-chat" for a local agent), or undefined when the page
+ * shows no agent.
  */
 export function newChatPath(pathname: string, search: string): string | undefined {
   if (pathname !== '/chat' && pathname !== '/local-chat') return undefined;
   const agentId = new URLSearchParams(search).get('agentId');
   if (!agentId) return undefined;
-  return `${pathname}?agentId=${encodeURIComponent(agentId)}`;
+  return `${pathname}?agentId=${encodeURIComponent(agentId)}&chatId=`;
 }

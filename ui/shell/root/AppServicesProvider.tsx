@@ -6,6 +6,7 @@
  */
 import { createContext, useContext, type ReactNode } from 'react';
 import { AuthRuntimeProvider } from '../../auth';
+import { ImageLoaderProvider } from '../../kit';
 import { ScreenHostProvider, SettingsStorageProvider } from '../../settings';
 import type { AppServices } from './app-services';
 
@@ -22,7 +23,9 @@ export function AppServicesProvider({
     <AppServicesContext.Provider value={services}>
       <AuthRuntimeProvider runtime={services.auth}>
         <SettingsStorageProvider storage={services.settingsStorage}>
-          <ScreenHostProvider host={services.host}>{children}</ScreenHostProvider>
+          <ScreenHostProvider host={services.host}>
+            <ImageLoaderProvider loader={services.imageLoader}>{children}</ImageLoaderProvider>
+          </ScreenHostProvider>
         </SettingsStorageProvider>
       </AuthRuntimeProvider>
     </AppServicesContext.Provider>

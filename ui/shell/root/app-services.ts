@@ -38,6 +38,8 @@ import {
   hostStoreOpener,
 } from '../../storage';
 import type { StoreHandle } from '../../storage';
+import type { ImageLoader } from '../../kit';
+import { createHostImageLoader } from './image-loader';
 
 /** Where the page runs, read once at start-up. */
 export interface AppEnvironment {
@@ -71,6 +73,10 @@ export interface AppServices {
   readonly chatStoreBacking: ChatStoreBacking;
   /** Tells the desktop host the interface is on screen (nothing outside the host). */
   reportReady(): Promise<unknown>;
+  /** Where pictures come from inside the desktop host (outside it, from their URLs). */
+  readonly imageLoader?: ImageLoader;
+  /** The fetch calls to agents go through; the web view's own when absent. */
+  readonly agentFetch?: typeof fetch;
 }
 
 /** Reads the environment of this page: its host, and its address. */
@@ -144,5 +150,6 @@ export function createAppServices(environment: AppEnvironment): AppServices {
     queryClient: createQueryClient(),
     settingsStorage: inDesktopHost ? createStoreStorageAdapter(appStore) : browserSettingsStorage(),
     reportReady: () => host.app.ready(),
+    ...(host.http ? { imageLoader: createHostImageLoader(host.http) } : {}),
   };
 }

@@ -5,6 +5,7 @@
  */
 import {
   createChatDraftStore,
+  createChatSettingsStore,
   createListRefresher,
   createSessionChatSource,
   DEFAULT_WORKSPACE_CONFIG,
@@ -25,7 +26,7 @@ import {
   createConversationEngine,
   type ConversationEngine,
 } from '../../conversation';
-import { fetchProjectId, queryKeys, useAgent, useSessions } from '../../platform/queries';
+import { fetchProjectId, QueryKey, queryKeys, useAgent, useSessions } from '../../platform/queries';
 import { hapticPulse, notifyChatActivity, useAppSettings } from '../../settings';
 import type { AppServices } from './app-services';
 
@@ -47,6 +48,7 @@ function buildEngine(services: AppServices): ConversationEngine {
   const { host } = services;
   return createConversationEngine({
     getAccessToken: services.auth.getBearerToken,
+    fetchImpl: services.agentFetch,
     attachmentHost: services.inDesktopHost
       ? {
           pickFiles: () => host.dialog.openFiles(),
@@ -68,6 +70,7 @@ export function createChatServices(services: AppServices): ChatServices {
   const refreshSessionLists = (agentId: string) => {
     void queryClient.invalidateQueries({ queryKey: queryKeys.sessions(agentId) });
     void queryClient.invalidateQueries({ queryKey: queryKeys.desktopChats(agentId) });
+    void queryClient.invalidateQueries({ queryKey: [QueryKey.allLocalChats] });
   };
   const refresher = createListRefresher(refreshSessionLists);
   const sessionSource = createSessionChatSource({
@@ -121,6 +124,7 @@ export function createChatServices(services: AppServices): ChatServices {
     cancelTask: (publicUrl, taskId) => engine.cancelTask(publicUrl, taskId),
     localChats: services.chatStore,
     drafts: createChatDraftStore(services.chatStoreBacking),
+    chatSettings: createChatSettingsStore(services.chatStoreBacking),
     reporter: {
       getProjectId,
       addSessionTask: (projectId, sessionId, taskId) =>

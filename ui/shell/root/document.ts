@@ -1,4 +1,5 @@
 /** Attributes of the page document that follow the root state. */
+import { INTERFACE_LANGUAGE } from '../../i18n';
 import { colorTokens, type ThemeMode } from '../../kit';
 
 /** The colour of the blurred band under the window's top edge. */
@@ -15,13 +16,25 @@ export function applyDocumentTheme(mode: ThemeMode, body: HTMLElement = document
 }
 
 /**
- * Marks the root element once at load: the language attribute stays "en" whatever the interface
- * language, and inside the desktop host the element carries an empty `data-desktop-host`.
+ * The document's language follows the interface's, so that screen readers read the texts with
+ * the right language's rules.
+ */
+export function applyDocumentLanguage(
+  language: string,
+  root: HTMLElement = document.documentElement,
+): void {
+  root.setAttribute('lang', language);
+}
+
+/**
+ * Marks the root element once at load: the language of the interface as it starts, and inside
+ * the desktop host an empty `data-desktop-host`.
  */
 export function markDocument(
   inDesktopHost: boolean,
   root: HTMLElement = document.documentElement,
+  language: string = INTERFACE_LANGUAGE,
 ): void {
-  root.setAttribute('lang', 'en');
+  applyDocumentLanguage(language, root);
   if (inDesktopHost) root.setAttribute('data-desktop-host', '');
 }

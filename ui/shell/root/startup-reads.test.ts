@@ -17,6 +17,7 @@ function pendingReads() {
     appSettings: new Promise((_, fail) => {
       failAppSettings = () => fail(new Error('the store did not answer'));
     }),
+    language: Promise.resolve('ru'),
   };
   reads.appSettings.catch(() => undefined);
   return { reads, answerAppearance, failAppSettings };
@@ -53,6 +54,7 @@ describe('the first render waiting for the start-up reads', () => {
     const reads: StartupReads = {
       appearance: Promise.resolve(DEFAULT_APPEARANCE_SETTINGS),
       appSettings: Promise.resolve(DEFAULT_APP_SETTINGS),
+      language: Promise.resolve('ru'),
     };
     await expect(startupReadsSettled(reads, 60_000)).resolves.toBeUndefined();
   });

@@ -6,8 +6,14 @@
  * The start-up sequence takes the same reads; pages that never began them early begin them there.
  */
 import {
+  changeInterfaceLanguage,
+  currentInterfaceLanguage,
+  type InterfaceLanguage,
+} from '../../i18n';
+import {
   appSettingsQueryOptions,
   loadAppearanceSettings,
+  loadInterfaceLanguage,
   type AppSettings,
   type AppearanceSettings,
 } from '../../settings';
@@ -18,12 +24,30 @@ export interface StartupReads {
   readonly appearance: Promise<AppearanceSettings>;
   /** The app settings, fetched into the query cache under their own query. */
   readonly appSettings: Promise<AppSettings>;
+  /**
+   * The interface language the user chose, its texts switched to as soon as it is read (before
+   * the first render when it answers in time); Russian when the choice cannot be read or its
+   * table cannot be loaded.
+   */
+  readonly language: Promise<InterfaceLanguage>;
+}
+
+async function readAndSwitchLanguage(
+  services: Pick<AppServices, 'settingsStorage'>,
+): Promise<InterfaceLanguage> {
+  const chosen = await loadInterfaceLanguage(services.settingsStorage);
+  try {
+    await changeInterfaceLanguage(chosen);
+  } catch (error) {
+    console.error('[Startup] the chosen interface language could not be applied:', error);
+  }
+  return currentInterfaceLanguage();
 }
 
 const begun = new WeakMap<object, StartupReads>();
 const appearanceRead = new WeakMap<object, AppearanceSettings>();
 
-/** Begins both reads on the services' storage once; later calls return the same reads. */
+/** Begins the reads on the services' storage once; later calls return the same reads. */
 export function beginStartupReads(
   services: Pick<AppServices, 'settingsStorage' | 'queryClient'>,
 ): StartupReads {
@@ -33,12 +57,14 @@ export function beginStartupReads(
     reads = {
       appearance: loadAppearanceSettings(settingsStorage),
       appSettings: queryClient.fetchQuery(appSettingsQueryOptions(settingsStorage)),
+      language: readAndSwitchLanguage(services),
     };
     // A read that fails is reported to the sequence when it awaits it, not as an unhandled rejection.
     reads.appearance
       .then((appearance) => appearanceRead.set(services, appearance))
       .catch(() => undefined);
     reads.appSettings.catch(() => undefined);
+    reads.language.catch(() => undefined);
     begun.set(services, reads);
   }
   return reads;
@@ -51,14 +77,14 @@ export function beginStartupReads(
  */
 export const FIRST_RENDER_WAIT_MS = 300;
 
-/** Resolves once both reads have settled (answered or failed), or after `limitMs`, if sooner. */
+/** Resolves once the reads have settled (answered or failed), or after `limitMs`, if sooner. */
 export function startupReadsSettled(
   reads: StartupReads,
   limitMs: number = FIRST_RENDER_WAIT_MS,
 ): Promise<void> {
   return new Promise((done) => {
     const timer = setTimeout(done, limitMs);
-    void Promise.allSettled([reads.appearance, reads.appSettings]).then(() => {
+    void Promise.allSettled([reads.appearance, reads.appSettings, reads.language]).then(() => {
       clearTimeout(timer);
       done();
     });

@@ -4,6 +4,7 @@
  * screen and the app settings are in the cache. No step can stop the start: a failure is skipped
  * and the next step runs (the host shows the main window by itself if "app_ready" never arrives).
  */
+import { INTERFACE_LANGUAGE, type InterfaceLanguage } from '../../i18n';
 import { DEFAULT_APPEARANCE_SETTINGS, type AppearanceSettings } from '../../settings';
 
 export interface StartupSteps {
@@ -12,6 +13,10 @@ export interface StartupSteps {
   loadAppearance(): Promise<AppearanceSettings>;
   /** Puts the settings into the root state and returns once they are drawn. */
   applyAppearance(settings: AppearanceSettings): void;
+  /** The interface language the user chose, its texts loaded (Russian by default). */
+  loadLanguage?(): Promise<InterfaceLanguage>;
+  /** Puts the language into the root state and the document, and returns once it is drawn. */
+  applyLanguage?(language: InterfaceLanguage): void;
   prefetchAppSettings(): Promise<unknown>;
   reportReady(): Promise<unknown>;
 }
@@ -40,6 +45,15 @@ async function ignoringFailure(step: () => Promise<unknown> | unknown): Promise<
 }
 
 export async function runStartup(steps: StartupSteps): Promise<void> {
+  if (steps.loadLanguage && steps.applyLanguage) {
+    let language: InterfaceLanguage = INTERFACE_LANGUAGE;
+    const load = steps.loadLanguage;
+    await ignoringFailure(async () => {
+      language = await load();
+    });
+    steps.applyLanguage(language);
+    mark('language-applied', { language });
+  }
   let appearance: AppearanceSettings = DEFAULT_APPEARANCE_SETTINGS;
   await ignoringFailure(async () => {
     appearance = await steps.loadAppearance();

@@ -58,3 +58,25 @@ export function routeOfPagePath(pathname: string): string {
   }
   return pathname.endsWith('.html') ? pathname.slice(0, -'.html'.length) : pathname;
 }
+
+/** A chat, or an agent with all its chats, that the user has just deleted. */
+export type Deleted =
+  { kind: 'chat'; agentId: string; chatId: string } | { kind: 'agent'; agentId: string };
+
+/**
+ * Where the page goes once `deleted` is gone, when the page shows it: a deleted chat gives way to
+ * its agent's home, a deleted agent (and its chats with it) to the catalog. Undefined when the
+ * page shows something else and stays.
+ */
+export function routeAfterDeletion(
+  pathname: string,
+  search: string,
+  deleted: Deleted,
+): string | undefined {
+  if (pathname !== '/chat' && pathname !== '/local-chat') return undefined;
+  const params = new URLSearchParams(search);
+  if (params.get('agentId') !== deleted.agentId) return undefined;
+  if (deleted.kind === 'agent') return '/';
+  if (params.get('chatId') !== deleted.chatId) return undefined;
+  return chatPath(deleted.agentId, undefined, pathname);
+}

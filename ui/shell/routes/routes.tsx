@@ -6,7 +6,6 @@ import { lazy } from 'react';
 import { Outlet, type RouteObject } from 'react-router';
 import { LoginPage } from '../../auth';
 import {
-  LazyCatalogScreen,
   LazyChatScreen,
   LazyDecorationScreen,
   LazyNotificationSettingsScreen,
@@ -14,9 +13,10 @@ import {
   LazySettingsScreen,
   prefetchSignedInScreens,
 } from './lazy-screens';
-import { MainLayout, ShellSettingsLayout } from './layouts/MainLayout';
+import { MainLayout, ShellCatalogScreen, ShellSettingsLayout } from './layouts/MainLayout';
 import { NotFound } from './screens/NotFound';
 import { RootLayout } from './layouts/RootLayout';
+import { withScreenBoundaries } from './screen-boundaries';
 import { ScreenPlaceholder } from './screens/ScreenPlaceholder';
 
 /** Layouts that hand their content through unchanged. */
@@ -54,7 +54,7 @@ export interface RouteOptions {
 export function createRoutes({
   prefetchScreens = prefetchSignedInScreens,
 }: RouteOptions = {}): RouteObject[] {
-  return [
+  return withScreenBoundaries([
     {
       element: <RootLayout />,
       children: [
@@ -69,7 +69,7 @@ export function createRoutes({
         {
           element: <MainLayout prefetchScreens={prefetchScreens} />,
           children: [
-            { path: '/', element: <LazyCatalogScreen /> },
+            { path: '/', element: <ShellCatalogScreen /> },
             {
               // The agent page frame wraps the chat screen.
               element: <PassThrough />,
@@ -101,5 +101,5 @@ export function createRoutes({
         { path: '*', element: <NotFound /> },
       ],
     },
-  ];
+  ]);
 }

@@ -68,6 +68,7 @@ function renderSidebar(
     tokenData: null,
   });
   const navigate = vi.fn();
+  const onDeleted = vi.fn();
   render(
     <ThemeProvider preference="light">
       {/* The session is in the cache already: the runtime is never asked. */}
@@ -82,6 +83,7 @@ function renderSidebar(
                 navigate={navigate}
                 onOpenSearch={() => {}}
                 onCollapse={() => {}}
+                onDeleted={onDeleted}
               />
             </ShellWindowProvider>
           </PlatformSourcesProvider>
@@ -89,7 +91,7 @@ function renderSidebar(
       </AuthRuntimeProvider>
     </ThemeProvider>,
   );
-  return { ...platform, ...fake, navigate };
+  return { ...platform, ...fake, navigate, onDeleted };
 }
 
 const rowIds = (prefix: string) =>
@@ -157,6 +159,15 @@ describe('the agent section', () => {
   });
 });
 
+describe('the profile block', () => {
+  it('is named by the words it shows, followed by what it does', async () => {
+    renderSidebar({ agents: [], sessions: [] });
+    const block = await screen.findByTestId('profile-block');
+    expect(block.textContent).toBe('Анна Демидова');
+    expect(block.getAttribute('aria-label')).toBe('Анна Демидова — открыть настройки');
+  });
+});
+
 describe('the chat list', () => {
   const hostile = [
     { id: 's1', agentId: 'a1', name: '<img src=x onerror=alert(1)><b>Отчёт</b>' },
@@ -184,9 +195,9 @@ describe('the chat list', () => {
     );
   });
 
-  it('deletes the open chat after confirmation and leaves the route as it is', async () => {
+  it('deletes the open chat after confirmation and tells the frame, navigating nowhere itself', async () => {
     const open = '/chat?agentId=a1&chatId=s1';
-    const { asked, navigate, requests } = renderSidebar(
+    const { asked, navigate, requests, onDeleted } = renderSidebar(
       { agents: [], sessions: hostile.slice(0, 1) },
       { selectedId: open, answers: [true] },
     );
@@ -207,6 +218,7 @@ describe('the chat list', () => {
       requests.some((r) => r.method === 'DELETE' && r.url === '/p1/zentrova/sessions/s1'),
     ).toBe(true);
     expect(navigate).not.toHaveBeenCalled();
+    expect(onDeleted).toHaveBeenCalledWith({ kind: 'chat', agentId: 'a1', chatId: 's1' });
   });
 
   it('keeps the chat when the deletion is not confirmed', async () => {

@@ -18,6 +18,7 @@ import { ProfileBlock } from './ProfileBlock';
 import { RenameField } from './RenameField';
 import { SearchTrigger } from './SearchTrigger';
 import { useAgentSection } from './useAgentSection';
+import type { Deleted } from '../routes/navigation';
 import { useRowActions, type RowState } from './useRowActions';
 
 export const UNFOLDED_BY_DEFAULT = ['list-chats'] as const;
@@ -32,6 +33,8 @@ export interface AppSidebarProps {
   navigate: (path: string) => void;
   onOpenSearch: () => void;
   onCollapse: () => void;
+  /** Told of each chat or agent deleted from a row menu, so the page can leave what is gone. */
+  onDeleted?: (deleted: Deleted) => void;
 }
 
 const loadingRows = (): SidebarRow[] =>
@@ -67,12 +70,13 @@ export function AppSidebar({
   navigate,
   onOpenSearch,
   onCollapse,
+  onDeleted,
 }: AppSidebarProps) {
   const win = useShellWindow();
   const { isDesktopApp, isFullscreen } = useWindowState();
   const [unfolded, setUnfolded] = useState(false);
   const agents = useAgentSection();
-  const actions = useRowActions();
+  const actions = useRowActions(onDeleted);
   const localChats = useAllLocalChats('', { enabled: win.inDesktopHost });
   const sessions = useAllSessions('');
 

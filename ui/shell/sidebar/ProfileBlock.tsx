@@ -11,6 +11,7 @@ import {
   Skeleton,
   Text,
   cssTransition,
+  useLoadedImage,
   useReducedMotion,
   useTheme,
   type AvatarSize,
@@ -43,20 +44,26 @@ export function ProfileBlock({ id, avatarSize, selected, onPress, fill }: Profil
   const reduced = useReducedMotion();
   const session = useAuthSession();
   const [pictureFailed, setPictureFailed] = useState(false);
+  const profile = session.data?.profile ?? null;
+  // Through the app's image loader: inside the host the page loads no picture from elsewhere.
+  const picture = useLoadedImage(field(profile, 'picture') || undefined);
 
   if (session.isPending) {
     return <Skeleton data-testid="profile-loading" height={46} radius={12} />;
   }
-  const profile = session.data?.profile ?? null;
-  const picture = field(profile, 'picture');
-  const showPicture = picture !== '' && !pictureFailed;
+  const showPicture = picture.src !== undefined && !picture.failed && !pictureFailed;
+  const name = profileDisplayName(profile);
   return (
     <div
       role="button"
       tabIndex={0}
       data-testid="profile-block"
       data-id={id}
-      aria-label={translate('settings.open')}
+      // The name a screen reader reads starts with the words on screen, so a user who speaks
+      // them to a voice control is understood.
+      aria-label={
+        name === '' ? translate('settings.open') : translate('settings.openFor', { name })
+      }
       aria-current={selected || undefined}
       onClick={onPress}
       onKeyDown={(event) => {
@@ -80,7 +87,7 @@ export function ProfileBlock({ id, avatarSize, selected, onPress, fill }: Profil
       <Avatar size={avatarSize}>
         {showPicture ? (
           <img
-            src={picture}
+            src={picture.src}
             // The name stands beside the picture: read once, so the picture is decorative.
             alt=""
             width={32}
@@ -93,7 +100,7 @@ export function ProfileBlock({ id, avatarSize, selected, onPress, fill }: Profil
         )}
       </Avatar>
       <Text textStyle="subheadline" lineLimit={1}>
-        {profileDisplayName(profile)}
+        {name}
       </Text>
     </div>
   );

@@ -14,6 +14,7 @@ import {
   usePlatformDeps,
 } from '../../platform/queries';
 import { useShellWindow } from '../chrome/shell-window';
+import type { Deleted } from '../routes/navigation';
 import type { SidebarAgent } from './agent-rows';
 import { failureReason, type SidebarChat } from './chat-rows';
 
@@ -27,12 +28,15 @@ export interface RowState {
   busy?: boolean;
 }
 
-export function useRowActions() {
+/** `onDeleted` hears of every chat and agent deleted from a row menu, once the platform agrees. */
+export function useRowActions(onDeleted?: (deleted: Deleted) => void) {
   const deps = usePlatformDeps();
   const win = useShellWindow();
   const [rows, setRows] = useState<ReadonlyMap<string, RowState>>(new Map());
   const [editing, setEditing] = useState<string | undefined>(undefined);
   const timers = useRef(new Map<string, ReturnType<typeof setTimeout>>());
+  const deletedListener = useRef(onDeleted);
+  deletedListener.current = onDeleted;
   useEffect(() => {
     const pending = timers.current;
     return () => pending.forEach((timer) => clearTimeout(timer));
@@ -95,6 +99,7 @@ export function useRowActions() {
           ...(chat.storage === 'desktop' ? { chatStorage: 'desktop' as const } : {}),
         });
         patch(chat.rowId, undefined);
+        deletedListener.current?.({ kind: 'chat', agentId: chat.agentId, chatId: chat.id });
       } catch (error) {
         console.error('[Sidebar] deleteChat failed:', error);
         showError(
@@ -124,6 +129,7 @@ export function useRowActions() {
         }
         await deleteAgent.mutateAsync(agent.record as { id?: string });
         patch(agent.rowId, undefined);
+        deletedListener.current?.({ kind: 'agent', agentId: agent.id });
       } catch (error) {
         console.error('[Sidebar] deleteAgent failed:', error);
         showError(

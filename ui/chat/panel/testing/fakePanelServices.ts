@@ -5,6 +5,7 @@
 import { vi } from 'vitest';
 import type { ChatMessage, ChatMessageMetadata } from '../../../conversation/message';
 import { createChatDraftStore } from '../../drafts';
+import { createChatSettingsStore } from '../../chatSettingsStore';
 import { createLocalChatStore, type ChatStoreBacking } from '../../localChatStore';
 import { noAttachmentAccess, type ChatStatus } from '../../view/chatViewContext';
 import type { ChatPanelServices, OpenSessionOptions, PanelChatSession } from '../chatPanelServices';
@@ -95,6 +96,7 @@ export function fakePanelServices(overrides: Partial<ChatPanelServices> = {}) {
     cancelTask: vi.fn(async () => undefined),
     localChats: createLocalChatStore(backing),
     drafts: createChatDraftStore(backing),
+    chatSettings: createChatSettingsStore(backing),
     reporter: {
       getProjectId: async () => 'p',
       addSessionTask: vi.fn(async () => undefined),

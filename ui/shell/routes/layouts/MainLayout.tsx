@@ -2,7 +2,7 @@ import { Suspense } from 'react';
 import { AuthGate } from '../../../auth';
 import { SettingsLayout } from '../../../settings/SettingsLayout';
 import { BrandScreen } from '../screens/BrandScreen';
-import { LazySignedInFrame } from '../lazy-screens';
+import { LazyCatalogScreen, LazySignedInFrame } from '../lazy-screens';
 import { useSidebarLayout } from '../../sidebar/SidebarLayout';
 
 /**
@@ -24,4 +24,10 @@ export function MainLayout({ prefetchScreens }: { prefetchScreens: () => void })
 export function ShellSettingsLayout() {
   const { sidebarExpanded, toggleSidebar } = useSidebarLayout();
   return <SettingsLayout sidebar={{ collapsed: !sidebarExpanded, toggleSidebar }} />;
+}
+
+/** The catalog with the sidebar's expand control in its title cell while the sidebar is collapsed. */
+export function ShellCatalogScreen() {
+  const { sidebarExpanded, toggleSidebar } = useSidebarLayout();
+  return <LazyCatalogScreen onExpandSidebar={sidebarExpanded ? undefined : toggleSidebar} />;
 }

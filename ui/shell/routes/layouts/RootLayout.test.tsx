@@ -188,7 +188,7 @@ describe('start-up in the desktop host', () => {
       .filter((call) => call.cmd === 'store.get')
       .map((call) => String(call.args.key));
     expect(gets.sort()).toEqual(
-      ['bold', 'spell-check', 'tactile-feedback', 'text-size', 'theme-preference'].map(
+      ['bold', 'language', 'spell-check', 'tactile-feedback', 'text-size', 'theme-preference'].map(
         (key) => `@zentrova/${key}`,
       ),
     );

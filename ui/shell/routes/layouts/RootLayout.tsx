@@ -5,9 +5,23 @@
  * ready. Everything it works with comes from the app services.
  */
 import { QueryClientProvider } from '@tanstack/react-query';
-import { Suspense, useCallback, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import {
+  Fragment,
+  Suspense,
+  useCallback,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from 'react';
 import { flushSync } from 'react-dom';
 import { Outlet } from 'react-router';
+import {
+  changeInterfaceLanguage,
+  currentInterfaceLanguage,
+  type InterfaceLanguage,
+} from '../../../i18n';
 import {
   FullAreaSpinner,
   ThemeProvider,
@@ -17,14 +31,17 @@ import {
 } from '../../../kit';
 import { PlatformSourcesProvider } from '../../../platform/queries/sources';
 import {
+  InterfaceLanguageContext,
   SettingsLayoutProvider,
+  saveInterfaceLanguage,
   type AppearanceSettings,
+  type InterfaceLanguageControl,
   type TextSize,
   type ThemePreference,
 } from '../../../settings';
 import type { AppServices } from '../../root/app-services';
 import { useAppServices } from '../../root/AppServicesProvider';
-import { applyDocumentTheme } from '../../root/document';
+import { applyDocumentLanguage, applyDocumentTheme } from '../../root/document';
 import { runStartup } from '../../root/startup';
 import { appearanceIfRead, beginStartupReads } from '../../root/startup-reads';
 import { SidebarLayoutProvider } from '../../sidebar/SidebarLayout';
@@ -47,7 +64,11 @@ function sameAppearance(a: AppearanceSettings, b: AppearanceSettings): boolean {
  * start-up script arranges, the stored appearance is applied and "app_ready" requested before the
  * page draws at all, so the page lays out and draws its first screen once, in the stored appearance.
  */
-function useStartup(services: AppServices, apply: (settings: AppearanceSettings) => void): void {
+function useStartup(
+  services: AppServices,
+  apply: (settings: AppearanceSettings) => void,
+  applyLanguage: (language: InterfaceLanguage) => void,
+): void {
   const started = useRef(false);
   useLayoutEffect(() => {
     // Once per page, also when a development build mounts the layout twice.
@@ -57,13 +78,48 @@ function useStartup(services: AppServices, apply: (settings: AppearanceSettings)
     const reads = beginStartupReads(services);
     void runStartup({
       inDesktopHost: services.inDesktopHost,
+      loadLanguage: () => reads.language,
+      applyLanguage: (language) => flushSync(() => applyLanguage(language)),
       loadAppearance: () => reads.appearance,
       // Drawn synchronously, so the host is never told "ready" before the stored theme shows.
       applyAppearance: (settings) => flushSync(() => apply(settings)),
       prefetchAppSettings: () => reads.appSettings,
       reportReady: services.reportReady,
     });
-  }, [services, apply]);
+  }, [services, apply, applyLanguage]);
+}
+
+/**
+ * The interface language on screen and its change. A change loads the language's texts, stores
+ * the choice and only then shows it; the routes are drawn anew in it (many screens read their
+ * texts once, when drawn), while the state above them (the query cache, the sidebar) stays.
+ */
+function useInterfaceLanguageState(services: AppServices) {
+  const [language, setShown] = useState<InterfaceLanguage>(currentInterfaceLanguage);
+  const show = useCallback((next: InterfaceLanguage) => {
+    applyDocumentLanguage(next);
+    setShown(next);
+  }, []);
+  const setLanguage = useCallback(
+    async (next: InterfaceLanguage) => {
+      const previous = currentInterfaceLanguage();
+      await changeInterfaceLanguage(next);
+      try {
+        await saveInterfaceLanguage(services.settingsStorage, next);
+      } catch (error) {
+        // Not kept, so not shown: the screen says the setting could not be saved.
+        await changeInterfaceLanguage(previous);
+        throw error;
+      }
+      show(next);
+    },
+    [services, show],
+  );
+  const control = useMemo<InterfaceLanguageControl>(
+    () => ({ language, setLanguage }),
+    [language, setLanguage],
+  );
+  return { control, show };
 }
 
 export function RootProviders({ children }: { children?: ReactNode }) {
@@ -77,7 +133,8 @@ export function RootProviders({ children }: { children?: ReactNode }) {
       setAppearance((current) => (sameAppearance(current, settings) ? current : settings)),
     [],
   );
-  useStartup(services, applyAppearance);
+  const language = useInterfaceLanguageState(services);
+  useStartup(services, applyAppearance, language.show);
 
   const setThemePreference = useCallback(
     (themePreference: ThemePreference) =>
@@ -112,7 +169,11 @@ export function RootProviders({ children }: { children?: ReactNode }) {
                 localChats={services.localChats}
               >
                 <SidebarLayoutProvider>
-                  <SettingsLayoutProvider>{children}</SettingsLayoutProvider>
+                  <SettingsLayoutProvider>
+                    <InterfaceLanguageContext.Provider value={language.control}>
+                      <Fragment key={language.control.language}>{children}</Fragment>
+                    </InterfaceLanguageContext.Provider>
+                  </SettingsLayoutProvider>
                 </SidebarLayoutProvider>
               </PlatformSourcesProvider>
             </QueryClientProvider>

@@ -2,16 +2,24 @@
  * The signed-in frame with the sidebar and the chat search: a chunk of its own, loaded only once
  * the sign-in gate admits the user, so the sign-in screens start without it.
  */
-import { Suspense, useCallback, useEffect, useState } from 'react';
+import { Suspense, useCallback, useEffect, useRef, useState } from 'react';
 import { Outlet, useLocation, useNavigate } from 'react-router';
 import { useDeepLinkSignIn } from '../../../auth';
 import { FullAreaSpinner } from '../../../kit';
+import { usePlatformDeps } from '../../../platform/queries/sources';
 import { useOpenChatFromNotifications } from '../../../settings';
 import { useShellWindow } from '../../chrome/shell-window';
 import { TopBlurBand, TopDragStrip } from '../../chrome/WindowChrome';
 import './layout.css';
-import { routeKey, useAppNavigation } from '../navigation';
+import {
+  chatPath,
+  routeAfterDeletion,
+  routeKey,
+  useAppNavigation,
+  type Deleted,
+} from '../navigation';
 import { ChatSearchDialog } from '../../search/ChatSearchDialog';
+import { firstRunningAgentId } from '../../chrome/first-running-agent';
 import { newChatPath, useShortcuts } from '../../chrome/shortcuts';
 import { AppSidebar } from '../../sidebar/AppSidebar';
 import { useSidebarLayout } from '../../sidebar/SidebarLayout';
@@ -32,11 +40,24 @@ export function SignedInFrame({ prefetchScreens }: { prefetchScreens: () => void
   const key = routeKey(pathname, search);
   const navigation = useAppNavigation();
   const win = useShellWindow();
+  const platformDeps = usePlatformDeps();
   const { sidebarExpanded, setSidebarExpanded, toggleSidebar } = useSidebarLayout();
   const [searchVisible, setSearchVisible] = useState(false);
   const [searchText, setSearchText] = useState('');
   const closeSearch = useCallback(() => setSearchVisible(false), []);
   const push = navigation.push;
+  // A deletion ends after the confirmation and the platform's answer: the page it leaves is the
+  // one shown then, not the one shown when it began.
+  const shown = useRef({ pathname, search });
+  shown.current = { pathname, search };
+  const replace = navigation.replace;
+  const leaveDeleted = useCallback(
+    (deleted: Deleted) => {
+      const next = routeAfterDeletion(shown.current.pathname, shown.current.search, deleted);
+      if (next !== undefined) replace(next);
+    },
+    [replace],
+  );
   // The other signed-in screens load while the page is idle, so their first visit does not wait.
   // Not before: a user at the login screen has no use for them yet, and they cost memory.
   useEffect(() => prefetchScreens(), [prefetchScreens]);
@@ -46,7 +67,16 @@ export function SignedInFrame({ prefetchScreens }: { prefetchScreens: () => void
     toggleSidebar,
     newChat: () => {
       const draft = newChatPath(pathname, search);
-      if (draft !== undefined) push(draft);
+      if (draft !== undefined) {
+        push(draft);
+        return;
+      }
+      // No agent on screen: a new chat with the first agent of "My agents" that is ready, or the
+      // catalog, where the user picks one, when none is (or the list cannot be read).
+      void firstRunningAgentId(platformDeps).then(
+        (agentId) => push(agentId ? chatPath(agentId, '') : '/'),
+        () => push('/'),
+      );
     },
   });
 
@@ -62,6 +92,7 @@ export function SignedInFrame({ prefetchScreens }: { prefetchScreens: () => void
           navigate={push}
           onOpenSearch={() => setSearchVisible(true)}
           onCollapse={() => setSidebarExpanded(false)}
+          onDeleted={leaveDeleted}
         />
       </div>
       <main className="shell-content">

@@ -10,6 +10,7 @@ import { AgentListTab } from './AgentListTab';
 import type { AppServices } from '../../root/app-services';
 import { useAppServices } from '../../root/AppServicesProvider';
 import { createChatServices, type ChatServices } from '../../root/chat-services';
+import { useSidebarLayout } from '../../sidebar/SidebarLayout';
 
 const built = new WeakMap<AppServices, ChatServices>();
 
@@ -25,6 +26,7 @@ function chatServicesOf(services: AppServices): ChatServices {
 
 export function ChatScreen() {
   const services = useAppServices();
+  const { sidebarExpanded, toggleSidebar } = useSidebarLayout();
   const [chat] = useState(() => chatServicesOf(services));
   const [screen] = useState(() => ({
     ...chat.screen,
@@ -35,7 +37,7 @@ export function ChatScreen() {
   return (
     <ChatScreenContext.Provider value={screen}>
       <ChatPanelServicesContext.Provider value={chat.panel}>
-        <ChatRoute />
+        <ChatRoute onExpandSidebar={sidebarExpanded ? undefined : toggleSidebar} />
       </ChatPanelServicesContext.Provider>
     </ChatScreenContext.Provider>
   );
