@@ -5,7 +5,7 @@
  *     baseline: the same number of round trips over a MessageChannel. For the breakdown, also the
  *     same calls posted to the message handler directly (without the page script's `invoke`).
  *   - `read_file_base64` of a 20 MB file the file dialog handed over, as the app reads a file to
- *     send it and to show it (ui/host/files.ts, ui/conversation/attachments.ts) and, for
+ *     send it and to show it (ui/host/desktop/files.ts, ui/conversation/attachments.ts) and, for
  *     comparison, one part at a time joined into one text and in one answer: the time until the
  *     page has what it needs, the reads' own times, and the longest gap of a 0 ms timer ticking
  *     meanwhile (the page's responsiveness); baseline: the page encoding the same amount itself
@@ -20,7 +20,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startHost } from '../../tests/e2e/lib/host';
-import { READ_PART_BYTES, READS_IN_FLIGHT } from '../../ui/host/files';
+import { READ_PART_BYTES, READS_IN_FLIGHT } from '../../ui/host/desktop/files';
 import { printRow } from '../lib/rows';
 
 const CALLS = Math.max(1_000, Number(process.argv[2] ?? 10_000));
@@ -69,7 +69,7 @@ const ROUND_TRIPS = `
 // Runs in the page: one read, timed, with a 0 ms timer ticking to find the longest stall. The
 // page must be visible: a hidden page's timers are put off to whole seconds, which would show
 // those waits as stalls (and hide real ones).
-//   send:   as the app reads a file to send it (ui/host/files.ts, ui/conversation/attachments.ts):
+//   send:   as the app reads a file to send it (ui/host/desktop/files.ts, ui/conversation/attachments.ts):
 //           the first part alone, then `inFlight` parts outstanding; each part becomes a Blob of
 //           its text as it arrives, which is all the request needs (the request body is a Blob
 //           that refers to them, ui/conversation/exchange/fileTexts.ts).

@@ -60,42 +60,49 @@ TEST_F(DispatcherTest, RunsAGrantedCommandWithItsArguments) {
   EXPECT_TRUE(call(Json::parse(R"({"cmd":"echo","args":{"text":"x"}})"), splash).ok());
 }
 
-TEST_F(DispatcherTest, RefusesWithTheTextsThePageShows) {
+TEST_F(DispatcherTest, RefusesWithTheTextsThePageShowsAndTheirCodes) {
   const Json echo = Json::parse(R"({"cmd":"echo","args":{"text":"hi"}})");
   struct Case {
     const char* what;
     Json message;
     CommandContext context;
     const char* expected;
+    ErrorCode code;
   };
   const Case cases[] = {
-      {"unknown command", Json::parse(R"({"cmd":"nope"})"), main_page(), "Command nope not found"},
+      {"unknown command", Json::parse(R"({"cmd":"nope"})"), main_page(), "Command nope not found",
+       ErrorCode::kNotFound},
       {"set not granted", Json::parse(R"({"cmd":"ungranted"})"), main_page(),
-       "Command ungranted not allowed by ACL"},
+       "Command ungranted not allowed by ACL", ErrorCode::kNotPermitted},
       {"window of another label",
        echo,
        {.window_label = "other", .page_url = "zentrova-app://localhost/index.html"},
-       "Command echo not allowed by ACL"},
+       "Command echo not allowed by ACL",
+       ErrorCode::kNotPermitted},
       {"remote page",
        echo,
        {.window_label = "main", .page_url = "https://example.com/"},
-       "Command echo not allowed by ACL"},
+       "Command echo not allowed by ACL",
+       ErrorCode::kNotPermitted},
       {"look-alike origin",
        echo,
        {.window_label = "main", .page_url = "zentrova-app://localhost.example.com/"},
-       "Command echo not allowed by ACL"},
+       "Command echo not allowed by ACL",
+       ErrorCode::kNotPermitted},
       {"missing key", Json::parse(R"({"cmd":"echo","args":{}})"), main_page(),
-       "command echo missing required key text"},
+       "command echo missing required key text", ErrorCode::kInvalidArgs},
       {"no args at all", Json::parse(R"({"cmd":"echo"})"), main_page(),
-       "command echo missing required key text"},
+       "command echo missing required key text", ErrorCode::kInvalidArgs},
       {"wrong type", Json::parse(R"({"cmd":"echo","args":{"text":1}})"), main_page(),
-       "invalid args `text` for command `echo`: invalid type: integer `1`, expected a string"},
+       "invalid args `text` for command `echo`: invalid type: integer `1`, expected a string",
+       ErrorCode::kInvalidArgs},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Result<Json> answer = call(c.message, c.context);
     ASSERT_FALSE(answer.ok());
     EXPECT_EQ(answer.error(), c.expected);
+    EXPECT_EQ(error_code_name(answer.failure().code), error_code_name(c.code));
   }
 }
 
@@ -107,6 +114,7 @@ TEST_F(DispatcherTest, RefusesMalformedMessagesWithoutCrashing) {
     ASSERT_FALSE(answer.ok());
     EXPECT_EQ(answer.error(),
               "malformed host message: expected an object with a command name in \"cmd\"");
+    EXPECT_EQ(answer.failure().code, ErrorCode::kInvalidArgs);
   }
 }
 

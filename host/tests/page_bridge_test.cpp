@@ -47,8 +47,8 @@ TEST(PageReply, LongAsciiTextsGoAsStringValuesEverythingElseAsTheJsonEnvelope) {
       {"long, not ascii", Json(long_other), R"({"ok":true,"value":")" + long_other + "\"}",
        std::nullopt},
       {"object", Json{{"a", 1}}, R"({"ok":true,"value":{"a":1}})", std::nullopt},
-      {"error", error("Command x not found"), R"({"error":"Command x not found","ok":false})",
-       std::nullopt},
+      {"error", error(ErrorCode::kNotFound, "Command x not found"),
+       R"({"code":"not_found","error":"Command x not found","ok":false})", std::nullopt},
       {"broken utf-8", Json("a\xFF"), "{\"ok\":true,\"value\":\"a\xEF\xBF\xBD\"}", std::nullopt},
   };
   for (const Case& c : cases) {
@@ -83,7 +83,7 @@ TEST(PageBridge, DispatchesWithTheSendersWindowAndPage) {
       {{"splashscreen", app_page, R"({"cmd":"whoami","args":null})"},
        R"({"ok":true,"value":"splashscreen"})"},
       {{"main", "https://example.com/", R"({"cmd":"whoami"})"},
-       R"({"error":"Command whoami not allowed by ACL","ok":false})"},
+       R"({"code":"not_permitted","error":"Command whoami not allowed by ACL","ok":false})"},
       {{"main", app_page, ""}, ""},
       {{"main", app_page, "{not json"}, ""},
   };

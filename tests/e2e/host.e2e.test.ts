@@ -22,6 +22,25 @@ import {
 const visible = `return document.visibilityState === 'visible';`;
 
 /**
+ * How a command fails in the page: the rejection is an Error whose message is the host's text and
+ * whose `code` is the kind of failure the page branches on.
+ */
+async function failureOf(
+  host: HostSession,
+  cmd: string,
+  args: Record<string, unknown> = {},
+): Promise<{ isError: boolean; code: unknown } | 'resolved'> {
+  return host.executeAsync(
+    `const [cmd, args, done] = arguments;
+     window.__ZENTROVA_HOST__.invoke(cmd, args).then(
+       () => done('resolved'),
+       (e) => done({ isError: e instanceof Error, code: e.code }));`,
+    cmd,
+    args,
+  );
+}
+
+/**
  * Arguments the channel cannot carry (a function, a symbol, a DOM node) reject at once instead of
  * leaving the promise pending, and the bridge still answers afterwards.
  */
@@ -165,6 +184,15 @@ describe('desktop host', () => {
       error:
         'invalid args `path` for command `read_file_base64`: invalid type: integer `7`, expected a string',
     });
+    for (const [cmd, args, code] of [
+      ['no_such_command', {}, 'not_found'],
+      ['read_file_base64', {}, 'invalid_args'],
+      ['read_file_base64', { path: 7 }, 'invalid_args'],
+      ['read_file_base64', { path: '/etc/passwd' }, 'not_picked'],
+      ['http.fetch', { requestId: 'r', url: 'file:///etc/passwd' }, 'not_permitted'],
+    ] as const) {
+      assert.deepEqual(await failureOf(host, cmd, args), { isError: true, code }, cmd);
+    }
     try {
       writeFileSync(picked, 'ab');
       writeFileSync(join(folder, 'other.bin'), 'cd');
@@ -195,6 +223,10 @@ describe('desktop host', () => {
       assert.deepEqual(await host.invoke('read_file_base64', { path: picked }), {
         ok: false,
         error: 'No such file or directory (os error 2)',
+      });
+      assert.deepEqual(await failureOf(host, 'read_file_base64', { path: picked }), {
+        isError: true,
+        code: 'io',
       });
       assert.deepEqual(await host.invoke('app.info'), {
         ok: true,
@@ -247,6 +279,10 @@ describe('desktop host', () => {
         ok: false,
         error: `The file ${picked} is larger than 50 MiB, the limit for reading a file`,
       });
+      assert.deepEqual(await failureOf(host, 'read_file_base64', { path: picked }), {
+        isError: true,
+        code: 'too_large',
+      });
     } finally {
       rmSync(folder, { recursive: true, force: true });
     }
@@ -262,6 +298,7 @@ describe('desktop host', () => {
       ok: false,
       error: 'Command app_ready not allowed by ACL',
     });
+    assert.deepEqual(await failureOf(host, 'app_ready'), { isError: true, code: 'not_permitted' });
     await host.switchTo(windowed.main);
     await expectUncloneableArgumentsRejected(host);
     await host.stop();

@@ -6,8 +6,6 @@ import { normalizeLoadedAuth } from './token-record';
 import type { AuthConfig } from './config';
 import type { StoredRecord, TokenPersistence } from './persistence';
 import { MemoryStorage, StoreBackedStorage } from '../storage/sync-storage';
-import { removeFakeHost } from '../host/fake-host';
-import { createStoreHandle } from '../storage/app-store';
 import { fakeAppStoreHost } from '../storage/testing/fake-app-store-host';
 import { createTokenPersistence } from './persistence';
 
@@ -331,8 +329,6 @@ describe('refresh failures', () => {
 });
 
 describe('renewed tokens on disk', () => {
-  afterEach(removeFakeHost);
-
   /** The token record as the app store file on disk holds it, read back as the app reads it. */
   const recordOnDisk = async (saved: (key: string) => unknown) => {
     const text = saved('zentrova.auth.tokens');
@@ -344,7 +340,7 @@ describe('renewed tokens on disk', () => {
   // next start ends the whole grant. So nothing gets the renewed tokens before the file holds them.
   it('should hand out renewed tokens only once the app store file on disk holds them', async () => {
     const store = fakeAppStoreHost();
-    const persistence = createTokenPersistence(createStoreHandle('zentrova.app.json'));
+    const persistence = createTokenPersistence(store.handle(), store.host.host.protection);
     await persistence.save(validRecord(100));
     const { service, oidc } = setup(null, { tokenPersistence: persistence });
     sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');

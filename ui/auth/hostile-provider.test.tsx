@@ -11,7 +11,7 @@ import { RouterProvider, createMemoryRouter } from 'react-router';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { initLocalization, translate } from '../i18n';
 import { ThemeProvider } from '../kit';
-import { installFakeHost, removeFakeHost, type FakeHost } from '../host/fake-host';
+import { createFakeHost, type FakeHost } from '../host/testing/fake-host';
 import { StoreBackedStorage } from '../storage/sync-storage';
 import { AuthGate } from './AuthGate';
 import { AuthRuntimeProvider } from './AuthRuntimeContext';
@@ -36,7 +36,6 @@ beforeAll(() => {
 afterEach(() => {
   vi.useRealTimers();
   vi.unstubAllGlobals();
-  removeFakeHost();
   window.history.replaceState(null, '', '/');
   sessionStorage.clear();
 });
@@ -93,7 +92,7 @@ async function startAtLogin(
   });
   const provider = createScriptedProvider(script);
   vi.stubGlobal('fetch', provider.fetch);
-  const host = installFakeHost({
+  const host = createFakeHost({
     oauth_begin_loopback: () => null,
     oauth_cancel_loopback: () => null,
   });
@@ -115,6 +114,8 @@ async function startAtLogin(
       const state = new URL(url).searchParams.get('state');
       setTimeout(() => browserReturn(host, state), BROWSER_MS);
     },
+    loopback: host.host.loopback,
+    deepLinks: host.host.deepLinks,
   });
   window.history.replaceState(null, '', '/login');
   const router = createMemoryRouter(

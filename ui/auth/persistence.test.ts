@@ -1,23 +1,24 @@
-import { afterEach, describe, expect, it } from 'vitest';
-import { removeFakeHost } from '../host/fake-host';
-import { createStoreHandle } from '../storage/app-store';
+import { describe, expect, it } from 'vitest';
 import { fakeAppStoreHost } from '../storage/testing/fake-app-store-host';
 import { createSignInStatePersistence, createTokenPersistence } from './persistence';
 
-afterEach(removeFakeHost);
-
-const appStore = () => createStoreHandle('zentrova.app.json');
+type AppStoreHost = ReturnType<typeof fakeAppStoreHost>;
+const tokensOf = (app: AppStoreHost) =>
+  createTokenPersistence(app.handle(), app.host.host.protection);
+const stateOf = (app: AppStoreHost) =>
+  createSignInStatePersistence(app.handle(), app.host.host.protection);
 
 describe('sign-in records in the app store', () => {
   it('should read absent records on first run', async () => {
-    fakeAppStoreHost();
-    expect(await createTokenPersistence(appStore()).load()).toBeNull();
-    expect(await createSignInStatePersistence(appStore()).load()).toEqual({});
+    const app = fakeAppStoreHost();
+    expect(await tokensOf(app).load()).toBeNull();
+    expect(await stateOf(app).load()).toEqual({});
   });
 
   it('should write the token record protected, with no token text in the file', async () => {
-    const { value } = fakeAppStoreHost();
-    const tokens = createTokenPersistence(appStore());
+    const app = fakeAppStoreHost();
+    const { value } = app;
+    const tokens = tokensOf(app);
     const record = {
       accessToken: 'secret-access-token',
       refreshToken: 'secret-refresh',
@@ -34,8 +35,9 @@ describe('sign-in records in the app store', () => {
   });
 
   it('should have the token record on disk when a save resolves, and off it when deleted', async () => {
-    const { saved, value } = fakeAppStoreHost();
-    const tokens = createTokenPersistence(appStore());
+    const app = fakeAppStoreHost();
+    const { saved, value } = app;
+    const tokens = tokensOf(app);
     await tokens.save({ accessToken: 'at', refreshToken: 'rt' });
     expect(saved('zentrova.auth.tokens')).toBe(value('zentrova.auth.tokens'));
     expect(saved('zentrova.auth.tokens')).toMatch(/^P:/);
@@ -44,12 +46,13 @@ describe('sign-in records in the app store', () => {
   });
 
   it('should read a plain JSON record as it is and protect it at the next save', async () => {
-    const { files, value } = fakeAppStoreHost();
+    const app = fakeAppStoreHost();
+    const { files, value } = app;
     files.set(
       'zentrova.app.json',
       new Map([['zentrova.auth.tokens', '{"accessToken":"plain-at"}']]),
     );
-    const tokens = createTokenPersistence(appStore());
+    const tokens = tokensOf(app);
     const loaded = await tokens.load();
     expect(loaded).toEqual({ accessToken: 'plain-at' });
     await tokens.save(loaded);
@@ -61,27 +64,30 @@ describe('sign-in records in the app store', () => {
     ['protected text that is not JSON', `P:${btoa('garbage')}`],
     ['a JSON list', '[1,2]'],
   ])('should load a token value that is %s as signed out', async (_name, stored) => {
-    const { files } = fakeAppStoreHost();
+    const app = fakeAppStoreHost();
+    const { files } = app;
     files.set('zentrova.app.json', new Map([['zentrova.auth.tokens', stored]]));
-    expect(await createTokenPersistence(appStore()).load()).toBeNull();
+    expect(await tokensOf(app).load()).toBeNull();
   });
 
   it('should never write the token record in the clear when protection fails', async () => {
-    const { host, value } = fakeAppStoreHost();
+    const app = fakeAppStoreHost();
+    const { host, value } = app;
     host.handle({
       'protection.protect': () => {
         throw new Error('No key for data protection');
       },
     });
-    await expect(createTokenPersistence(appStore()).save({ accessToken: 'at' })).rejects.toThrow(
+    await expect(tokensOf(app).save({ accessToken: 'at' })).rejects.toThrow(
       'No key for data protection',
     );
     expect(value('zentrova.auth.tokens')).toBeUndefined();
   });
 
   it('should write the pending sign-in state protected, with no verifier in the file', async () => {
-    const { files, value } = fakeAppStoreHost();
-    const state = createSignInStatePersistence(appStore());
+    const app = fakeAppStoreHost();
+    const { files, value } = app;
+    const state = stateOf(app);
     const pending = { 'oidc.abc': '{"code_verifier":"secret-verifier"}' };
     await state.save(pending);
     const stored = value('zentrova.oidc.signin-state');
@@ -104,15 +110,16 @@ describe('sign-in records in the app store', () => {
   });
 
   it('should never write the pending sign-in state in the clear when protection fails', async () => {
-    const { host, value } = fakeAppStoreHost();
+    const app = fakeAppStoreHost();
+    const { host, value } = app;
     host.handle({
       'protection.protect': () => {
         throw new Error('No key for data protection');
       },
     });
-    await expect(
-      createSignInStatePersistence(appStore()).save({ 'oidc.abc': '{"code_verifier":"v"}' }),
-    ).rejects.toThrow('No key for data protection');
+    await expect(stateOf(app).save({ 'oidc.abc': '{"code_verifier":"v"}' })).rejects.toThrow(
+      'No key for data protection',
+    );
     expect(value('zentrova.oidc.signin-state')).toBeUndefined();
   });
 });

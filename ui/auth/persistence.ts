@@ -1,9 +1,10 @@
 /**
  * The two records that the sign-in keeps in the app store file: the token record and the pending
  * sign-in state (a map of the OpenID Connect client's "oidc." records, which hold the PKCE code
- * verifier), both written protected by the operating system's per-user data protection.
+ * verifier), both written protected by the operating system's per-user data protection (the
+ * host's, handed in by the composition root).
  */
-import { protect, unprotect } from '../host/protection';
+import type { ProtectionFacility } from '../host/types';
 import { readStoreValue, type StoreHandle } from '../storage/app-store';
 
 export const TOKENS_KEY = 'zentrova.auth.tokens';
@@ -38,6 +39,7 @@ function parseObject(text: string): StoredRecord | null {
 
 export function createTokenPersistence(
   handle: StoreHandle,
+  { protect, unprotect }: ProtectionFacility,
   key: string = TOKENS_KEY,
 ): TokenPersistence {
   return {
@@ -85,6 +87,7 @@ export function createMemoryTokenPersistence(): TokenPersistence {
 
 export function createSignInStatePersistence(
   handle: StoreHandle,
+  { protect, unprotect }: ProtectionFacility,
   key: string = SIGNIN_STATE_KEY,
 ): SignInStatePersistence {
   return {

@@ -9,7 +9,7 @@ import { AuthGate } from './AuthGate';
 import { AuthRuntimeProvider } from './AuthRuntimeContext';
 import { LoginPage } from './LoginPage';
 import { OAuthReturnPage, countdownText } from './OAuthReturnPage';
-import { installFakeHost, removeFakeHost } from '../host/fake-host';
+import { browserHost, createFakeHost } from '../host/testing/fake-host';
 import type { AuthDeps, AuthService } from './auth-service';
 import { createAuthRuntime, type AuthRuntime } from './service';
 import { TEST_AUTH_CONFIG, fakeAuthRuntime } from './testing/fake-auth-runtime';
@@ -147,6 +147,8 @@ describe('AuthGate', () => {
       createService: () => started as unknown as AuthService,
       deps: {} as AuthDeps,
       openInSystemBrowser: async () => {},
+      loopback: browserHost().loopback,
+      deepLinks: browserHost().deepLinks,
     });
     renderAt('/', gated, withRealRuntime);
     expect(await screen.findByTestId('app')).toBeTruthy();
@@ -185,9 +187,9 @@ describe('AuthGate', () => {
 
 describe('LoginPage', () => {
   it('should say the app waits for the browser and let the user cancel the wait', async () => {
-    installFakeHost({ oauth_begin_loopback: () => null });
-    try {
-      const inHost = fakeAuthRuntime(service, { inDesktopHost: true });
+    const { host } = createFakeHost({ oauth_begin_loopback: () => null });
+    {
+      const inHost = fakeAuthRuntime(service, { inDesktopHost: true, loopback: host.loopback });
       renderAt('/login', <LoginPage />, inHost);
       fireEvent.click(await screen.findByRole('button', { name: 'Вход по Miravel ID' }));
       expect((await screen.findByTestId('login-waiting')).textContent).toBe(
@@ -205,8 +207,6 @@ describe('LoginPage', () => {
         false,
       );
       expect(screen.queryByTestId('login-error')).toBeNull();
-    } finally {
-      removeFakeHost();
     }
   });
 

@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { AuthService } from './auth-service';
+import { browserHost } from '../host/testing/fake-host';
 import { bearerTokenFunction, createAuthRuntime } from './service';
 import { TEST_AUTH_CONFIG } from './testing/fake-auth-runtime';
 import { createMemoryTokenPersistence } from './persistence';
@@ -55,6 +56,8 @@ describe('createAuthRuntime', () => {
         hydrateSignInState: async () => {},
       },
       openInSystemBrowser: async () => {},
+      loopback: browserHost().loopback,
+      deepLinks: browserHost().deepLinks,
       createService,
     });
     await expect(runtime.getService()).rejects.toThrow('store not ready');

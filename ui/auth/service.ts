@@ -15,6 +15,7 @@ import {
 import { createBrowserSignInStorage } from './signin-storage';
 import { StoreBackedStorage } from '../storage/sync-storage';
 import type { StoreHandle } from '../storage/app-store';
+import type { DeepLinkFacility, LoopbackFacility, ProtectionFacility } from '../host/types';
 
 export interface AuthRuntime {
   /** Whether the page runs inside the desktop host, as decided by the composition root. */
@@ -30,8 +31,15 @@ export interface AuthRuntime {
   getBearerToken(): Promise<string | undefined>;
   /** Opens a URL with the system's default handler (the system browser for http and https). */
   openInSystemBrowser(url: string): Promise<void>;
-  /** Sign-in roads that run once at a time in this page. */
-  readonly running: { loopback: boolean; deepLink: boolean };
+  /** The host's one-shot receiver of the sign-in redirect on a loopback port. */
+  readonly loopback: LoopbackFacility;
+  /** Sign-in returns that arrive as links of the app's own scheme. */
+  readonly deepLinks: DeepLinkFacility;
+  /**
+   * Sign-in roads that run once at a time in this page, and the cancel of the loopback road's wait
+   * while it runs.
+   */
+  readonly running: { loopback: boolean; deepLink: boolean; cancelLoopback?: () => void };
 }
 
 export interface AuthRuntimeOptions {
@@ -39,6 +47,8 @@ export interface AuthRuntimeOptions {
   config: AuthConfig;
   deps: AuthDeps;
   openInSystemBrowser(url: string): Promise<void>;
+  loopback: LoopbackFacility;
+  deepLinks: DeepLinkFacility;
   /** Builds the service; tests hand in one with a stand-in OpenID Connect client. */
   createService?: (config: AuthConfig, deps: AuthDeps) => AuthService;
 }
@@ -51,12 +61,15 @@ export interface AuthRuntimeOptions {
 export function createAuthDeps(options: {
   inDesktopHost: boolean;
   appStore: StoreHandle;
+  /** The host's data protection, for the records written to the app store. */
+  protection: ProtectionFacility;
   openInSystemBrowser(url: string): Promise<void>;
 }): AuthDeps {
   if (options.inDesktopHost) {
-    const storage = new StoreBackedStorage(createSignInStatePersistence(options.appStore));
+    const { appStore, protection } = options;
+    const storage = new StoreBackedStorage(createSignInStatePersistence(appStore, protection));
     return {
-      tokenPersistence: createTokenPersistence(options.appStore),
+      tokenPersistence: createTokenPersistence(appStore, protection),
       signInStateStorage: storage,
       hydrateSignInState: () => storage.hydrate(),
       openExternalUrl: options.openInSystemBrowser,
@@ -111,6 +124,8 @@ export function createAuthRuntime(options: AuthRuntimeOptions): AuthRuntime {
     getService,
     getBearerToken: bearerTokenFunction(getService),
     openInSystemBrowser: options.openInSystemBrowser,
+    loopback: options.loopback,
+    deepLinks: options.deepLinks,
     running: { loopback: false, deepLink: false },
   };
 }

@@ -2,8 +2,9 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { act, renderHook } from '@testing-library/react';
 import { createElement, type ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeHost, removeFakeHost, type FakeHost } from '../host/fake-host';
+import { createFakeHost, type FakeHost } from '../host/testing/fake-host';
 import { AuthRuntimeProvider } from './AuthRuntimeContext';
+import type { AuthRuntime } from './service';
 import { fakeAuthRuntime } from './testing/fake-auth-runtime';
 
 const service = {
@@ -14,26 +15,18 @@ const service = {
   logout: vi.fn(async () => {}),
 };
 const openInSystemBrowser = vi.fn(async (_url: string) => {});
-const runtime = fakeAuthRuntime(service, {
-  inDesktopHost: true,
-  openInSystemBrowser: (url: string) => openInSystemBrowser(url),
-});
 
-const {
-  cancelSignIn,
-  signIn,
-  useLogout,
-  SignInCancelledError,
-  LOOPBACK_ALREADY_RUNNING_TEXT,
-  LOOPBACK_TIMEOUT_TEXT,
-} = await import('./session');
+const { cancelSignIn, useLogout } = await import('./session');
+const { signIn, SignInCancelledError, LOOPBACK_ALREADY_RUNNING_TEXT, LOOPBACK_TIMEOUT_TEXT } =
+  await import('./sign-in');
 
 let host: FakeHost;
+let runtime: AuthRuntime;
 let order: string[];
 
 beforeEach(() => {
   order = [];
-  host = installFakeHost({
+  host = createFakeHost({
     oauth_begin_loopback: (args) => {
       order.push(
         `begin:${String(args.redirectUri)}:${String(args.state)}:listeners=${host.listenerCount('oauth-loopback-callback')}+${host.listenerCount('oauth-loopback-error')}`,
@@ -45,13 +38,18 @@ beforeEach(() => {
       return null;
     },
   });
+  runtime = fakeAuthRuntime(service, {
+    inDesktopHost: true,
+    openInSystemBrowser: (url: string) => openInSystemBrowser(url),
+    loopback: host.host.loopback,
+    deepLinks: host.host.deepLinks,
+  });
   openInSystemBrowser.mockImplementation(async (url) => {
     order.push(`open:${url}`);
   });
   service.completeLogin.mockClear();
 });
 afterEach(() => {
-  removeFakeHost();
   vi.useRealTimers();
 });
 
@@ -204,7 +202,6 @@ describe('loopback sign-in', () => {
 
 describe('sign-in outside the host', () => {
   it('should open the authorization page in a new tab, or in this page when none opens', async () => {
-    removeFakeHost();
     // The new tab: a blank page of this origin with a document of its own.
     const tabDocument = document.implementation.createHTMLDocument('');
     const followed: HTMLAnchorElement[] = [];

@@ -1,42 +1,23 @@
 /**
- * The React side of the sign-in: the session query and the sign-in and sign-out mutations.
+ * The React side of the sign-in: the session query and the sign-in and sign-out mutations (the
+ * sign-in road itself, `./sign-in.ts`, loads with the first press of "sign in").
  */
 import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
-import { listen } from '../host/bridge';
-import { beginLoopback, cancelLoopback } from '../host/loopback';
 import type { LogoutOutcome } from './auth-service';
 import type { TokenData } from './token-record';
 import { useAuthRuntime } from './AuthRuntimeContext';
-import { isLoopbackRedirectUri } from './config';
 import type { AuthRuntime } from './service';
 
 export const AUTH_SESSION_QUERY_KEY = ['ZENTROVA_AUTH_SESSION'] as const;
 export const LOGIN_MUTATION_KEY = ['ZENTROVA_LOGIN'] as const;
 export const LOGOUT_MUTATION_KEY = ['ZENTROVA_LOGOUT'] as const;
 
-export const LOOPBACK_ALREADY_RUNNING_TEXT =
-  'Вход уже запущен. Дождитесь открытия браузера; не нажимайте Login повторно.';
-export const LOOPBACK_TIMEOUT_TEXT = 'OAuth: время ожидания (10 мин)';
-export const LOOPBACK_WAIT_MS = 600_000;
-export const LOOPBACK_CALLBACK_EVENT = 'oauth-loopback-callback';
-export const LOOPBACK_ERROR_EVENT = 'oauth-loopback-error';
-
-/** Ends a sign-in the user gave up on; not a failure, so no text is shown for it. */
-export class SignInCancelledError extends Error {
-  override readonly name = 'SignInCancelledError';
-  constructor() {
-    super('The sign-in was cancelled.');
-  }
-}
-
-const pendingWaits = new WeakMap<AuthRuntime, () => void>();
-
 /**
  * Ends the wait for the browser at once, and with it the host's receiver (its port is free again;
  * a browser coming back later finds nobody listening).
  */
 export function cancelSignIn(runtime: AuthRuntime): void {
-  pendingWaits.get(runtime)?.();
+  runtime.running.cancelLoopback?.();
 }
 
 export interface AuthSession {
@@ -61,149 +42,12 @@ export function useAuthSession() {
   return useQuery({ queryKey: AUTH_SESSION_QUERY_KEY, queryFn: () => fetchAuthSession(runtime) });
 }
 
-function asError(error: unknown): Error {
-  return error instanceof Error
-    ? error
-    : new Error(typeof error === 'string' ? error : JSON.stringify(error));
-}
-
-/** Ends the host's receiver; a host that cannot be asked has nothing to end that matters here. */
-function endReceiver(): void {
-  cancelLoopback().catch((error: unknown) => {
-    console.warn(`Could not end the sign-in receiver: ${asError(error).message}`);
-  });
-}
-
-/**
- * The state of the authorization request: the receiver lets only the browser's return from this
- * request end the wait.
- */
-function signInState(authorizationUrl: string): string {
-  const state = new URL(authorizationUrl).searchParams.get('state');
-  if (!state) throw new Error(`The sign-in request carries no state: ${authorizationUrl}`);
-  return state;
-}
-
-/**
- * Waits for the host's loopback receiver to hand over the callback URL. Both subscriptions exist
- * before the receiver starts, so an answer cannot slip past; whatever ends the wait first (callback,
- * receiver error, the ten-minute timer, a cancel, a failure to start) cleans up exactly once. When
- * the wait ends on this side, the receiver is ended too; when it ends with the receiver's own
- * event, the receiver has already gone.
- */
-function waitForLoopbackCallback(
-  runtime: AuthRuntime,
-  authorizationUrl: string,
-  redirectUri: string,
-  cancelled: Promise<never>,
-): Promise<string> {
-  return new Promise<string>((resolve, reject) => {
-    let settled = false;
-    const unsubscribers: (() => void)[] = [];
-    const timers: ReturnType<typeof setTimeout>[] = [];
-    const finish = (settle: () => void, stopReceiver = false) => {
-      if (settled) return;
-      settled = true;
-      if (stopReceiver) endReceiver();
-      for (const timer of timers) clearTimeout(timer);
-      for (const unsubscribe of unsubscribers) {
-        try {
-          unsubscribe();
-        } catch {
-          // Removing a listener that is already gone changes nothing.
-        }
-      }
-      settle();
-    };
-    unsubscribers.push(
-      listen<unknown>(LOOPBACK_CALLBACK_EVENT, (payload) => finish(() => resolve(String(payload)))),
-      listen<unknown>(LOOPBACK_ERROR_EVENT, (payload) =>
-        finish(() =>
-          reject(new Error(typeof payload === 'string' ? payload : JSON.stringify(payload))),
-        ),
-      ),
-    );
-    timers.push(
-      setTimeout(
-        () => finish(() => reject(new Error(LOOPBACK_TIMEOUT_TEXT)), true),
-        LOOPBACK_WAIT_MS,
-      ),
-    );
-    cancelled.catch((error: unknown) => finish(() => reject(asError(error)), true));
-    (async () => {
-      await beginLoopback(redirectUri, signInState(authorizationUrl));
-      // Cancelled while the receiver started: its end is already on the way; no browser opens.
-      if (settled) return;
-      await runtime.openInSystemBrowser(authorizationUrl);
-    })().catch((error: unknown) => finish(() => reject(asError(error)), true));
-  });
-}
-
-/**
- * Sends a blank tab of this page's origin to `url` through a link of its own document with the
- * "no-referrer" policy, so the authorization page never learns the address the sign-in began on.
- */
-function navigateWithoutReferrer(tab: Window, url: string): void {
-  const page = tab.document;
-  const link = page.createElement('a');
-  link.href = url;
-  link.rel = 'noreferrer';
-  link.referrerPolicy = 'no-referrer';
-  page.body.appendChild(link);
-  link.click();
-}
-
-/** The sign-in: through the host's loopback receiver, or by opening the authorization page. */
-export async function signIn(runtime: AuthRuntime): Promise<{ external: true }> {
-  const service = await runtime.getService();
-  const inHost = runtime.inDesktopHost;
-  const redirectUri = runtime.config.redirectUri;
-  if (inHost && isLoopbackRedirectUri(redirectUri)) {
-    if (runtime.running.loopback) throw new Error(LOOPBACK_ALREADY_RUNNING_TEXT);
-    runtime.running.loopback = true;
-    // Cancelling works from the press on: while the provider is asked and while the browser is.
-    const cancelled = new Promise<never>((_resolve, reject) =>
-      pendingWaits.set(runtime, () => reject(new SignInCancelledError())),
-    );
-    cancelled.catch(() => {});
-    try {
-      const { authorizationUrl } = await Promise.race([service.prepareLogin(), cancelled]);
-      const callbackUrl = await waitForLoopbackCallback(
-        runtime,
-        authorizationUrl,
-        redirectUri.trim(),
-        cancelled,
-      );
-      await service.completeLogin(callbackUrl, { skipHydrateSignInStateBeforeSignin: true });
-      return { external: true };
-    } finally {
-      pendingWaits.delete(runtime);
-      runtime.running.loopback = false;
-    }
-  }
-
-  const { authorizationUrl } = await service.prepareLogin();
-  if (inHost) {
-    await runtime.openInSystemBrowser(authorizationUrl);
-  } else {
-    // "noopener" and "noreferrer" would make window.open return null even when the tab opened, so
-    // the tab opens blank, its opener link is cut by hand and it goes on by itself; null then
-    // really means no tab, and the page itself goes there.
-    const tab = window.open('about:blank', '_blank');
-    if (tab) {
-      tab.opener = null;
-      navigateWithoutReferrer(tab, authorizationUrl);
-    } else window.location.assign(authorizationUrl);
-  }
-  return { external: true };
-}
-
 export function useLogin() {
   const queryClient = useQueryClient();
   const runtime = useAuthRuntime();
   return useMutation({
     mutationKey: LOGIN_MUTATION_KEY,
-    mutationFn: () => signIn(runtime),
+    mutationFn: async () => (await import('./sign-in')).signIn(runtime),
     onSettled: () => queryClient.invalidateQueries({ queryKey: AUTH_SESSION_QUERY_KEY }),
   });
 }

@@ -3,7 +3,7 @@ import { beforeAll, describe, expect, it, vi } from 'vitest';
 import { i18n, initLocalization } from '../i18n';
 import { SignInCheckError } from './id-token-check';
 import { signInFailureText } from './sign-in-failure';
-import { LOOPBACK_TIMEOUT_TEXT } from './session';
+import { LOOPBACK_TIMEOUT_TEXT } from './sign-in';
 
 beforeAll(() => {
   initLocalization();

@@ -4,7 +4,6 @@
  */
 import { useQueryClient, type QueryClient } from '@tanstack/react-query';
 import { useEffect } from 'react';
-import { getCurrentDeepLinks, onDeepLink } from '../host/deep-link';
 import { loginErrorRoute, returnDuplicateKey } from './AuthGate';
 import { useAuthRuntime } from './AuthRuntimeContext';
 import type { AuthRuntime } from './service';
@@ -73,11 +72,12 @@ export function useDeepLinkSignIn(): void {
     let alive = true;
     let unsubscribe: (() => void) | undefined;
     (async () => {
-      const current = await getCurrentDeepLinks();
-      if (Array.isArray(current) && current.length > 0)
-        void handleDeepLinks(current, queryClient, runtime);
+      const current = await runtime.deepLinks.current();
+      if (current.length > 0) void handleDeepLinks(current, queryClient, runtime);
       if (!alive) return;
-      unsubscribe = onDeepLink((urls) => void handleDeepLinks(urls, queryClient, runtime));
+      unsubscribe = runtime.deepLinks.onNew(
+        (urls) => void handleDeepLinks(urls, queryClient, runtime),
+      );
     })().catch(() => {
       // Without deep links the other sign-in roads still work.
     });

@@ -1,10 +1,10 @@
 /**
  * Files attached to chat messages. An attachment is a local path with a name and a kind; the file
  * is read through the host each time it is previewed or sent, never kept. Every host facility
- * comes in as an argument (the root passes the `ui/host` wrappers); outside the desktop host those
+ * comes in as an argument (the root passes the host's facilities); outside the desktop host those
  * answer "nothing", so pickers give no files, previews are empty and reads give nothing.
  */
-import { base64ToBytes } from '../host/base64';
+import { base64ToBytes } from '../encoding/base64';
 import type { ChatMessage, MessageAttachment } from './message';
 import type { AttachmentContent } from './exchange/request';
 

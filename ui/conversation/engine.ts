@@ -17,7 +17,7 @@ export interface ConversationEngineDeps {
   getAccessToken?: AccessTokenSource;
   /** The fetch for agent calls: the web view's own by default. */
   fetchImpl?: FetchLike;
-  /** The host's file dialog, file reading and opener (the `ui/host` wrappers). */
+  /** The host's file dialog, file reading and opener (its facilities, handed in by the root). */
   attachmentHost?: AttachmentHost;
   /** Reads a local attachment for a request; by default through `attachmentHost`. */
   readAttachmentForA2a?: ReadAttachment;

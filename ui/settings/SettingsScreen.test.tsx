@@ -3,12 +3,13 @@ import { act, configure, fireEvent, render, screen, waitFor } from '@testing-lib
 import { createMemoryRouter } from 'react-router';
 import { RouterProvider } from 'react-router/dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeHost, removeFakeHost, type FakeHost } from '../host/fake-host';
+import { createFakeHost, type FakeHost } from '../host/testing/fake-host';
 import { AuthRuntimeProvider } from '../auth';
 import { fakeAuthRuntime } from '../auth/testing/fake-auth-runtime';
 import { ThemeProvider } from '../kit';
 import type { ConfirmFn } from './confirm';
 import { NotificationSettingsScreen } from './NotificationSettingsScreen';
+import { ScreenHostProvider } from './screen-host';
 import { SettingsScreen } from './SettingsScreen';
 import { InterfaceLanguageContext } from './language';
 import { SettingsStorageProvider, type SettingsStorage } from './storage';
@@ -24,14 +25,13 @@ let host: FakeHost;
 let assign: ReturnType<typeof vi.fn>;
 
 beforeEach(() => {
-  host = installFakeHost({ haptic_feedback: () => null });
+  host = createFakeHost({ haptic_feedback: () => null });
   assign = vi.fn();
   vi.spyOn(window, 'location', 'get').mockReturnValue({ ...window.location, assign } as Location);
   auth.logout.mockClear();
 });
 
 afterEach(() => {
-  removeFakeHost();
   vi.restoreAllMocks();
 });
 
@@ -66,12 +66,14 @@ function renderScreen(
     <ThemeProvider preference="light">
       <AuthRuntimeProvider runtime={fakeAuthRuntime(auth)}>
         <SettingsStorageProvider storage={storage}>
-          <QueryClientProvider client={queryClient}>
-            {/* The root layout holds the language; its change is tested with the app composed. */}
-            <InterfaceLanguageContext.Provider value={{ language: 'ru', setLanguage: vi.fn() }}>
-              <RouterProvider router={router} />
-            </InterfaceLanguageContext.Provider>
-          </QueryClientProvider>
+          <ScreenHostProvider host={host.host}>
+            <QueryClientProvider client={queryClient}>
+              {/* The root layout holds the language; its change is tested with the app composed. */}
+              <InterfaceLanguageContext.Provider value={{ language: 'ru', setLanguage: vi.fn() }}>
+                <RouterProvider router={router} />
+              </InterfaceLanguageContext.Provider>
+            </QueryClientProvider>
+          </ScreenHostProvider>
         </SettingsStorageProvider>
       </AuthRuntimeProvider>
     </ThemeProvider>,

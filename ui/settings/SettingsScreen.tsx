@@ -10,10 +10,11 @@ import { useLogout } from '../auth';
 import { INTERFACE_LANGUAGES, translate } from '../i18n';
 import { Icon, SegmentedControl, Switch, useTheme, type IconName } from '../kit';
 import { useAppSettings, useUpdateAppSettings } from './app-settings-query';
-import { askConfirmation, tellUser, type ConfirmFn } from './confirm';
+import type { ConfirmFn } from './confirm';
 import { EntryIcon, GroupedList, GroupedListEntry, SaveFailedNotice } from './GroupedList';
 import { useInterfaceLanguage } from './language';
 import { useSaveFailure } from './save-failure';
+import { useScreenHost } from './screen-host';
 import { hapticPulse } from './settings-store';
 
 export interface SettingsScreenProps {
@@ -25,11 +26,10 @@ export interface SettingsScreenProps {
   tell?: (text: string) => Promise<void>;
 }
 
-export function SettingsScreen({
-  profile,
-  confirm = askConfirmation,
-  tell = tellUser,
-}: SettingsScreenProps) {
+export function SettingsScreen({ profile, ...asking }: SettingsScreenProps) {
+  const host = useScreenHost();
+  const confirm = asking.confirm ?? host.dialog.askConfirmation;
+  const tell = asking.tell ?? ((text: string) => host.dialog.tell(text));
   const navigate = useNavigate();
   const { tokens } = useTheme();
   const settings = useAppSettings();
@@ -51,7 +51,7 @@ export function SettingsScreen({
   ) => {
     save(async () => {
       await updateSettings.mutateAsync(change);
-      if (pulse) void hapticPulse(true);
+      if (pulse) void hapticPulse(host.app, true);
     });
   };
 

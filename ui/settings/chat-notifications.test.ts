@@ -1,11 +1,13 @@
 import { renderHook } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeHost, removeFakeHost, type FakeHost } from '../host/fake-host';
+import { createElement, type ReactNode } from 'react';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { createFakeHost, type FakeHost } from '../host/testing/fake-host';
 import {
   notifyChatActivity,
   useOpenChatFromNotifications,
   type ChatActivity,
 } from './chat-notifications';
+import { ScreenHostProvider } from './screen-host';
 import type { SettingsStorage } from './storage';
 
 let host: FakeHost;
@@ -17,17 +19,13 @@ const storage: SettingsStorage = {
 
 beforeEach(() => {
   stored.clear();
-  host = installFakeHost({ 'notification.show': () => null });
-});
-
-afterEach(() => {
-  removeFakeHost();
+  host = createFakeHost({ 'notification.show': () => null });
 });
 
 const chat = { title: 'Юрист', text: 'Ответ готов', path: '/chat?agentId=a1&chatId=c1' };
 const unfocused = () => false;
 const notify = (activity: ChatActivity, isFocused = unfocused) =>
-  notifyChatActivity(activity, { storage, isFocused });
+  notifyChatActivity(activity, { storage, notifications: host.host.notifications, isFocused });
 const shown = () => host.calls.filter((call) => call.cmd === 'notification.show');
 
 describe('notifyChatActivity', () => {
@@ -79,7 +77,9 @@ describe('notifyChatActivity', () => {
 describe('useOpenChatFromNotifications', () => {
   it('opens the chat of an activated notification, and nothing for a foreign address', () => {
     const navigate = vi.fn();
-    const { unmount } = renderHook(() => useOpenChatFromNotifications(navigate));
+    const wrapper = ({ children }: { children: ReactNode }) =>
+      createElement(ScreenHostProvider, { host: host.host, children });
+    const { unmount } = renderHook(() => useOpenChatFromNotifications(navigate), { wrapper });
     host.emit('notification-activated', { path: chat.path });
     host.emit('notification-activated', { path: '//evil.example' });
     host.emit('notification-activated', 'not an object');

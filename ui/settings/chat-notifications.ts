@@ -10,9 +10,10 @@
  *   void notify({ title: chat.name, text: replyText, path: `/chat?agentId=…&chatId=…` });
  */
 import { useCallback, useEffect } from 'react';
-import { onNotificationActivated, showNotification } from '../host/notification';
+import type { NotificationFacility } from '../host/types';
 import { translate } from '../i18n';
 import { loadNotificationSettings } from './notification-settings';
+import { useScreenHost } from './screen-host';
 import { useSettingsStorage, type SettingsStorage } from './storage';
 
 export const NOTIFICATION_TITLE_LIMIT = 200;
@@ -61,14 +62,18 @@ function clip(text: string, limit: number): string {
  */
 export async function notifyChatActivity(
   activity: ChatActivity,
-  { storage, isFocused = windowIsFocused }: { storage: SettingsStorage; isFocused?: () => boolean },
+  {
+    storage,
+    notifications,
+    isFocused = windowIsFocused,
+  }: { storage: SettingsStorage; notifications: NotificationFacility; isFocused?: () => boolean },
 ): Promise<NotifyOutcome> {
   if (!isAppRoute(activity.path)) return 'rejected-path';
   if (isFocused()) return 'focused';
   const { newMessage } = await loadNotificationSettings(storage);
   if (!newMessage) return 'switched-off';
   const title = activity.title.trim() || translate('chat.newChat');
-  const shown = await showNotification({
+  const shown = await notifications.show({
     title: clip(title, NOTIFICATION_TITLE_LIMIT),
     body: clip(activity.text.trim(), NOTIFICATION_TEXT_LIMIT),
     path: activity.path,
@@ -76,19 +81,24 @@ export async function notifyChatActivity(
   return shown ? 'shown' : 'no-host';
 }
 
-/** `notifyChatActivity` bound to the settings storage of the page. */
+/** `notifyChatActivity` bound to the settings storage and the host of the page. */
 export function useNotifyChatActivity(): (activity: ChatActivity) => Promise<NotifyOutcome> {
   const storage = useSettingsStorage();
-  return useCallback((activity) => notifyChatActivity(activity, { storage }), [storage]);
+  const { notifications } = useScreenHost();
+  return useCallback(
+    (activity) => notifyChatActivity(activity, { storage, notifications }),
+    [storage, notifications],
+  );
 }
 
 /** Opens the chat of each activated notification with `navigate` (the router's push). */
 export function useOpenChatFromNotifications(navigate: (path: string) => unknown): void {
+  const { notifications } = useScreenHost();
   useEffect(
     () =>
-      onNotificationActivated((path) => {
+      notifications.onActivated((path) => {
         if (isAppRoute(path)) void navigate(path);
       }),
-    [navigate],
+    [notifications, navigate],
   );
 }

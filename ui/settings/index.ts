@@ -47,8 +47,9 @@ export { DecorationScreen } from './DecorationScreen';
 export { NotificationSettingsScreen } from './NotificationSettingsScreen';
 export { GroupedList, GroupedListEntry, EntryIcon } from './GroupedList';
 export type { GroupedListEntryProps } from './GroupedList';
-export { askConfirmation, tellUser } from './confirm';
 export type { ConfirmFn, Confirmation } from './confirm';
+export { ScreenHostProvider, useScreenHost } from './screen-host';
+export type { ScreenHost } from './screen-host';
 export {
   DEFAULT_NOTIFICATION_SETTINGS,
   NOTIFICATION_SETTINGS_QUERY_KEY,

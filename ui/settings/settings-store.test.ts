@@ -1,6 +1,6 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { installFakeHost, removeFakeHost } from '../host/fake-host';
-import { createStoreHandle, createStoreStorageAdapter } from '../storage/app-store';
+import { beforeEach, describe, expect, it } from 'vitest';
+import { browserHost, createFakeHost } from '../host/testing/fake-host';
+import { createStoreStorageAdapter } from '../storage/app-store';
 import { fakeAppStoreHost } from '../storage/testing/fake-app-store-host';
 import {
   hapticPulse,
@@ -35,9 +35,6 @@ const failingStorage: SettingsStorage = {
 };
 
 beforeEach(() => localStorage.clear());
-afterEach(() => {
-  removeFakeHost();
-});
 
 describe('appearance settings', () => {
   it.each([
@@ -140,7 +137,7 @@ describe('settings storage', () => {
 
   it('keeps the settings in the app store file through its adapter', async () => {
     const app = fakeAppStoreHost();
-    const storage = createStoreStorageAdapter(createStoreHandle('zentrova.app.json'));
+    const storage = createStoreStorageAdapter(app.handle('zentrova.app.json'));
     await saveThemePreference(storage, 'light');
     await saveBold(storage, true);
     expect(app.value('@zentrova/theme-preference')).toBe('light');
@@ -156,19 +153,20 @@ describe('settings storage', () => {
 
 describe('hapticPulse', () => {
   it('requests one pulse from the host only when enabled, and ignores a failure', async () => {
-    const host = installFakeHost({ haptic_feedback: () => null });
-    await hapticPulse(true);
-    await hapticPulse(false);
+    const host = createFakeHost({ haptic_feedback: () => null });
+    const { app } = host.host;
+    await hapticPulse(app, true);
+    await hapticPulse(app, false);
     expect(host.calls.map((call) => call.cmd)).toEqual(['haptic_feedback']);
     host.handle({
       haptic_feedback: () => {
         throw new Error('Command haptic_feedback not found');
       },
     });
-    await expect(hapticPulse(true)).resolves.toBeUndefined();
+    await expect(hapticPulse(app, true)).resolves.toBeUndefined();
   });
 
   it('does nothing outside the desktop host', async () => {
-    await expect(hapticPulse(true)).resolves.toBeUndefined();
+    await expect(hapticPulse(browserHost().app, true)).resolves.toBeUndefined();
   });
 });

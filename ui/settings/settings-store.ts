@@ -5,7 +5,7 @@
  * desktop host, browser storage otherwise). Reads never fail: an unreadable store or an unknown
  * value gives the defaults. Writes pass failures on to the caller.
  */
-import { invoke } from '../host/bridge';
+import type { AppFacility } from '../host/types';
 import { TEXT_SIZES, type TextSize } from '../kit';
 import type { SettingsStorage } from './storage';
 
@@ -135,13 +135,16 @@ export function saveSpellCheck(storage: SettingsStorage, value: boolean): Promis
 }
 
 /**
- * Asks the host for a tactile pulse when `enabled`; a failure is ignored, and outside the desktop
- * host the request is refused before anything is sent.
+ * Asks the host for a tactile pulse when `enabled`; a failure is ignored (outside the desktop host
+ * nothing is sent).
  */
-export async function hapticPulse(enabled: boolean): Promise<void> {
+export async function hapticPulse(
+  app: Pick<AppFacility, 'hapticFeedback'>,
+  enabled: boolean,
+): Promise<void> {
   if (!enabled) return;
   try {
-    await invoke('haptic_feedback');
+    await app.hapticFeedback();
   } catch {
     // Tactile feedback is a nicety; it never interrupts what the user is doing.
   }

@@ -1,6 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { JsonValue } from '../host/store';
-import { removeFakeHost } from '../host/fake-host';
+import type { JsonValue } from '../host/types';
 import { fakeAppStoreHost } from './testing/fake-app-store-host';
 import {
   createStoreHandle,
@@ -11,7 +10,6 @@ import {
 } from './app-store';
 
 afterEach(() => {
-  removeFakeHost();
   vi.useRealTimers();
 });
 
@@ -81,8 +79,8 @@ describe('createStoreHandle', () => {
 
 describe('the store adapter on the host store', () => {
   it('should read absent values on first run and write through the adapter', async () => {
-    const { host, value } = fakeAppStoreHost();
-    const adapter = createStoreStorageAdapter(createStoreHandle('zentrova.app.json'));
+    const { host, value, handle } = fakeAppStoreHost();
+    const adapter = createStoreStorageAdapter(handle('zentrova.app.json'));
     expect(await adapter.getItem('@zentrova/bold')).toBeNull();
     await adapter.setItem('@zentrova/bold', 'true');
     expect(value('@zentrova/bold')).toBe('true');

@@ -4,9 +4,10 @@
  * Every value the UI writes there is a JSON string; structured values are JSON text inside it.
  *
  * Reads never throw: a store that cannot be opened or read yields "absent". Writes pass the host
- * store's failure on to the caller, who decides whether it matters.
+ * store's failure on to the caller, who decides whether it matters. How a file is opened comes in
+ * from the composition root (the host's store facility), so this layer never reaches the host.
  */
-import { loadStore, type JsonValue } from '../host/store';
+import type { JsonValue, StoreFacility } from '../host/types';
 
 export const APP_STORE_FILE = 'zentrova.app.json';
 
@@ -30,16 +31,16 @@ export interface StoreHandle {
 
 export type StoreOpener = (fileName: string) => Promise<KeyValueStore>;
 
-const defaultOpener: StoreOpener = (fileName) => loadStore(fileName, { autoSave: true });
+/** Opens store files through the host's store facility, with automatic saving on. */
+export function hostStoreOpener(store: StoreFacility): StoreOpener {
+  return (fileName) => store.open(fileName, { autoSave: true });
+}
 
 /**
- * A handle on `fileName` that opens the file on first use. The composition root makes one per file
- * and hands it to every user of that file, so they share one opened store.
+ * A handle on `fileName` that opens the file with `open` on first use. The composition root makes
+ * one per file and hands it to every user of that file, so they share one opened store.
  */
-export function createStoreHandle(
-  fileName: string = APP_STORE_FILE,
-  open: StoreOpener = defaultOpener,
-): StoreHandle {
+export function createStoreHandle(fileName: string, open: StoreOpener): StoreHandle {
   let opened: Promise<KeyValueStore> | undefined;
   return {
     getStore() {

@@ -3,6 +3,7 @@ export {
   APP_STORE_FILE,
   createStoreHandle,
   createStoreStorageAdapter,
+  hostStoreOpener,
   readStoreValue,
 } from './app-store';
 export type { KeyValueStore, StoreHandle, StoreOpener, StoreStorageAdapter } from './app-store';

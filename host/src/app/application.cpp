@@ -13,16 +13,15 @@
 #include "app/config_worker.h"
 #include "app/deep_links.h"
 #include "app/handover.h"
+#include "app/host_commands.h"
 #include "app/launch_options.h"
 #include "app/navigation_policy.h"
 #include "bridge/dispatcher.h"
-#include "bridge/own_commands.h"
 #include "bridge/page_bridge.h"
 #include "bridge/page_script.h"
 #include "bridge/picked_files.h"
 #include "common/main_thread.h"
 #include "components/host_services.h"
-#include "components/register.h"
 #include "platform/files.h"
 #include "platform/main_loop.h"
 #include "platform/single_instance.h"
@@ -155,17 +154,12 @@ int run_application(int argc, char** argv) {
                                     .picked_files = picked_files,
                                     .open_dialog_answer = options.open_dialog_answer,
                                     .message_dialog_answer = options.message_dialog_answer};
-  if (auto added = components::register_component_commands(registry, services); !added) {
-    fatal("error while running the application: " + added.error());
-  }
   DeepLinks deep_links(config.deep_link_schemes, page_bridge);
-  if (auto added = register_deep_link_commands(registry, deep_links); !added) {
-    fatal("error while running the application: " + added.error());
-  }
-  if (auto added = bridge::register_own_commands(
-          registry, {.app_ready = [&windows] { hand_over_on_ready(*windows); },
-                     .events = &page_bridge,
-                     .picked_files = picked_files});
+  if (auto added =
+          register_host_commands(registry, services, deep_links,
+                                 {.app_ready = [&windows] { hand_over_on_ready(*windows); },
+                                  .events = &page_bridge,
+                                  .picked_files = picked_files});
       !added) {
     fatal("error while running the application: " + added.error());
   }

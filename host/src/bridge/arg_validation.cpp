@@ -69,21 +69,24 @@ std::string describe_json_value(const Json& value) {
 
 Result<void> validate_args(const Command& command, const Json& args) {
   if (!args.is_object()) {
-    return error("invalid args for command `" + command.name +
-                 "`: invalid type: " + describe_json_value(args) + ", expected a map");
+    return error(ErrorCode::kInvalidArgs, "invalid args for command `" + command.name +
+                                              "`: invalid type: " + describe_json_value(args) +
+                                              ", expected a map");
   }
   for (const ArgSpec& spec : command.args) {
     auto it = args.find(spec.key);
     if (it == args.end() || (it->is_null() && !spec.required)) {
       if (spec.required) {
-        return error("command " + command.name + " missing required key " + spec.key);
+        return error(ErrorCode::kInvalidArgs,
+                     "command " + command.name + " missing required key " + spec.key);
       }
       continue;
     }
     if (!has_type(*it, spec.type)) {
-      return error("invalid args `" + spec.key + "` for command `" + command.name +
-                   "`: invalid type: " + describe_json_value(*it) + ", expected " +
-                   std::string(expected_text(spec.type)));
+      return error(ErrorCode::kInvalidArgs,
+                   "invalid args `" + spec.key + "` for command `" + command.name +
+                       "`: invalid type: " + describe_json_value(*it) + ", expected " +
+                       std::string(expected_text(spec.type)));
     }
   }
   return {};

@@ -77,23 +77,24 @@ void Dispatcher::dispatch(const Json& message, const CommandContext& context, Re
   const auto cmd = message.is_object() ? message.find("cmd") : message.end();
   if (!message.is_object() || cmd == message.end() || !cmd->is_string() ||
       cmd->get_ref<const std::string&>().empty()) {
-    reply(error("malformed host message: expected an object with a command name in \"cmd\""));
+    reply(error(ErrorCode::kInvalidArgs,
+                "malformed host message: expected an object with a command name in \"cmd\""));
     return;
   }
   const auto& name = cmd->get_ref<const std::string&>();
   const Command* command = registry_.find(name);
   if (command == nullptr) {
-    reply(error("Command " + name + " not found"));
+    reply(error(ErrorCode::kNotFound, "Command " + name + " not found"));
     return;
   }
   if (!allowed(*command, context)) {
-    reply(error("Command " + name + " not allowed by ACL"));
+    reply(error(ErrorCode::kNotPermitted, "Command " + name + " not allowed by ACL"));
     return;
   }
   const auto args_it = message.find("args");
   const Json args = args_it == message.end() || args_it->is_null() ? Json::object() : *args_it;
   if (Result<void> valid = validate_args(*command, args); !valid) {
-    reply(Error{valid.error()});
+    reply(valid.failure());
     return;
   }
   Reply once = one_shot_reply(name, std::move(reply));

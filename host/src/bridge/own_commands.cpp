@@ -38,15 +38,17 @@ Result<std::optional<ByteRange>> read_range_of(const Json& args) {
   if (given(args, "offset")) {
     const Json& offset = args.at("offset");
     if (!whole_non_negative(offset))
-      return Error{"The offset must be a whole number of bytes, 0 or more"};
+      return error(ErrorCode::kInvalidArgs,
+                   "The offset must be a whole number of bytes, 0 or more");
     range.offset = offset.get<uint64_t>();
   }
   if (given(args, "length")) {
     const Json& length = args.at("length");
     if (!whole_non_negative(length) || length.get<uint64_t>() < 1 ||
         length.get<uint64_t>() > kMaxReadFileBytes)
-      return Error{"The length must be a whole number of bytes from 1 to " +
-                   std::to_string(kMaxReadFileBytes)};
+      return error(ErrorCode::kInvalidArgs,
+                   "The length must be a whole number of bytes from 1 to " +
+                       std::to_string(kMaxReadFileBytes));
     range.length = static_cast<size_t>(length.get<uint64_t>());
   }
   return std::optional<ByteRange>(range);
@@ -84,18 +86,21 @@ Result<void> register_own_commands(CommandRegistry& registry, OwnCommandHooks ho
   auto reader = std::make_shared<BackgroundQueue>();
   read_file.handler = [picked = hooks.picked_files, reader](const Json& args, const CommandContext&,
                                                             Reply reply) {
-    if (!picked) return reply(Error{"Access denied: no file was chosen in the file dialog"});
+    if (!picked) {
+      return reply(
+          error(ErrorCode::kNotPicked, "Access denied: no file was chosen in the file dialog"));
+    }
     Result<std::string> path = picked->check(args.at("path").get<std::string>());
-    if (!path) return reply(Error{path.error()});
+    if (!path) return reply(path.failure());
     Result<std::optional<ByteRange>> range = read_range_of(args);
-    if (!range) return reply(Error{range.error()});
+    if (!range) return reply(range.failure());
     reader->submit([path = std::move(path).value(), range = range.value(),
                     reply = std::move(reply)]() mutable {
       Result<std::string> content =
           range ? platform::read_file_range(path, range->offset, range->length, kMaxReadFileBytes)
                 : platform::read_whole_file(path, kMaxReadFileBytes);
       Result<Json> answer = content ? Result<Json>(Json(base64_encode(content.value())))
-                                    : Result<Json>(Error{content.error()});
+                                    : Result<Json>(content.failure());
       // Moved on, not copied: the answer of a large file is tens of megabytes.
       post_to_main_thread([reply = std::move(reply), answer = std::move(answer)]() mutable {
         reply(std::move(answer));
@@ -121,7 +126,7 @@ Result<void> register_own_commands(CommandRegistry& registry, OwnCommandHooks ho
         receivers->begin(context.window_label, args.at("redirectUri").get<std::string>(),
                          args.at("state").get<std::string>(), emit);
     if (!started) {
-      reply(Error{started.error()});
+      reply(started.failure());
       return;
     }
     reply(Json(nullptr));

@@ -28,9 +28,12 @@ constexpr std::string_view kTemplate = R"JS(((post) => {
     } catch (error) {
       return Promise.reject(error instanceof Error ? error : new Error(String(error)));
     }
+    // A failure rejects with the host's text as the message and its kind as `code`.
     return sent.then((answer) => {
       if (answer && answer.ok === true) return answer.value === undefined ? null : answer.value;
-      throw new Error(answer && typeof answer.error === 'string' ? answer.error : 'host gave no answer');
+      const error = new Error(answer && typeof answer.error === 'string' ? answer.error : 'host gave no answer');
+      error.code = answer && typeof answer.code === 'string' ? answer.code : 'failed';
+      throw error;
     });
   };
 
@@ -110,7 +113,8 @@ std::string event_delivery_script(std::string_view dispatcher_name, std::string_
 
 Json reply_envelope(const Result<Json>& result) {
   if (result.ok()) return Json{{"ok", true}, {"value", result.value()}};
-  return Json{{"ok", false}, {"error", result.error()}};
+  return Json{
+      {"ok", false}, {"error", result.error()}, {"code", error_code_name(result.failure().code)}};
 }
 
 }  // namespace zentrova::bridge

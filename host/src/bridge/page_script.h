@@ -25,7 +25,8 @@ std::string event_delivery_script(std::string_view dispatcher_name, std::string_
                                   const Json& payload);
 
 /// The answer envelope the page script turns into a resolved or rejected promise; an envelope
-/// (rather than the message handler's own error path) keeps the rejection text exactly as given.
+/// (rather than the message handler's own error path) keeps the rejection text exactly as given,
+/// with the failure's kind beside it ("code": "not_permitted", ...).
 Json reply_envelope(const Result<Json>& result);
 
 }  // namespace zentrova::bridge

@@ -10,12 +10,15 @@
 namespace zentrova::bridge {
 
 Result<std::string> normalise_local_path(std::string_view path) {
-  if (path.empty()) return error("The path is empty");
+  if (path.empty()) return error(ErrorCode::kInvalidArgs, "The path is empty");
   if (path.find('\0') != std::string_view::npos)
-    return error("The path contains a NUL character, which no file name can hold");
+    return error(ErrorCode::kInvalidArgs,
+                 "The path contains a NUL character, which no file name can hold");
   std::error_code code;
   std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), code);
-  if (code) return error("Cannot resolve the path " + std::string(path) + ": " + code.message());
+  if (code)
+    return error(ErrorCode::kIo,
+                 "Cannot resolve the path " + std::string(path) + ": " + code.message());
   return absolute.lexically_normal().string();
 }
 
@@ -58,16 +61,19 @@ Result<std::string> PickedFiles::check(std::string_view path) const {
   {
     std::lock_guard lock(mutex_);
     if (std::find(paths_.begin(), paths_.end(), normal.value()) == paths_.end())
-      return error("Access denied: " + normal.value() +
-                   " was not chosen in the file dialog; only files the user picked can be read or "
-                   "opened");
+      return error(
+          ErrorCode::kNotPicked,
+          "Access denied: " + normal.value() +
+              " was not chosen in the file dialog; only files the user picked can be read or "
+              "opened");
   }
   // A picked file that is gone since passes here: the read or the launch reports the system's
   // own text for it. Anything but a regular file (a folder, a device, a pipe) is refused.
   std::error_code code;
   auto status = std::filesystem::status(normal.value(), code);
   if (!code && !std::filesystem::is_regular_file(status))
-    return error("Cannot open " + normal.value() + ": it is not a regular file");
+    return error(ErrorCode::kNotPicked,
+                 "Cannot open " + normal.value() + ": it is not a regular file");
   return normal;
 }
 

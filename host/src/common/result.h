@@ -1,22 +1,32 @@
 #pragma once
 
 // Errors are values in the host: every operation that can fail returns a Result, whose error is a
-// text meant for the user or the maintainer. Nothing throws across the bridge.
+// text meant for the user or the maintainer, with the kind of failure beside it (ErrorCode, which
+// the page branches on). Nothing throws across the bridge.
 
 #include <string>
 #include <utility>
 #include <variant>
 
+#include "common/error_code.h"
+
 namespace zentrova {
 
-/// The failure side of a Result: a text that says what went wrong in actionable words.
+/// The failure side of a Result: a text that says what went wrong in actionable words, and its
+/// kind.
 struct Error {
   std::string message;
+  ErrorCode code = ErrorCode::kFailed;
 };
 
 /// Builds an Error; reads well at return sites: `return error("file not found");`.
 inline Error error(std::string message) {
   return Error{std::move(message)};
+}
+
+/// Builds an Error of a known kind: `return error(ErrorCode::kIo, "could not read " + path);`.
+inline Error error(ErrorCode code, std::string message) {
+  return Error{std::move(message), code};
 }
 
 /// Either a value of T or an Error.
@@ -38,6 +48,8 @@ class [[nodiscard]] Result {
 
   /// The error text; only valid when !ok().
   [[nodiscard]] const std::string& error() const { return std::get<1>(state_).message; }
+  /// The whole failure, text and kind, to pass on; only valid when !ok().
+  [[nodiscard]] const Error& failure() const { return std::get<1>(state_); }
 
  private:
   std::variant<T, Error> state_;
@@ -53,6 +65,7 @@ class [[nodiscard]] Result<void> {
   [[nodiscard]] bool ok() const { return ok_; }
   explicit operator bool() const { return ok_; }
   [[nodiscard]] const std::string& error() const { return failure_.message; }
+  [[nodiscard]] const Error& failure() const { return failure_; }
 
  private:
   Error failure_;

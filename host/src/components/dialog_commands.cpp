@@ -64,17 +64,32 @@ Result<void> add_dialog_commands(bridge::CommandRegistry& registry, const HostSe
   const std::string grant(config::permission::kDialog);
   const HostServices* s = &services;
   std::vector<Command> commands;
+  // Every key is declared, so the dispatcher checks each one's type; what lies inside (filters,
+  // kinds) is checked by the option parsers.
+  auto optional = [](const char* key, bridge::ArgType type) {
+    return bridge::ArgSpec{.key = key, .type = type, .required = false};
+  };
+  const std::vector<bridge::ArgSpec> file_dialog = {
+      optional("title", bridge::ArgType::kString),
+      optional("defaultPath", bridge::ArgType::kString),
+      optional("filters", bridge::ArgType::kArray),
+  };
+  std::vector<bridge::ArgSpec> open_dialog = file_dialog;
+  open_dialog.push_back(optional("multiple", bridge::ArgType::kBoolean));
+  open_dialog.push_back(optional("directory", bridge::ArgType::kBoolean));
 
-  commands.push_back({.name = "dialog.open", .permission = grant, .args = {}, .handler = {}});
+  commands.push_back(
+      {.name = "dialog.open", .permission = grant, .args = open_dialog, .handler = {}});
   commands.back().handler = [s](const Json& args, const CommandContext& context, Reply reply) {
     auto options = parse_open_dialog(args);
-    if (!options) return reply(Error{options.error()});
+    if (!options) return reply(options.failure());
     show_file_dialog(*s, context, options.value(), false, std::move(reply));
   };
-  commands.push_back({.name = "dialog.save", .permission = grant, .args = {}, .handler = {}});
+  commands.push_back(
+      {.name = "dialog.save", .permission = grant, .args = file_dialog, .handler = {}});
   commands.back().handler = [s](const Json& args, const CommandContext& context, Reply reply) {
     auto options = parse_save_dialog(args);
-    if (!options) return reply(Error{options.error()});
+    if (!options) return reply(options.failure());
     show_file_dialog(*s, context, options.value(), true, std::move(reply));
   };
   struct MessageCommand {
@@ -86,11 +101,15 @@ Result<void> add_dialog_commands(bridge::CommandRegistry& registry, const HostSe
                            MessageCommand{"dialog.confirm", MessageButtons::kOkCancel}}) {
     commands.push_back({.name = m.name,
                         .permission = grant,
-                        .args = {{.key = "message", .type = bridge::ArgType::kString}},
+                        .args = {{.key = "message", .type = bridge::ArgType::kString},
+                                 optional("title", bridge::ArgType::kString),
+                                 optional("kind", bridge::ArgType::kString),
+                                 optional("okLabel", bridge::ArgType::kString),
+                                 optional("cancelLabel", bridge::ArgType::kString)},
                         .handler = {}});
     commands.back().handler = [s, m](const Json& args, const CommandContext& context, Reply reply) {
       auto options = parse_message_dialog(m.name, args, m.buttons);
-      if (!options) return reply(Error{options.error()});
+      if (!options) return reply(options.failure());
       show_message_dialog(*s, context, options.value(), m.buttons != MessageButtons::kOk,
                           std::move(reply));
     };

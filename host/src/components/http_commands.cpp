@@ -56,15 +56,15 @@ Result<void> add_http_commands(bridge::CommandRegistry& registry,
                 .handler = {}};
   fetch.handler = [client, scope](const Json& args, const CommandContext& context, Reply reply) {
     auto request = parse_fetch(args);
-    if (!request) return reply(Error{request.error()});
+    if (!request) return reply(request.failure());
     // The configured scope; the client itself never speaks anything but http: and https:.
     if (auto allowed = check_url_scope(scope, request.value().url, "the HTTP client only fetches");
         !allowed)
-      return reply(Error{allowed.error()});
+      return reply(allowed.failure());
     client->fetch(
         scoped_id(context, args), std::move(request).value(),
         [reply = std::move(reply)](Result<net::HttpResponseHead> head) {
-          if (!head) return reply(Error{head.error()});
+          if (!head) return reply(head.failure());
           Json headers = Json::array();
           for (auto& [name, value] : head.value().headers)
             headers.push_back(Json::array({bytes_as_characters(name), bytes_as_characters(value)}));
@@ -79,7 +79,7 @@ Result<void> add_http_commands(bridge::CommandRegistry& registry,
   read_body.handler = [client](const Json& args, const CommandContext& context, Reply reply) {
     client->read_body(scoped_id(context, args),
                       [reply = std::move(reply)](Result<net::BodyChunk> chunk) {
-                        if (!chunk) return reply(Error{chunk.error()});
+                        if (!chunk) return reply(chunk.failure());
                         if (chunk.value().done) return reply(Json{{"done", true}});
                         reply(Json{{"done", false}, {"data", base64_encode(chunk.value().bytes)}});
                       });

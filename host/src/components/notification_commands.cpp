@@ -15,15 +15,16 @@ using Json = nlohmann::json;
 constexpr std::string_view kCommand = "notification.show";
 
 Error invalid(std::string_view key, std::string_view what) {
-  return error("invalid args `" + std::string(key) + "` for command `" + std::string(kCommand) +
-               "`: " + std::string(what));
+  return error(ErrorCode::kInvalidArgs, "invalid args `" + std::string(key) + "` for command `" +
+                                            std::string(kCommand) + "`: " + std::string(what));
 }
 
 Result<std::string> text_arg(const nlohmann::json& args, std::string_view key, std::size_t min,
                              std::size_t max) {
   auto it = args.find(key);
   if (it == args.end() || it->is_null())
-    return error("command " + std::string(kCommand) + " missing required key " + std::string(key));
+    return error(ErrorCode::kInvalidArgs,
+                 "command " + std::string(kCommand) + " missing required key " + std::string(key));
   if (!it->is_string()) return invalid(key, "expected a string");
   const auto& text = it->get_ref<const std::string&>();
   if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
@@ -49,11 +50,11 @@ bool is_app_route(std::string_view path) {
 
 Result<Notification> parse_notification(const nlohmann::json& args) {
   auto title = text_arg(args, "title", 1, kNotificationTitleLimit);
-  if (!title) return error(title.error());
+  if (!title) return title.failure();
   auto body = text_arg(args, "body", 0, kNotificationBodyLimit);
-  if (!body) return error(body.error());
+  if (!body) return body.failure();
   auto path = text_arg(args, "path", 1, kNotificationPathLimit);
-  if (!path) return error(path.error());
+  if (!path) return path.failure();
   if (!is_app_route(path.value()))
     return invalid("path", "expected an app route starting with a single \"/\"");
   return Notification{title.value(), body.value(), path.value()};
@@ -70,9 +71,8 @@ Result<void> add_notification_commands(bridge::CommandRegistry& registry,
   show.handler = [notifier = std::move(notifier)](const Json& args, const bridge::CommandContext&,
                                                   const bridge::Reply& reply) {
     auto notification = parse_notification(args);
-    if (!notification) return reply(Error{notification.error()});
-    if (auto shown = notifier->show(notification.value()); !shown)
-      return reply(Error{shown.error()});
+    if (!notification) return reply(notification.failure());
+    if (auto shown = notifier->show(notification.value()); !shown) return reply(shown.failure());
     reply(Json(nullptr));
   };
   return registry.add(std::move(show));

@@ -19,16 +19,18 @@ using bridge::Reply;
 // the machine, such as a program or a file it wrote itself.
 Result<std::string> picked_path(const HostServices& services, const std::string& raw) {
   if (raw.find('\0') != std::string::npos)
-    return error("Could not open the path: it contains a NUL character");
+    return error(ErrorCode::kInvalidArgs, "Could not open the path: it contains a NUL character");
   std::string path = raw;
   if (raw.starts_with("file:")) {
     auto local = platform::local_path_of(raw);
     if (!local) return error("Could not open " + raw + ": " + local.error());
     path = local.value();
   }
-  if (!services.picked_files) return error("Could not open " + raw + ": no file was picked");
+  if (!services.picked_files)
+    return error(ErrorCode::kNotPicked, "Could not open " + raw + ": no file was picked");
   auto checked = services.picked_files->check(path);
-  if (!checked) return error("Could not open " + raw + ": " + checked.error());
+  if (!checked)
+    return error(checked.failure().code, "Could not open " + raw + ": " + checked.error());
   return checked;
 }
 
@@ -38,15 +40,16 @@ Result<std::string> picked_path(const HostServices& services, const std::string&
 Result<void> check_plain_url(const std::string& url) {
   for (unsigned char c : url)
     if (c < 0x20 || c == 0x7F)
-      return error("Could not open the URL: it contains a control character");
+      return error(ErrorCode::kInvalidArgs,
+                   "Could not open the URL: it contains a control character");
   if (!url.empty() && (url.front() == ' ' || url.back() == ' '))
-    return error("Could not open the URL: it begins or ends with a space");
+    return error(ErrorCode::kInvalidArgs, "Could not open the URL: it begins or ends with a space");
   return {};
 }
 
 platform::OpenDone answer(Reply reply) {
   return [reply = std::move(reply)](const Result<void>& opened) {
-    if (!opened) return reply(Error{opened.error()});
+    if (!opened) return reply(opened.failure());
     reply(Json(nullptr));
   };
 }
@@ -63,9 +66,8 @@ Result<void> add_opener_commands(bridge::CommandRegistry& registry, const HostSe
   open_url.handler = [scope = services.config.opener_scope](const Json& args, const CommandContext&,
                                                             Reply reply) {
     std::string url = args.at("url").get<std::string>();
-    if (auto plain = check_plain_url(url); !plain) return reply(Error{plain.error()});
-    if (auto allowed = check_opener_scope(scope, url); !allowed)
-      return reply(Error{allowed.error()});
+    if (auto plain = check_plain_url(url); !plain) return reply(plain.failure());
+    if (auto allowed = check_opener_scope(scope, url); !allowed) return reply(allowed.failure());
     platform::open_with_default(url, url, answer(std::move(reply)));
   };
   // Opens a local file with its default application (attachments): only files the user picked.
@@ -75,9 +77,9 @@ Result<void> add_opener_commands(bridge::CommandRegistry& registry, const HostSe
                     .handler = {}};
   open_path.handler = [s](const Json& args, const CommandContext&, Reply reply) {
     auto path = picked_path(*s, args.at("path").get<std::string>());
-    if (!path) return reply(Error{path.error()});
+    if (!path) return reply(path.failure());
     auto uri = platform::file_uri(path.value());
-    if (!uri) return reply(Error{uri.error()});
+    if (!uri) return reply(uri.failure());
     platform::open_with_default(uri.value(), path.value(), answer(std::move(reply)));
   };
   Command reveal_item{.name = "opener.reveal_item",
@@ -86,7 +88,7 @@ Result<void> add_opener_commands(bridge::CommandRegistry& registry, const HostSe
                       .handler = {}};
   reveal_item.handler = [s](const Json& args, const CommandContext&, Reply reply) {
     auto path = picked_path(*s, args.at("path").get<std::string>());
-    if (!path) return reply(Error{path.error()});
+    if (!path) return reply(path.failure());
     platform::reveal_item(path.value(), answer(std::move(reply)));
   };
   for (Command* command : {&open_url, &open_path, &reveal_item})

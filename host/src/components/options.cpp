@@ -7,8 +7,8 @@ namespace zentrova::components {
 namespace {
 
 Error invalid(std::string_view command, std::string_view key, std::string_view what) {
-  return error("invalid args `" + std::string(key) + "` for command `" + std::string(command) +
-               "`: " + std::string(what));
+  return error(ErrorCode::kInvalidArgs, "invalid args `" + std::string(key) + "` for command `" +
+                                            std::string(command) + "`: " + std::string(what));
 }
 
 Result<std::optional<std::string>> optional_string(std::string_view command, const Json& args,
@@ -53,13 +53,13 @@ Result<std::vector<FileFilter>> parse_filters(std::string_view command, const Js
 Result<FileDialogOptions> parse_file_dialog(std::string_view command, const Json& args) {
   FileDialogOptions options;
   auto title = optional_string(command, args, "title");
-  if (!title) return error(title.error());
+  if (!title) return title.failure();
   options.title = title.value();
   auto path = optional_string(command, args, "defaultPath");
-  if (!path) return error(path.error());
+  if (!path) return path.failure();
   options.default_path = path.value();
   auto filters = parse_filters(command, args);
-  if (!filters) return error(filters.error());
+  if (!filters) return filters.failure();
   options.filters = std::move(filters).value();
   return options;
 }
@@ -75,13 +75,13 @@ bool is_token_char(unsigned char c) {
 Result<FileDialogOptions> parse_open_dialog(const Json& args) {
   constexpr std::string_view command = "dialog.open";
   auto directory = optional_bool(command, args, "directory");
-  if (!directory) return error(directory.error());
+  if (!directory) return directory.failure();
   if (directory.value())
     return invalid(command, "directory", "choosing folders is not supported, only files");
   auto options = parse_file_dialog(command, args);
   if (!options) return options;
   auto multiple = optional_bool(command, args, "multiple");
-  if (!multiple) return error(multiple.error());
+  if (!multiple) return multiple.failure();
   options.value().multiple = multiple.value();
   return options;
 }
@@ -94,15 +94,16 @@ Result<MessageDialogOptions> parse_message_dialog(std::string_view command, cons
                                                   MessageButtons buttons) {
   MessageDialogOptions options;
   auto message = optional_string(command, args, "message");
-  if (!message) return error(message.error());
+  if (!message) return message.failure();
   if (!message.value())
-    return error("command " + std::string(command) + " missing required key message");
+    return error(ErrorCode::kInvalidArgs,
+                 "command " + std::string(command) + " missing required key message");
   options.message = *message.value();
   auto title = optional_string(command, args, "title");
-  if (!title) return error(title.error());
+  if (!title) return title.failure();
   options.title = title.value();
   auto kind = optional_string(command, args, "kind");
-  if (!kind) return error(kind.error());
+  if (!kind) return kind.failure();
   if (kind.value()) {
     if (*kind.value() == "info") {
       options.kind = MessageKind::kInfo;
@@ -116,9 +117,9 @@ Result<MessageDialogOptions> parse_message_dialog(std::string_view command, cons
     }
   }
   auto ok = optional_string(command, args, "okLabel");
-  if (!ok) return error(ok.error());
+  if (!ok) return ok.failure();
   auto cancel = optional_string(command, args, "cancelLabel");
-  if (!cancel) return error(cancel.error());
+  if (!cancel) return cancel.failure();
   switch (buttons) {
     case MessageButtons::kOk:
       options.ok_label = ok.value().value_or("OK");
@@ -139,11 +140,12 @@ Result<net::HttpRequest> parse_fetch(const Json& args) {
   constexpr std::string_view command = "http.fetch";
   net::HttpRequest request;
   auto url = optional_string(command, args, "url");
-  if (!url) return error(url.error());
-  if (!url.value()) return error("command http.fetch missing required key url");
+  if (!url) return url.failure();
+  if (!url.value())
+    return error(ErrorCode::kInvalidArgs, "command http.fetch missing required key url");
   request.url = *url.value();
   auto method = optional_string(command, args, "method");
-  if (!method) return error(method.error());
+  if (!method) return method.failure();
   request.method = method.value().value_or("GET");
   if (request.method.empty()) return invalid(command, "method", "the method is empty");
   for (unsigned char c : request.method)

@@ -99,7 +99,7 @@ DataProtector::DataProtector(std::unique_ptr<KeyStore> primary, std::unique_ptr<
 Result<std::string> DataProtector::key_for(const CryptoLibrary& crypto, Slot& slot, bool create) {
   if (slot.key) return *slot.key;
   auto loaded = slot.store->load();
-  if (!loaded) return error(loaded.error());
+  if (!loaded) return loaded.failure();
   if (loaded.value()) {
     if (loaded.value()->size() != kKeySize)
       return error("the key kept in " + slot.store->describe() + " has the wrong length");
@@ -110,7 +110,7 @@ Result<std::string> DataProtector::key_for(const CryptoLibrary& crypto, Slot& sl
   std::string key(kKeySize, '\0');
   if (crypto.rand_bytes(bytes(key), kKeySize) != 1) return error("no random numbers available");
   auto stored = slot.store->store(key);
-  if (!stored) return error(stored.error());
+  if (!stored) return stored.failure();
   slot.key = key;
   return key;
 }

@@ -30,7 +30,9 @@ KvStore::~KvStore() {
 
 Result<void> KvStore::reload() {
   auto content = platform::read_whole_file(file_);
-  if (!content) return error("Could not read the store " + file_.string() + ": " + content.error());
+  if (!content)
+    return error(ErrorCode::kIo,
+                 "Could not read the store " + file_.string() + ": " + content.error());
   Json loaded = Json::object();
   if (content.value()) {
     Json parsed = Json::parse(*content.value(), nullptr, /*allow_exceptions=*/false);
@@ -63,7 +65,9 @@ Result<void> KvStore::save() {
   }
   text.push_back('\n');
   auto written = platform::write_file_atomically(file_, text);
-  if (!written) return error("Could not save the store " + file_.string() + ": " + written.error());
+  if (!written)
+    return error(ErrorCode::kIo,
+                 "Could not save the store " + file_.string() + ": " + written.error());
   std::lock_guard lock(mutex_);
   if (generation > saved_generation_) saved_generation_ = generation;
   return {};
@@ -162,7 +166,8 @@ size_t KvStore::length() const {
 
 Result<void> check_store_name(std::string_view name) {
   auto refuse = [&](std::string_view why) {
-    return error("Invalid store name \"" + std::string(name) + "\": " + std::string(why));
+    return error(ErrorCode::kInvalidArgs,
+                 "Invalid store name \"" + std::string(name) + "\": " + std::string(why));
   };
   if (name.empty()) return refuse("it is empty");
   if (name == "." || name == "..") return refuse("it must be a file name");
@@ -180,14 +185,14 @@ Result<void> check_store_name(std::string_view name) {
 Result<std::shared_ptr<KvStore>> StoreRegistry::load(
     std::string_view name, std::optional<std::chrono::milliseconds> auto_save) {
   auto valid = check_store_name(name);
-  if (!valid) return error(valid.error());
+  if (!valid) return valid.failure();
   if (auto it = stores_.find(name); it != stores_.end()) {
     it->second->set_auto_save(auto_save);
     return it->second;
   }
   auto store = std::make_shared<KvStore>(data_dir_ / std::string(name), auto_save);
   auto loaded = store->reload();
-  if (!loaded) return error(loaded.error());
+  if (!loaded) return loaded.failure();
   stores_.emplace(std::string(name), store);
   return store;
 }

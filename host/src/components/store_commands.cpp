@@ -49,7 +49,7 @@ Result<void> add_store_commands(bridge::CommandRegistry& registry,
          .args = std::move(args),
          .handler = [stores, operation](const Json& a, const CommandContext&, const Reply& reply) {
            auto store = stores->get(a.at("path").get<std::string>());
-           if (!store) return reply(Error{store.error()});
+           if (!store) return reply(store.failure());
            reply(operation(*store.value(), a));
          }});
   };
@@ -60,7 +60,7 @@ Result<void> add_store_commands(bridge::CommandRegistry& registry,
        .args = {path, {.key = "autoSave", .type = ArgType::kAny, .required = false}},
        .handler = [stores](const Json& a, const CommandContext&, const Reply& reply) {
          auto store = stores->load(a.at("path").get<std::string>(), auto_save_of(a));
-         if (!store) return reply(Error{store.error()});
+         if (!store) return reply(store.failure());
          reply(Json(nullptr));
        }});
   on_store("store.get", {key}, [](KvStore& s, const Json& a) {
@@ -98,9 +98,9 @@ Result<void> add_store_commands(bridge::CommandRegistry& registry,
        .args = {path},
        .handler = [stores](const Json& a, const CommandContext&, const Reply& reply) {
          auto store = stores->get(a.at("path").get<std::string>());
-         if (!store) return reply(Error{store.error()});
+         if (!store) return reply(store.failure());
          auto reloaded = store.value()->reload();
-         if (!reloaded) return reply(Error{reloaded.error()});
+         if (!reloaded) return reply(reloaded.failure());
          reply(Json(nullptr));
        }});
   // The write (with its flush to disk) runs off the main thread; the answer comes when it is on
@@ -111,11 +111,10 @@ Result<void> add_store_commands(bridge::CommandRegistry& registry,
        .args = {path},
        .handler = [stores, background](const Json& a, const CommandContext&, Reply reply) {
          auto store = stores->get(a.at("path").get<std::string>());
-         if (!store) return reply(Error{store.error()});
+         if (!store) return reply(store.failure());
          background->submit([store = store.value(), reply = std::move(reply)]() mutable {
            auto saved = store->save();
-           reply_later(std::move(reply),
-                       saved ? Result<Json>(Json(nullptr)) : Error{saved.error()});
+           reply_later(std::move(reply), saved ? Result<Json>(Json(nullptr)) : saved.failure());
          });
        }});
 
@@ -133,24 +132,22 @@ Result<void> add_protection_commands(bridge::CommandRegistry& registry,
                   .args = {{.key = "text", .type = ArgType::kString}},
                   .handler = {}};
   protect.handler = [protector, background](const Json& a, const CommandContext&, Reply reply) {
-    background->submit(
-        [protector, text = a.at("text").get<std::string>(), reply = std::move(reply)]() mutable {
-          auto sealed = protector->protect(text);
-          reply_later(std::move(reply),
-                      sealed ? Result<Json>(Json(sealed.value())) : Error{sealed.error()});
-        });
+    background->submit([protector, text = a.at("text").get<std::string>(),
+                        reply = std::move(reply)]() mutable {
+      auto sealed = protector->protect(text);
+      reply_later(std::move(reply), sealed ? Result<Json>(Json(sealed.value())) : sealed.failure());
+    });
   };
   Command unprotect{.name = "protection.unprotect",
                     .permission = grant,
                     .args = {{.key = "data", .type = ArgType::kString}},
                     .handler = {}};
   unprotect.handler = [protector, background](const Json& a, const CommandContext&, Reply reply) {
-    background->submit(
-        [protector, data = a.at("data").get<std::string>(), reply = std::move(reply)]() mutable {
-          auto opened = protector->unprotect(data);
-          reply_later(std::move(reply),
-                      opened ? Result<Json>(Json(opened.value())) : Error{opened.error()});
-        });
+    background->submit([protector, data = a.at("data").get<std::string>(),
+                        reply = std::move(reply)]() mutable {
+      auto opened = protector->unprotect(data);
+      reply_later(std::move(reply), opened ? Result<Json>(Json(opened.value())) : opened.failure());
+    });
   };
   for (Command* command : {&protect, &unprotect})
     if (auto added = registry.add(std::move(*command)); !added) return added;

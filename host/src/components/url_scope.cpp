@@ -39,7 +39,9 @@ std::string listed(const std::vector<std::string>& schemes) {
 Result<void> check_url_scope(const std::vector<std::string>& patterns, std::string_view url,
                              std::string_view refusal) {
   auto parsed = url::parse(url);
-  if (!parsed) return error("Invalid URL " + std::string(url) + ": " + parsed.error());
+  if (!parsed)
+    return error(ErrorCode::kInvalidArgs,
+                 "Invalid URL " + std::string(url) + ": " + parsed.error());
   // Normalised, without user info or fragment: "HTTP://User@Host:80/a/../b#x" is "http://host/b".
   std::string text = url::serialize(parsed.value());
   for (const std::string& pattern : patterns)
@@ -47,9 +49,10 @@ Result<void> check_url_scope(const std::vector<std::string>& patterns, std::stri
   auto schemes = pattern_schemes(patterns);
   std::string scheme = parsed.value().scheme + ":";
   bool scheme_listed = std::find(schemes.begin(), schemes.end(), scheme) != schemes.end();
-  return error("URL not allowed: " + std::string(refusal) + " " + listed(schemes) + " URLs, not " +
-               (scheme_listed ? "" : scheme + " (") + std::string(url) +
-               (scheme_listed ? "" : ")"));
+  return error(ErrorCode::kNotPermitted, "URL not allowed: " + std::string(refusal) + " " +
+                                             listed(schemes) + " URLs, not " +
+                                             (scheme_listed ? "" : scheme + " (") +
+                                             std::string(url) + (scheme_listed ? "" : ")"));
 }
 
 }  // namespace zentrova::components

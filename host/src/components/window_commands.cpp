@@ -43,7 +43,10 @@ Result<void> add_window_commands(bridge::CommandRegistry& registry, const HostSe
     return [windows, action = std::move(action)](const Json& args, const CommandContext& context,
                                                  const Reply& reply) {
       NativeWindow* window = windows->window(context.window_label);
-      if (!window) return reply(Error{"The window " + context.window_label + " is closed"});
+      if (!window) {
+        return reply(
+            error(ErrorCode::kNotFound, "The window " + context.window_label + " is closed"));
+      }
       reply(action(window, args));
     };
   };

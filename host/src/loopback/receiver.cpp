@@ -219,13 +219,13 @@ void run(Receiver started) {
 // Validates, binds and starts the receiver thread; the caller decides whether to keep the thread.
 Result<std::thread> start_receiver(std::string_view redirect_uri, std::string_view state,
                                    EmitFunction emit, ReceiverOptions options) {
-  if (state.empty()) return error(std::string(kNoStateText));
+  if (state.empty()) return error(ErrorCode::kInvalidArgs, std::string(kNoStateText));
   auto target = validate_redirect_uri(redirect_uri);
-  if (!target) return error(target.error());
+  if (!target) return target.failure();
   auto listener = Listener::bind(target.value().port);
   if (!listener)
-    return error("Порт " + std::to_string(target.value().port) +
-                 " занят или недоступен: " + listener.error());
+    return error(ErrorCode::kIo, "Порт " + std::to_string(target.value().port) +
+                                     " занят или недоступен: " + listener.error());
 
   Receiver receiver{std::move(listener).value(), std::move(target).value(), std::string(state),
                     std::move(emit), std::move(options)};
@@ -243,7 +243,7 @@ Result<std::thread> start_receiver(std::string_view redirect_uri, std::string_vi
 Result<void> begin_loopback(std::string_view redirect_uri, std::string_view state,
                             EmitFunction emit, ReceiverOptions options) {
   auto thread = start_receiver(redirect_uri, state, std::move(emit), std::move(options));
-  if (!thread) return error(thread.error());
+  if (!thread) return thread.failure();
   // Detached: the receiver lives until its one event (or until its control stops it).
   std::move(thread).value().detach();
   return {};
@@ -274,7 +274,7 @@ Result<void> LoopbackReceivers::begin(const std::string& owner, std::string_view
   auto control = std::make_shared<ReceiverControl>();
   options.control = control;
   auto thread = start_receiver(redirect_uri, state, std::move(emit), std::move(options));
-  if (!thread) return error(thread.error());
+  if (!thread) return thread.failure();
   running_.emplace(owner, Running{std::move(control), std::move(thread).value()});
   return {};
 }

@@ -6,17 +6,18 @@ namespace zentrova::loopback {
 
 Result<LoopbackTarget> validate_redirect_uri(std::string_view redirect_uri) {
   auto parsed = url::parse(url::trim_unicode_whitespace(redirect_uri));
-  if (!parsed) return error("AUTH_REDIRECT_URL: " + parsed.error());
+  if (!parsed) return error(ErrorCode::kInvalidArgs, "AUTH_REDIRECT_URL: " + parsed.error());
   const url::Url& uri = parsed.value();
   if (uri.scheme != "http")
-    return error("Для loopback нужен http://127.0.0.1:PORT/... или http://localhost:PORT/...");
-  if (uri.host.empty()) return error("В redirect нужен host");
+    return error(ErrorCode::kInvalidArgs,
+                 "Для loopback нужен http://127.0.0.1:PORT/... или http://localhost:PORT/...");
+  if (uri.host.empty()) return error(ErrorCode::kInvalidArgs, "В redirect нужен host");
   if (uri.host != "localhost" && uri.host != "127.0.0.1")
-    return error("Loopback OAuth: только localhost или 127.0.0.1");
+    return error(ErrorCode::kInvalidArgs, "Loopback OAuth: только localhost или 127.0.0.1");
   // The parser drops a port equal to the scheme's default, so ":80" counts as no port. Port 0
   // would bind a port the kernel picks, which the browser's redirect could never reach.
   if (!uri.port || *uri.port == 0)
-    return error("Укажите порт, например http://localhost:8877/callback");
+    return error(ErrorCode::kInvalidArgs, "Укажите порт, например http://localhost:8877/callback");
 
   LoopbackTarget target;
   target.port = *uri.port;

@@ -76,10 +76,13 @@ bool is_followed_redirect(int status) {
 
 Result<void> check_http_scope(std::string_view url) {
   auto parsed = url::parse(url);
-  if (!parsed) return error("Invalid URL " + std::string(url) + ": " + parsed.error());
+  if (!parsed)
+    return error(ErrorCode::kInvalidArgs,
+                 "Invalid URL " + std::string(url) + ": " + parsed.error());
   if (parsed.value().scheme != "http" && parsed.value().scheme != "https")
-    return error("URL not allowed: the HTTP client only fetches http: and https: URLs, not " +
-                 parsed.value().scheme + ": (" + std::string(url) + ")");
+    return error(ErrorCode::kNotPermitted,
+                 "URL not allowed: the HTTP client only fetches http: and https: URLs, not " +
+                     parsed.value().scheme + ": (" + std::string(url) + ")");
   return {};
 }
 
@@ -98,7 +101,7 @@ struct HttpClient::Engine {
     std::string status_text;
     HeaderList headers;
     std::string buffer;
-    std::optional<std::string> failure;
+    std::optional<Error> failure;
     std::function<void(Result<BodyChunk>)> pending_read;
     std::array<char, CURL_ERROR_SIZE> error_text{};
     int status = 0;
@@ -180,7 +183,8 @@ struct HttpClient::Engine {
       curl.multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
     for (auto& [id, transfer] : transfers) {
-      if (!transfer->dead) fail(*transfer, "The HTTP client stopped before the request finished");
+      if (!transfer->dead)
+        fail(*transfer, error("The HTTP client stopped before the request finished"));
       release(*transfer);
     }
     transfers.clear();
@@ -191,7 +195,7 @@ struct HttpClient::Engine {
   void start(std::string id, HttpRequest request,
              std::function<void(Result<HttpResponseHead>)> done) {
     if (early_cancels.erase(id)) {
-      post([done] { done(error(std::string(kRequestCancelled))); });
+      post([done] { done(cancelled()); });
       return;
     }
     if (transfers.contains(id)) {
@@ -301,7 +305,7 @@ struct HttpClient::Engine {
     }
     t.buffer.clear();
     if (t.head_sent && !t.pending_read) remember(cancelled_bodies, cancelled_body_order, id);
-    fail(t, std::string(kRequestCancelled));
+    fail(t, cancelled());
     // After the head, a cancelled body is over even if no read is waiting.
     t.dead = true;
   }
@@ -317,10 +321,12 @@ struct HttpClient::Engine {
     auto it = transfers.find(id);
     if (it == transfers.end() || it->second->dead) {
       if (cancelled_bodies.erase(id)) {
-        post([done] { done(error(std::string(kRequestCancelled))); });
+        post([done] { done(cancelled()); });
         return;
       }
-      post([done, id] { done(error("No HTTP response body is open under the id " + id)); });
+      post([done, id] {
+        done(error(ErrorCode::kNotFound, "No HTTP response body is open under the id " + id));
+      });
       return;
     }
     Transfer& t = *it->second;
@@ -354,32 +360,38 @@ struct HttpClient::Engine {
         send_head(*t);
         serve_read(*t);
       } else {
-        fail(*t, failure_text(*t, code));
+        fail(*t, failure_of(*t, code));
       }
     }
   }
 
   // What went wrong, in words: libcurl's own text, except for a transfer ended by the low-speed
-  // limit, whose text ("Operation too slow. Less than 1 bytes/sec ...") says less than ours.
-  [[nodiscard]] std::string failure_text(const Transfer& t, CURLcode code) const {
+  // limit, whose text ("Operation too slow. Less than 1 bytes/sec ...") says less than ours. A time
+  // limit that passed is told apart from the other failures of the transfer.
+  [[nodiscard]] Error failure_of(const Transfer& t, CURLcode code) const {
     const std::string detail = t.error_text[0] ? t.error_text.data() : curl.easy_strerror(code);
     if (code == CURLE_OPERATION_TIMEDOUT && detail.starts_with("Operation too slow")) {
-      return "HTTP request to " + t.request.url + " stalled: the server sent less than " +
-             std::to_string(limits.low_speed_bytes) + " byte(s) per second for " +
-             std::to_string(limits.low_speed_time.count()) + " s, so the request was ended";
+      return error(ErrorCode::kTimedOut,
+                   "HTTP request to " + t.request.url + " stalled: the server sent less than " +
+                       std::to_string(limits.low_speed_bytes) + " byte(s) per second for " +
+                       std::to_string(limits.low_speed_time.count()) +
+                       " s, so the request was ended");
     }
-    return "HTTP request to " + t.request.url + " failed: " + detail;
+    return error(code == CURLE_OPERATION_TIMEDOUT ? ErrorCode::kTimedOut : ErrorCode::kNetwork,
+                 "HTTP request to " + t.request.url + " failed: " + detail);
   }
 
+  static Error cancelled() { return error(ErrorCode::kCancelled, std::string(kRequestCancelled)); }
+
   // A failure before the head fails the fetch; after it, the (next) body read.
-  void fail(Transfer& t, const std::string& text) const {
-    t.failure = text;
+  void fail(Transfer& t, const Error& failure) const {
+    t.failure = failure;
     t.finished = true;
     if (!t.head_sent) {
       t.head_sent = true;
       t.dead = true;
       auto done = std::move(t.on_head);
-      post([done, text] { done(error(text)); });
+      post([done, failure] { done(failure); });
     } else {
       serve_read(t);
     }
@@ -408,7 +420,7 @@ struct HttpClient::Engine {
     if (!t.pending_read) return;
     Result<BodyChunk> answer = BodyChunk{};
     if (t.failure) {
-      answer = error(*t.failure);
+      answer = *t.failure;
       t.dead = true;
     } else if (!t.buffer.empty()) {
       size_t take = std::min(t.buffer.size(), kMaxChunk);
@@ -521,7 +533,7 @@ void HttpClient::fetch(std::string id, HttpRequest request,
                        std::function<void(Result<HttpResponseHead>)> done) {
   auto scope = check_http_scope(request.url);
   if (!scope) {
-    post_([done, text = scope.error()] { done(error(text)); });
+    post_([done, failure = scope.failure()] { done(failure); });
     return;
   }
   auto started = engine();

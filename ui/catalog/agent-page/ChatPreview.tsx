@@ -1,9 +1,9 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { useNavigate, useSearchParams } from 'react-router';
-import { askConfirmation } from '../../host/dialog';
 import { formatInterfaceDate, translate } from '../../i18n';
 import { Button, Menu, Text, useReducedMotion, useTextStyle, useTheme } from '../../kit';
 import { useDeleteSession, useRenameSession } from '../../platform/queries';
+import { useScreenHost } from '../../settings';
 import { agentText } from '../parts/texts';
 import { agentChatPath, CHAT_ROUTE, chatPath } from '../routes';
 import {
@@ -29,6 +29,7 @@ export function ChatPreview({ chat, route = CHAT_ROUTE }: ChatPreviewProps) {
   const nameFont = useTextStyle('caption2');
   const reduced = useReducedMotion();
   const navigate = useNavigate();
+  const { dialog } = useScreenHost();
   const [params] = useSearchParams();
   const rename = useRenameSession(chat.agentId);
   const remove = useDeleteSession();
@@ -120,7 +121,7 @@ export function ChatPreview({ chat, route = CHAT_ROUTE }: ChatPreviewProps) {
   };
 
   const confirmDelete = async () => {
-    const confirmed = await askConfirmation({
+    const confirmed = await dialog.askConfirmation({
       title: translate('modals.deleteChat.title'),
       message: translate('modals.deleteChat.description'),
       okLabel: translate('modals.deleteChat.delete'),

@@ -3,9 +3,11 @@ import { render } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { createMemoryRouter } from 'react-router';
 import { RouterProvider } from 'react-router/dom';
+import { browserHost } from '../../host/testing/fake-host';
 import { ThemeProvider } from '../../kit';
 import { PlatformSourcesProvider } from '../../platform/queries';
 import { createFakePlatform, type FakeRoute } from '../../platform/testing/fakePlatform';
+import { ScreenHostProvider } from '../../settings';
 
 /** A failure as the REST client reports a platform error answer. */
 export function platformFailure(status: number, message: string): Error {
@@ -17,7 +19,7 @@ export function platformFailure(status: number, message: string): Error {
 /**
  * Renders `element` at `path` against an in-memory platform answered by `route` (the home page is
  * answered here). Queries are not retried, so a failure shows at once. Other routes render their
- * path, so a test can see where a screen navigated to.
+ * path, so a test can see where a screen navigated to. The host is a plain browser's.
  */
 export function renderScreen(element: ReactNode, route: FakeRoute, path = '/') {
   const platform = createFakePlatform((request) =>
@@ -37,7 +39,9 @@ export function renderScreen(element: ReactNode, route: FakeRoute, path = '/') {
     <ThemeProvider preference="light">
       <QueryClientProvider client={queryClient}>
         <PlatformSourcesProvider services={platform.services}>
-          <RouterProvider router={router} />
+          <ScreenHostProvider host={browserHost()}>
+            <RouterProvider router={router} />
+          </ScreenHostProvider>
         </PlatformSourcesProvider>
       </QueryClientProvider>
     </ThemeProvider>,

@@ -1,6 +1,7 @@
 import { useEffect, useId, useRef, useState } from 'react';
 import { useTranslation } from '../../i18n';
 import { Button, Icon, Text, useTheme } from '../../kit';
+import { useScreenHost } from '../../settings';
 import { imageHost, loadRemoteImage, type LoadedImage } from './remoteImage';
 
 type ImageState =
@@ -19,6 +20,7 @@ export function AgentImage({ src, alt }: { src: string | undefined; alt: string 
   const { t } = useTranslation();
   const { tokens } = useTheme();
   const hostId = useId();
+  const { http } = useScreenHost();
   const host = imageHost(src);
   const [state, setState] = useState<ImageState>({ step: 'asking' });
   const request = useRef<AbortController | undefined>(undefined);
@@ -53,7 +55,7 @@ export function AgentImage({ src, alt }: { src: string | undefined; alt: string 
     const controller = new AbortController();
     request.current = controller;
     setState({ step: 'loading' });
-    loadRemoteImage(src, controller.signal).then(
+    loadRemoteImage(http, src, controller.signal).then(
       (image) => {
         if (controller.signal.aborted) {
           if ('objectUrl' in image) URL.revokeObjectURL(image.objectUrl);

@@ -1,6 +1,7 @@
 import { useState, useSyncExternalStore, type ReactNode } from 'react';
 import { useTranslation } from '../../i18n';
 import { AlertDialog, Text, useTheme } from '../../kit';
+import { useScreenHost } from '../../settings';
 import { misleadingText, openableUrl, shownTarget } from './linkTarget';
 import { openExternalLink } from './openLink';
 
@@ -77,6 +78,7 @@ function textOf(children: ReactNode): string {
 export function AgentLink({ href, children }: { href: string | undefined; children: ReactNode }) {
   const { t } = useTranslation();
   const { tokens } = useTheme();
+  const { opener } = useScreenHost();
   const [asking, setAsking] = useState<string | undefined>(undefined);
   const url = openableUrl(href);
   if (url === undefined) return <span>{children}</span>;
@@ -98,7 +100,7 @@ export function AgentLink({ href, children }: { href: string | undefined; childr
           event.preventDefault();
           const claimed = misleadingText(textOf(children), url);
           if (claimed !== undefined) setAsking(claimed);
-          else void openExternalLink(url);
+          else void openExternalLink(opener, url);
         }}
       >
         {children}
@@ -120,7 +122,7 @@ export function AgentLink({ href, children }: { href: string | undefined; childr
             {
               label: t('chat.link.open'),
               role: 'primary',
-              onPress: () => void openExternalLink(url),
+              onPress: () => void openExternalLink(opener, url),
             },
           ]}
         />

@@ -3,7 +3,9 @@ import { beforeAll, describe, expect, it, vi } from 'vitest';
 import type { ChatMessage } from '../../conversation/message';
 import { AGENT_SILENT, REPLY_CUT_SHORT } from '../../conversation/exchange/limits';
 import { initLocalization } from '../../i18n';
+import { browserHost } from '../../host/testing/fake-host';
 import { ThemeProvider } from '../../kit';
+import { ScreenHostProvider } from '../../settings';
 import { ChatView } from './ChatView';
 import { Markdown } from './Markdown';
 import { blockRuns, splitMarkdownBlocks } from './markdownBlocks';
@@ -45,9 +47,11 @@ function state(overrides: Partial<ChatViewState>): ChatViewState {
 function show(view: ChatViewState) {
   const tree = (value: ChatViewState) => (
     <ThemeProvider>
-      <ChatViewContext.Provider value={value}>
-        <ChatView />
-      </ChatViewContext.Provider>
+      <ScreenHostProvider host={browserHost()}>
+        <ChatViewContext.Provider value={value}>
+          <ChatView />
+        </ChatViewContext.Provider>
+      </ScreenHostProvider>
     </ThemeProvider>
   );
   const result = render(tree(view));
@@ -165,9 +169,11 @@ describe('chat view', () => {
         const messages = [user('u1', 'q'), reply('a1', long), user('u2', 'q'), reply('a2', 'new')];
         render(
           <ThemeProvider>
-            <ChatViewContext.Provider value={state({ messages })}>
-              <ChatView />
-            </ChatViewContext.Provider>
+            <ScreenHostProvider host={browserHost()}>
+              <ChatViewContext.Provider value={state({ messages })}>
+                <ChatView />
+              </ChatViewContext.Provider>
+            </ScreenHostProvider>
           </ThemeProvider>,
           { container: scroller },
         );
@@ -208,7 +214,9 @@ describe('chat view', () => {
     const drawn = (source: string) => {
       const { container } = render(
         <ThemeProvider>
-          <Markdown text={source} />
+          <ScreenHostProvider host={browserHost()}>
+            <Markdown text={source} />
+          </ScreenHostProvider>
         </ThemeProvider>,
       );
       const column = container.querySelector('.chat-markdown')!;

@@ -6,10 +6,11 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import type { ChatMessage } from '../../conversation/message';
-import { installFakeHost, type FakeHost } from '../../host/fake-host';
-import { bytesToBase64 } from '../../host/base64';
+import { bytesToBase64 } from '../../encoding/base64';
+import { createFakeHost, type FakeHost } from '../../host/testing/fake-host';
 import { initLocalization } from '../../i18n';
 import { ThemeProvider } from '../../kit';
+import { ScreenHostProvider } from '../../settings';
 import { ChatView } from './ChatView';
 import { ChatViewContext, noAttachmentAccess, type ChatViewState } from './chatViewContext';
 import { IMAGE_MAX_BYTES } from './remoteImage';
@@ -23,7 +24,6 @@ beforeAll(() => {
 
 let host: FakeHost | undefined;
 afterEach(() => {
-  host?.uninstall();
   host = undefined;
   vi.restoreAllMocks();
 });
@@ -32,7 +32,7 @@ afterEach(() => {
 function hostAnswering(status: number, type: string, chunks: Uint8Array[]): FakeHost {
   const encoded = new Map(chunks.map((chunk) => [chunk, bytesToBase64(chunk)]));
   let read = 0;
-  return installFakeHost({
+  return createFakeHost({
     'http.fetch': (args) => ({
       status,
       statusText: '',
@@ -61,9 +61,11 @@ function show(text: string) {
   };
   return render(
     <ThemeProvider>
-      <ChatViewContext.Provider value={state}>
-        <ChatView />
-      </ChatViewContext.Provider>
+      <ScreenHostProvider host={host!.host}>
+        <ChatViewContext.Provider value={state}>
+          <ChatView />
+        </ChatViewContext.Provider>
+      </ScreenHostProvider>
     </ThemeProvider>,
   );
 }

@@ -4,11 +4,12 @@
  * the app does not open stay text. The host's opener is a fake host that records what it opened.
  */
 import { act, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { beforeAll, describe, expect, it, vi } from 'vitest';
 import type { ChatMessage } from '../../conversation/message';
-import { installFakeHost, type FakeHost } from '../../host/fake-host';
+import { createFakeHost, type FakeHost } from '../../host/testing/fake-host';
 import { initLocalization } from '../../i18n';
 import { ThemeProvider } from '../../kit';
+import { ScreenHostProvider } from '../../settings';
 import { ChatView } from './ChatView';
 import { ChatViewContext, noAttachmentAccess, type ChatViewState } from './chatViewContext';
 import { misleadingText, openableUrl } from './linkTarget';
@@ -18,10 +19,9 @@ beforeAll(() => {
 });
 
 let host: FakeHost;
-afterEach(() => host?.uninstall());
 
 function show(text: string) {
-  host = installFakeHost({ 'opener.open_url': () => null });
+  host = createFakeHost({ 'opener.open_url': () => null });
   const reply: ChatMessage = { id: 'a', role: 'assistant', parts: [{ type: 'text', text }] };
   const state: ChatViewState = {
     messages: [{ id: 'u', role: 'user', parts: [{ type: 'text', text: 'q' }] }, reply],
@@ -37,9 +37,11 @@ function show(text: string) {
   };
   return render(
     <ThemeProvider>
-      <ChatViewContext.Provider value={state}>
-        <ChatView />
-      </ChatViewContext.Provider>
+      <ScreenHostProvider host={host.host}>
+        <ChatViewContext.Provider value={state}>
+          <ChatView />
+        </ChatViewContext.Provider>
+      </ScreenHostProvider>
     </ThemeProvider>,
   );
 }

@@ -1,12 +1,13 @@
-import { openUrl } from '../../host/opener';
+import type { OpenerFacility } from '../../host/types';
 
 /**
- * Opens a link of a reply outside the app: with the system's default browser, or, when that is
- * refused, in a new window without opener and referrer. The chat view never navigates itself.
+ * Opens a link of a reply outside the app: with the system's default browser (the host's opener),
+ * or, when that is refused, in a new window without opener and referrer. The chat view never
+ * navigates itself.
  */
-export async function openExternalLink(url: string): Promise<void> {
+export async function openExternalLink(opener: OpenerFacility, url: string): Promise<void> {
   try {
-    await openUrl(url);
+    await opener.openUrl(url);
   } catch {
     window.open(url, '_blank', 'noopener,noreferrer');
   }

@@ -7,7 +7,7 @@ import {
   rewriteAgentCardEndpoints,
 } from './endpoint';
 import { agentOriginOf, createAuthorizingFetch } from './authorizingFetch';
-import { chooseTransport } from './client';
+import { chooseTransport, createAgentClient } from './client';
 import { fetchAgentCard, normalizeCardJson } from './card';
 
 const PAGE = 'http://127.0.0.1:1420';
@@ -159,6 +159,25 @@ describe('transport choice', () => {
     expect(() => chooseTransport({ url: 'u', preferredTransport: 'GRPC' })).toThrow(
       'No compatible transport found: the agent offers GRPC, the app speaks JSONRPC, HTTP+JSON',
     );
+  });
+
+  it('refuses a 1.0 card that offers none of them, naming them, and takes one that does', async () => {
+    const card = (bindings: string[]) => ({
+      name: 'agent',
+      protocolVersion: '1.0',
+      capabilities: {},
+      supportedInterfaces: bindings.map((protocolBinding) => ({
+        url: 'https://agent.test/a2a',
+        protocolBinding,
+        protocolVersion: '1.0',
+      })),
+    });
+    const unused = vi.fn(async () => new Response('{}'));
+    await expect(createAgentClient(card(['GRPC', 'GRPC']), unused)).rejects.toThrow(
+      'No compatible transport found: the agent offers GRPC, the app speaks JSONRPC, HTTP+JSON',
+    );
+    await expect(createAgentClient(card(['GRPC', 'jsonrpc']), unused)).resolves.toBeDefined();
+    expect(unused).not.toHaveBeenCalled();
   });
 });
 

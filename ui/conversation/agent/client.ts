@@ -126,17 +126,15 @@ export async function createAgentClient(
   if (isLegacyAgentCard(card)) {
     return factory.createFromAgentCard(legacyCardFor(card, chooseTransport(card)));
   }
-  try {
-    return await factory.createFromAgentCard(card as unknown as AgentCard);
-  } catch (error) {
-    if (error instanceof Error && error.message.startsWith('No compatible transport')) {
-      const bindings = (Array.isArray(card.supportedInterfaces) ? card.supportedInterfaces : [])
-        .map((entry) => (entry as { protocolBinding?: unknown }).protocolBinding)
-        .filter((name): name is string => typeof name === 'string');
-      throw new Error(
-        `No compatible transport found: the agent offers ${[...new Set(bindings)].join(', ') || 'none'}, the app speaks ${OFFERED_TRANSPORTS.join(', ')}`,
-      );
-    }
-    throw error;
+  // The SDK picks among a 1.0 card's interfaces (names compared without case, as `offered` does);
+  // a card with none the app speaks is refused here, in the app's words, before it is asked.
+  const bindings = (Array.isArray(card.supportedInterfaces) ? card.supportedInterfaces : [])
+    .map((entry) => (entry as { protocolBinding?: unknown }).protocolBinding)
+    .filter((name): name is string => typeof name === 'string');
+  if (!bindings.some((binding) => offered(binding))) {
+    throw new Error(
+      `No compatible transport found: the agent offers ${[...new Set(bindings)].join(', ') || 'none'}, the app speaks ${OFFERED_TRANSPORTS.join(', ')}`,
+    );
   }
+  return factory.createFromAgentCard(card as unknown as AgentCard);
 }

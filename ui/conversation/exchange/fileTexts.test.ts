@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import { READ_PART_BYTES } from '../../host/files';
+import { READ_PART_BYTES } from '../../host/testing/fake-host';
 import { createAgentClient } from '../agent/client';
 import type { ChatMessage } from '../message';
 import { bodyWithFileTexts, withFileTexts } from './fileTexts';

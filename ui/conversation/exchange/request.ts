@@ -10,7 +10,7 @@
  * puts the file's text parts in its place (`withFileTexts`), which gives the same body bytes.
  */
 import { Role, type Part, type SendMessageRequest } from '@a2a-js/sdk';
-import { bytesToBase64 } from '../../host/base64';
+import { bytesToBase64 } from '../../encoding/base64';
 import type { FileTexts } from './fileTexts';
 import { createA2aId } from '../ids';
 import {

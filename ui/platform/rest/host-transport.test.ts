@@ -1,6 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { installFakeHost, removeFakeHost } from '../../host/fake-host';
-import { hostFetchAsResponse } from '../../host/http';
+import { createFakeHost, hostFailure } from '../../host/testing/fake-host';
 import { RestClientFactory } from './client';
 import { createHostTransport, type HostFetch, type HostFetchInit } from './host-transport';
 
@@ -125,11 +124,9 @@ describe('host transport', () => {
 });
 
 describe('host transport over the host HTTP commands', () => {
-  afterEach(removeFakeHost);
-
   it('should send the request through http.fetch and read the body chunks', async () => {
     let reads = 0;
-    const host = installFakeHost({
+    const host = createFakeHost({
       'http.fetch': () => ({
         status: 201,
         statusText: 'Created',
@@ -140,7 +137,7 @@ describe('host transport over the host HTTP commands', () => {
         reads++ === 0 ? { done: false, data: btoa('{"id":"a1"}') } : { done: true },
     });
     const factory = new RestClientFactory();
-    factory.setCustomConfig({ adapter: createHostTransport(hostFetchAsResponse) });
+    factory.setCustomConfig({ adapter: createHostTransport(host.host.http!.fetchAsResponse) });
     const client = factory.createInstance({ baseURL: 'https://console.example.test/u-api' });
 
     const response = await client.post({ url: 'x', body: { name: 'n' } });
@@ -161,7 +158,6 @@ describe('host transport over the host HTTP commands', () => {
 describe('a platform that goes quiet', () => {
   afterEach(() => {
     vi.useRealTimers();
-    removeFakeHost();
   });
 
   /**
@@ -173,7 +169,7 @@ describe('a platform that goes quiet', () => {
     const waiting = new Map<unknown, (error: Error) => void>();
     const wait = (requestId: unknown) =>
       new Promise((_resolve, reject) => waiting.set(requestId, reject));
-    const host = installFakeHost({
+    const host = createFakeHost({
       'http.fetch': (args) => {
         if (!String(args.url).includes('/stall'))
           return { status: 200, statusText: 'OK', url: args.url, headers: [] };
@@ -185,13 +181,13 @@ describe('a platform that goes quiet', () => {
       'http.read_body': (args) =>
         stalled.has(args.requestId) ? wait(args.requestId) : { done: true },
       'http.cancel': (args) => {
-        waiting.get(args.requestId)?.(new Error('Request cancelled'));
+        waiting.get(args.requestId)?.(hostFailure('cancelled', 'Request cancelled'));
         waiting.delete(args.requestId);
         return null;
       },
     });
     const factory = new RestClientFactory({});
-    factory.setCustomConfig({ adapter: createHostTransport(hostFetchAsResponse) });
+    factory.setCustomConfig({ adapter: createHostTransport(host.host.http!.fetchAsResponse) });
     const client = factory.createInstance({ baseURL: 'https://console.example.test/api' });
     return { host, client };
   }

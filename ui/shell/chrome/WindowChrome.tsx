@@ -4,9 +4,11 @@
  * attribute move the window when dragged (the host installs the behaviour).
  */
 import type { ReactNode } from 'react';
-import { DRAG_REGION_ATTRIBUTE } from '../../host/window';
+import type { DragRegionAttribute } from '../../host/types';
 import './chrome.css';
 
+// The attribute's name is the host's (its type admits no other text).
+const DRAG_REGION_ATTRIBUTE: DragRegionAttribute = 'data-desktop-drag-region';
 const dragRegion = { [DRAG_REGION_ATTRIBUTE]: 'true' };
 
 /** Fixed to the top edge, full width, 20 px high, above the content and the blur band. */

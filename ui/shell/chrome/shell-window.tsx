@@ -1,27 +1,15 @@
 /**
  * What the shell needs of the window that shows the page: the page's own size, the host window's
- * queries and actions, its "resized" event and its confirmation dialog. The desktop implementation goes through
- * `ui/host/window`; outside the host every query answers from the page and nothing is resized.
- * Tests hand in a fake through `ShellWindowProvider`.
+ * queries and actions, its "resized" event and its confirmation dialog. It is made from the host
+ * the composition root handed down (the desktop window's facility; outside the desktop host every
+ * query answers from the page and nothing is resized). Tests hand in a fake through
+ * `ShellWindowProvider`.
  */
 import { createContext, useContext, useMemo, type ReactNode } from 'react';
+import type { Confirmation, Host, PhysicalSize } from '../../host/types';
 import { useOptionalAppServices } from '../root/AppServicesProvider';
-import * as hostDialog from '../../host/dialog';
-import * as hostWindow from '../../host/window';
 
-export interface PhysicalSize {
-  width: number;
-  height: number;
-}
-
-/** A yes/no question before a change that cannot be undone. */
-export interface Confirmation {
-  title: string;
-  message: string;
-  okLabel: string;
-  cancelLabel: string;
-  destructive: boolean;
-}
+export type { Confirmation, PhysicalSize };
 
 export interface ShellWindow {
   /** Whether the page runs inside the desktop host. */
@@ -49,31 +37,17 @@ export interface ShellWindow {
   confirm(confirmation: Confirmation): Promise<boolean>;
 }
 
-async function confirmWith(inDesktopHost: boolean, question: Confirmation): Promise<boolean> {
-  if (inDesktopHost) {
-    return hostDialog.confirm(question.message, {
-      title: question.title,
-      kind: question.destructive ? 'warning' : 'info',
-      okLabel: question.okLabel,
-      cancelLabel: question.cancelLabel,
-    });
-  }
-  if (typeof window !== 'undefined' && typeof window.confirm === 'function') {
-    return window.confirm(`${question.title}\n\n${question.message}`);
-  }
-  return false;
-}
-
 const nextFrame = () =>
   new Promise<void>((resolve) => {
     if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => resolve());
     else setTimeout(resolve, 16);
   });
 
-/** The window of this page as the desktop host (or, outside it, the browser) offers it. */
-export function createShellWindow(inDesktopHost: boolean): ShellWindow {
+/** The window of this page as `host` (the desktop host, or the browser) offers it. */
+export function createShellWindow(host: Pick<Host, 'kind' | 'window' | 'dialog'>): ShellWindow {
+  const { window: hostWindow, dialog } = host;
   return {
-    inDesktopHost,
+    inDesktopHost: host.kind === 'desktop',
     pageWidth: () => window.innerWidth,
     pageHeight: () => window.innerHeight,
     innerSize: hostWindow.innerSize,
@@ -85,7 +59,7 @@ export function createShellWindow(inDesktopHost: boolean): ShellWindow {
     onResized: (handler) => hostWindow.onResized(() => handler()),
     nextFrame,
     wait: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
-    confirm: (question) => confirmWith(inDesktopHost, question),
+    confirm: dialog.askConfirmation,
   };
 }
 
@@ -101,13 +75,14 @@ export function ShellWindowProvider({
   return <ShellWindowContext.Provider value={value}>{children}</ShellWindowContext.Provider>;
 }
 
-/**
- * The window given by the nearest provider, else the page's own, inside the desktop host when the
- * composition root says so.
- */
+/** The window given by the nearest provider, else the page's own over the services' host. */
 export function useShellWindow(): ShellWindow {
   const given = useContext(ShellWindowContext);
-  const inDesktopHost = useOptionalAppServices()?.inDesktopHost ?? false;
-  const own = useMemo(() => createShellWindow(inDesktopHost), [inDesktopHost]);
-  return given ?? own;
+  const host = useOptionalAppServices()?.host;
+  const own = useMemo(() => (host ? createShellWindow(host) : undefined), [host]);
+  const win = given ?? own;
+  if (!win) {
+    throw new Error('The window is missing: render inside the app services or a window provider');
+  }
+  return win;
 }

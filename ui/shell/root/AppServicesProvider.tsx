@@ -1,12 +1,13 @@
 /**
  * Hands the services of the composition root down the tree: the whole graph through
  * `useAppServices`, and each layer's part through that layer's own context (sign-in runtime,
- * settings storage), so modules below the shell never import it.
+ * settings storage, the host's facilities the screens use), so modules below the shell never
+ * import it.
  */
 import { createContext, useContext, type ReactNode } from 'react';
 import { AuthRuntimeProvider } from '../../auth';
 import { ImageLoaderProvider } from '../../kit';
-import { SettingsStorageProvider } from '../../settings';
+import { ScreenHostProvider, SettingsStorageProvider } from '../../settings';
 import type { AppServices } from './app-services';
 
 const AppServicesContext = createContext<AppServices | null>(null);
@@ -22,7 +23,9 @@ export function AppServicesProvider({
     <AppServicesContext.Provider value={services}>
       <AuthRuntimeProvider runtime={services.auth}>
         <SettingsStorageProvider storage={services.settingsStorage}>
-          <ImageLoaderProvider loader={services.imageLoader}>{children}</ImageLoaderProvider>
+          <ScreenHostProvider host={services.host}>
+            <ImageLoaderProvider loader={services.imageLoader}>{children}</ImageLoaderProvider>
+          </ScreenHostProvider>
         </SettingsStorageProvider>
       </AuthRuntimeProvider>
     </AppServicesContext.Provider>

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { OPENING_REFRESH_FLAG } from '../../auth/auth-service';
 import { TOKENS_KEY } from '../../auth/persistence';
 import { BUILD_PROFILE } from '../../config/profile';
-import { removeFakeHost } from '../../host/fake-host';
+import { browserHost } from '../../host/testing/fake-host';
 import { PlatformSourcesProvider, useAllSessions } from '../../platform/queries';
 import { fakeAppStoreHost } from '../../storage/testing/fake-app-store-host';
 import { QueryClientProvider } from '@tanstack/react-query';
@@ -19,7 +19,6 @@ beforeEach(() => {
   sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
 });
 afterEach(() => {
-  removeFakeHost();
   vi.unstubAllGlobals();
   sessionStorage.clear();
 });
@@ -42,7 +41,7 @@ describe('the composition root', () => {
     vi.stubGlobal('fetch', fetchSpy);
 
     const services = createAppServices({
-      inDesktopHost: true,
+      host: app.host.host,
       location: { protocol: 'zentrova-app:', hostname: 'localhost' },
     });
     expect(await services.platform.getHomePage()).toMatchObject({ lastProjectId: 'p1' });
@@ -65,7 +64,7 @@ describe('the composition root', () => {
     );
     vi.stubGlobal('fetch', fetchSpy);
     const services = createAppServices({
-      inDesktopHost: false,
+      host: browserHost(),
       location: { protocol: 'http:', hostname: '127.0.0.1' },
     });
     expect(await services.platform.getHomePage()).toMatchObject({ lastProjectId: 'p2' });
@@ -80,7 +79,7 @@ describe('the composition root', () => {
   });
 
   it('builds a separate graph each time: two pages share no service and no cached data', () => {
-    const environment = { inDesktopHost: false };
+    const environment = { host: browserHost() };
     const first = createAppServices(environment);
     const second = createAppServices(environment);
     for (const key of ['appStore', 'auth', 'platform', 'queryClient'] as const) {

@@ -1,13 +1,15 @@
 /**
- * The composition root: the one place that decides whether the page runs inside the desktop host
- * or in a plain browser, and builds everything the screens use from that decision. Modules below
- * take what they need as arguments or from the contexts `AppServicesProvider` fills; none picks a
- * transport or creates a service when it is imported.
+ * The composition root: the one place that gets the page's host (`detectHost`: the desktop host,
+ * or the plain browser's for `make dev`) and builds everything the screens use from it. Modules
+ * below take the host's facilities they need as arguments or from the contexts
+ * `AppServicesProvider` fills; none imports `ui/host`, picks a transport or creates a service when
+ * it is imported.
  *
- *   host adapters ─┬─ app store handle ─┬─ sign-in runtime (AuthService, bearer token)
- *                  │                    └─ settings storage
- *                  └─ host fetch ─── REST clients (token injected) ─── platform services
- *                                                                        └─ query dependencies
+ *   host ─┬─ app store handle ─┬─ sign-in runtime (AuthService, bearer token; protection,
+ *         │                    │   loopback receiver, deep links, opener)
+ *         │                    └─ settings storage
+ *         └─ host fetch ─── REST clients (token injected) ─── platform services
+ *                                                               └─ query dependencies
  */
 import type { QueryClient } from '@tanstack/react-query';
 import {
@@ -18,9 +20,7 @@ import {
   resolveAuthConfig,
   type AuthRuntime,
 } from '../../auth';
-import { invoke, isDesktopHost } from '../../host/bridge';
-import { hostFetchAsResponse } from '../../host/http';
-import { openUrl } from '../../host/opener';
+import { detectHost, type Host } from '../../host';
 import { createLocalChatStore, type ChatStoreBacking, type LocalChatStore } from '../../chat';
 import type { LocalChatListing } from '../../platform/queries/deps';
 import { createQueryClient } from '../../platform/queryClient';
@@ -31,19 +31,28 @@ import {
   type LocalAgentRegistry,
 } from '../../platform/services/localAgents';
 import { browserSettingsStorage, type SettingsStorage } from '../../settings';
-import { APP_STORE_FILE, createStoreHandle, createStoreStorageAdapter } from '../../storage';
+import {
+  APP_STORE_FILE,
+  createStoreHandle,
+  createStoreStorageAdapter,
+  hostStoreOpener,
+} from '../../storage';
 import type { StoreHandle } from '../../storage';
 import type { ImageLoader } from '../../kit';
 import { createHostImageLoader } from './image-loader';
 
 /** Where the page runs, read once at start-up. */
 export interface AppEnvironment {
-  inDesktopHost: boolean;
+  /** The page's host: the desktop host's facilities, or the plain browser's. */
+  host: Host;
   /** The page's address: picks the console base and the browser sign-in return page. */
   location?: Pick<Location, 'protocol' | 'hostname'>;
 }
 
 export interface AppServices {
+  /** The page's host, handed down to the layers below (each takes the facilities it needs). */
+  readonly host: Host;
+  /** Whether that host is the desktop app's (`host.kind`), for the screens that differ there. */
   readonly inDesktopHost: boolean;
   /** The app store file (tokens, sign-in state, settings, chats inside the desktop host). */
   readonly appStore: StoreHandle;
@@ -70,16 +79,10 @@ export interface AppServices {
   readonly agentFetch?: typeof fetch;
 }
 
-/** Reads the environment of this page: the only question about the host outside `ui/host/`. */
-export function detectEnvironment(): AppEnvironment {
-  let inDesktopHost = false;
-  try {
-    inDesktopHost = isDesktopHost();
-  } catch {
-    inDesktopHost = false;
-  }
+/** Reads the environment of this page: its host, and its address. */
+export async function detectEnvironment(): Promise<AppEnvironment> {
   return {
-    inDesktopHost,
+    host: await detectHost(),
     location: typeof window === 'undefined' ? undefined : window.location,
   };
 }
@@ -96,10 +99,11 @@ function browserChatStoreBacking(): ChatStoreBacking {
   };
 }
 
-export function createAppServices(environment: AppEnvironment = detectEnvironment()): AppServices {
-  const { inDesktopHost } = environment;
-  const appStore = createStoreHandle(APP_STORE_FILE);
-  const openInSystemBrowser = (url: string) => openUrl(url);
+export function createAppServices(environment: AppEnvironment): AppServices {
+  const { host } = environment;
+  const inDesktopHost = host.kind === 'desktop';
+  const appStore = createStoreHandle(APP_STORE_FILE, hostStoreOpener(host.store));
+  const openInSystemBrowser = (url: string) => host.opener.openUrl(url);
 
   const auth = createAuthRuntime({
     inDesktopHost,
@@ -107,8 +111,15 @@ export function createAppServices(environment: AppEnvironment = detectEnvironmen
       inDesktopHost: () => inDesktopHost,
       origin: pageOrigin,
     }),
-    deps: createAuthDeps({ inDesktopHost, appStore, openInSystemBrowser }),
+    deps: createAuthDeps({
+      inDesktopHost,
+      appStore,
+      protection: host.protection,
+      openInSystemBrowser,
+    }),
     openInSystemBrowser,
+    loopback: host.loopback,
+    deepLinks: host.deepLinks,
   });
 
   // The REST layer loads with the first platform request; the login screen makes none.
@@ -116,7 +127,7 @@ export function createAppServices(environment: AppEnvironment = detectEnvironmen
     const { createRestClients, resolveConsoleBase } = await import('../../platform/rest');
     return createRestClients({
       getToken: auth.getBearerToken,
-      hostFetch: inDesktopHost ? hostFetchAsResponse : undefined,
+      hostFetch: host.http?.fetchAsResponse,
       consoleBase: resolveConsoleBase(inDesktopHost, environment.location),
     });
   });
@@ -127,6 +138,7 @@ export function createAppServices(environment: AppEnvironment = detectEnvironmen
   const chatStore = createLocalChatStore(chatStoreBacking);
 
   return {
+    host,
     inDesktopHost,
     appStore,
     chatStore,
@@ -137,7 +149,7 @@ export function createAppServices(environment: AppEnvironment = detectEnvironmen
     localChats: chatStore,
     queryClient: createQueryClient(),
     settingsStorage: inDesktopHost ? createStoreStorageAdapter(appStore) : browserSettingsStorage(),
-    reportReady: inDesktopHost ? () => invoke('app_ready') : async () => undefined,
-    ...(inDesktopHost ? { imageLoader: createHostImageLoader() } : {}),
+    reportReady: () => host.app.ready(),
+    ...(host.http ? { imageLoader: createHostImageLoader(host.http) } : {}),
   };
 }

@@ -26,9 +26,6 @@ import {
   createConversationEngine,
   type ConversationEngine,
 } from '../../conversation';
-import { openFiles } from '../../host/dialog';
-import { readFileBase64Parts } from '../../host/files';
-import { openPath } from '../../host/opener';
 import { fetchProjectId, QueryKey, queryKeys, useAgent, useSessions } from '../../platform/queries';
 import { hapticPulse, notifyChatActivity, useAppSettings } from '../../settings';
 import type { AppServices } from './app-services';
@@ -48,11 +45,16 @@ function buildEngine(services: AppServices): ConversationEngine {
           hostname: window.location.hostname,
           protocol: window.location.protocol,
         };
+  const { host } = services;
   return createConversationEngine({
     getAccessToken: services.auth.getBearerToken,
     fetchImpl: services.agentFetch,
     attachmentHost: services.inDesktopHost
-      ? { pickFiles: () => openFiles(), readFileBase64Parts, openPath }
+      ? {
+          pickFiles: () => host.dialog.openFiles(),
+          readFileBase64Parts: (path, take) => host.files.readBase64Parts(path, take),
+          openPath: (path) => host.opener.openPath(path),
+        }
       : undefined,
     consoleBaseUrl: BUILD_PROFILE.consoleBaseUrl,
     platformDomain: BUILD_PROFILE.platformDomain,
@@ -146,10 +148,13 @@ export function createChatServices(services: AppServices): ChatServices {
       return { tactileFeedback, spellCheck };
     },
     // The panel asks only while the tactile switch is on (`useInputSettings`).
-    hapticFeedback: () => hapticPulse(true),
+    hapticFeedback: () => hapticPulse(services.host.app, true),
     agentImageUrl,
     notifyActivity: (activity) =>
-      notifyChatActivity(activity, { storage: services.settingsStorage }),
+      notifyChatActivity(activity, {
+        storage: services.settingsStorage,
+        notifications: services.host.notifications,
+      }),
   };
 
   return {

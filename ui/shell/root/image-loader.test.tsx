@@ -4,9 +4,9 @@
  * gives way to the avatar's fallback.
  */
 import { render, waitFor } from '@testing-library/react';
-import { afterEach, describe, expect, it } from 'vitest';
-import { bytesToBase64 } from '../../host/base64';
-import { installFakeHost, type FakeHost } from '../../host/fake-host';
+import { describe, expect, it } from 'vitest';
+import { bytesToBase64 } from '../../encoding/base64';
+import { createFakeHost, type FakeHost } from '../../host/testing/fake-host';
 import { AgentAvatar, ImageLoaderProvider, ThemeProvider } from '../../kit';
 import { createHostImageLoader } from './image-loader';
 
@@ -15,11 +15,10 @@ const LOGO = 'https://media.example.com/logos/a.png';
 const ART = 'https://media.example.com/art/chat.png';
 
 let host: FakeHost | undefined;
-afterEach(() => host?.uninstall());
 
 function hostServing(paths: Record<string, string>) {
   const reads = new Map<unknown, boolean>();
-  host = installFakeHost({
+  host = createFakeHost({
     'http.fetch': (args) => {
       const type = paths[String(args.url)];
       return {
@@ -36,7 +35,7 @@ function hostServing(paths: Record<string, string>) {
     },
     'http.cancel': () => null,
   });
-  return host;
+  return host.host.http!;
 }
 
 const fetched = () =>
@@ -44,8 +43,7 @@ const fetched = () =>
 
 describe('pictures in the desktop host', () => {
   it('are fetched by the host once per address and shown from their bytes', async () => {
-    hostServing({ [LOGO]: 'image/png' });
-    const loader = createHostImageLoader();
+    const loader = createHostImageLoader(hostServing({ [LOGO]: 'image/png' }));
     const { container } = render(
       <ThemeProvider>
         <ImageLoaderProvider loader={loader}>
@@ -62,10 +60,10 @@ describe('pictures in the desktop host', () => {
   });
 
   it('give way to the fallback when the host cannot get them', async () => {
-    hostServing({ [ART]: 'image/png' });
+    const http = hostServing({ [ART]: 'image/png' });
     const { container } = render(
       <ThemeProvider>
-        <ImageLoaderProvider loader={createHostImageLoader()}>
+        <ImageLoaderProvider loader={createHostImageLoader(http)}>
           <AgentAvatar imageUrl={LOGO} fallbackImageUrl={ART}>
             <span>no picture</span>
           </AgentAvatar>
@@ -80,8 +78,7 @@ describe('pictures in the desktop host', () => {
 
 describe('pictures that are no remote address', () => {
   it('are shown as they are, without the host', () => {
-    hostServing({});
-    const loader = createHostImageLoader();
+    const loader = createHostImageLoader(hostServing({}));
     for (const url of ['/desktop-app-icon.svg', 'data:image/png;base64,AAAA', 'blob:x']) {
       expect(loader.peek(url)).toBe(url);
     }

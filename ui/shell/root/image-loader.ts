@@ -6,12 +6,10 @@
  * kept for the life of the page (a handful of pictures); a failure is forgotten, so a later
  * showing tries again.
  */
-import { fetchImageThroughHost } from '../../host/images';
+import type { HttpFacility } from '../../host/types';
 import type { ImageLoader } from '../../kit';
 
-export function createHostImageLoader(
-  fetchImage: (url: string) => Promise<Blob> = fetchImageThroughHost,
-): ImageLoader {
+export function createHostImageLoader(http: Pick<HttpFacility, 'fetchImage'>): ImageLoader {
   const pending = new Map<string, Promise<string>>();
   const ready = new Map<string, string>();
   // The app's own pictures, data: and blob: URLs are shown as they are; only http(s) goes out.
@@ -24,7 +22,7 @@ export function createHostImageLoader(
       if (known !== undefined) return Promise.resolve(known);
       let loading = pending.get(url);
       if (!loading) {
-        loading = fetchImage(url).then(
+        loading = http.fetchImage(url).then(
           (blob) => {
             const objectUrl = URL.createObjectURL(blob);
             ready.set(url, objectUrl);

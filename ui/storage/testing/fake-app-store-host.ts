@@ -1,6 +1,7 @@
 /** Test support: a fake desktop host with a store file and a reversible stand-in for data protection. */
-import type { JsonValue } from '../../host/store';
-import { installFakeHost } from '../../host/fake-host';
+import { createFakeHost } from '../../host/testing/fake-host';
+import type { JsonValue } from '../../host/types';
+import { createStoreHandle, hostStoreOpener } from '../app-store';
 
 /**
  * A host answering the store and protection commands from maps, like the desktop host does. `files`
@@ -15,7 +16,7 @@ export function fakeAppStoreHost() {
     if (!store) throw new Error(`Store ${String(args.path)} is not loaded`);
     return store;
   };
-  const host = installFakeHost({
+  const host = createFakeHost({
     'store.load': (a) => {
       if (!files.has(a.path as string)) files.set(a.path as string, new Map());
       return null;
@@ -41,5 +42,8 @@ export function fakeAppStoreHost() {
     value: (key: string) => files.get('zentrova.app.json')?.get(key),
     /** The value of `key` as the app store file on disk holds it. */
     saved: (key: string) => disk.get('zentrova.app.json')?.get(key),
+    /** A store handle on `fileName` over this host, as the composition root makes it. */
+    handle: (fileName = 'zentrova.app.json') =>
+      createStoreHandle(fileName, hostStoreOpener(host.host.store)),
   };
 }

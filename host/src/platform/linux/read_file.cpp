@@ -15,7 +15,7 @@ namespace {
 
 Error os_error(int code) {
   // The number lets a maintainer look the code up.
-  return error(os_error_text(code) + " (os error " + std::to_string(code) + ")");
+  return error(ErrorCode::kIo, os_error_text(code) + " (os error " + std::to_string(code) + ")");
 }
 
 std::string megabytes(size_t bytes) {
@@ -23,8 +23,8 @@ std::string megabytes(size_t bytes) {
 }
 
 Error too_large(const std::string& path, size_t max_bytes) {
-  return error("The file " + path + " is larger than " + megabytes(max_bytes) +
-               ", the limit for reading a file");
+  return error(ErrorCode::kTooLarge, "The file " + path + " is larger than " +
+                                         megabytes(max_bytes) + ", the limit for reading a file");
 }
 
 // Opens `path` for reading once it is known to be a regular file no larger than `max_bytes`;
@@ -37,7 +37,8 @@ Result<UniqueFd> open_regular_file(const std::string& path, size_t max_bytes, si
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return os_error(errno);
   if (S_ISDIR(info.st_mode)) return os_error(EISDIR);
-  if (!S_ISREG(info.st_mode)) return error("The path " + path + " is not a regular file");
+  if (!S_ISREG(info.st_mode))
+    return error(ErrorCode::kIo, "The path " + path + " is not a regular file");
   if (static_cast<unsigned long long>(info.st_size) > max_bytes) return too_large(path, max_bytes);
   size = static_cast<size_t>(info.st_size);
   return file;
@@ -48,7 +49,7 @@ Result<UniqueFd> open_regular_file(const std::string& path, size_t max_bytes, si
 Result<std::string> read_whole_file(const std::string& path, size_t max_bytes) {
   size_t size = 0;
   Result<UniqueFd> file = open_regular_file(path, max_bytes, size);
-  if (!file) return Error{file.error()};
+  if (!file) return file.failure();
   std::string content;
   content.reserve(size);
   std::array<char, size_t{64} * 1024> chunk{};
@@ -69,7 +70,7 @@ Result<std::string> read_file_range(const std::string& path, uint64_t offset, si
                                     size_t max_bytes) {
   size_t size = 0;
   Result<UniqueFd> file = open_regular_file(path, max_bytes, size);
-  if (!file) return Error{file.error()};
+  if (!file) return file.failure();
   if (offset >= size || length == 0) return std::string();
   // At most what the file held when opened: a file growing meanwhile never yields more.
   const size_t wanted = std::min<size_t>(length, size - static_cast<size_t>(offset));

@@ -10,7 +10,8 @@ import { emptyLocalChatListing } from '../../../platform/queries/deps';
 import { emptyLocalAgentRegistry } from '../../../platform/services/localAgents';
 import { createFakePlatform, type FakeRoute } from '../../../platform/testing/fakePlatform';
 import type { SettingsStorage } from '../../../settings';
-import type { JsonValue } from '../../../host/store';
+import { browserHost } from '../../../host/testing/fake-host';
+import type { JsonValue } from '../../../host/types';
 import type { KeyValueStore, StoreHandle } from '../../../storage';
 import type { AppServices } from '../app-services';
 
@@ -64,7 +65,7 @@ export interface TestServicesOptions extends Partial<AppServices> {
 }
 
 export function createTestServices(options: TestServicesOptions = {}) {
-  const { signedIn = true, platformRoute, ...overrides } = options;
+  const { signedIn = true, platformRoute, host = browserHost(), ...overrides } = options;
   const platform = createFakePlatform(
     platformRoute ??
       ((request) => {
@@ -80,7 +81,8 @@ export function createTestServices(options: TestServicesOptions = {}) {
     setItem: async (key: string, value: string) => void chatValues.set(key, value),
   };
   const services: AppServices = {
-    inDesktopHost: false,
+    host,
+    inDesktopHost: host.kind === 'desktop',
     chatStoreBacking,
     chatStore: createLocalChatStore(chatStoreBacking),
     appStore: store.handle,

@@ -3,7 +3,8 @@ import type { ReactNode } from 'react';
 import { createMemoryRouter } from 'react-router';
 import { RouterProvider } from 'react-router/dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { removeFakeHost } from '../../../host/fake-host';
+import { browserHost } from '../../../host/testing/fake-host';
+import type { Host } from '../../../host/types';
 import { Text } from '../../../kit';
 import { fakeAppStoreHost } from '../../../storage/testing/fake-app-store-host';
 import { createAppServices } from '../../root/app-services';
@@ -60,14 +61,17 @@ function desktopHost(stored: Record<string, unknown>) {
       return null;
     },
   });
-  return { ...app, atReady };
+  return { ...app, atReady, services: () => pageServices(app.host.host) };
 }
 
 /** The services of a page in a plain browser, or inside the desktop host (a fake one). */
-const pageServices = (inDesktopHost = false) =>
+const pageServices = (host: Host = browserHost()) =>
   createAppServices({
-    inDesktopHost,
-    location: { protocol: inDesktopHost ? 'zentrova-app:' : 'http:', hostname: 'localhost' },
+    host,
+    location: {
+      protocol: host.kind === 'desktop' ? 'zentrova-app:' : 'http:',
+      hostname: 'localhost',
+    },
   });
 
 function renderRoute(path: string) {
@@ -83,7 +87,7 @@ function renderRoute(path: string) {
 }
 
 /** The root layout around a single text, to watch the start-up apart from any screen. */
-function renderRoot(inDesktopHost = false, services = pageServices(inDesktopHost)) {
+function renderRoot(services = pageServices()) {
   const router = createMemoryRouter([
     {
       element: <RootLayout />,
@@ -107,7 +111,6 @@ beforeEach(() => {
 
 afterEach(() => {
   window.matchMedia = realMatchMedia;
-  removeFakeHost();
 });
 
 /** The start-up sequence's last three marks, in their order; returns all its marks. */
@@ -130,7 +133,7 @@ describe('start-up in the desktop host', () => {
       '@zentrova/text-size': 'xxxLarge',
       '@zentrova/spell-check': 'false',
     });
-    renderRoot(true);
+    renderRoot(host.services());
     await waitFor(() => expect(host.atReady).toHaveLength(1));
     expect(host.atReady[0]).toEqual({
       theme: 'dark',
@@ -165,7 +168,7 @@ describe('start-up in the desktop host', () => {
       '@zentrova/bold': 'true',
       '@zentrova/tactile-feedback': 'false',
     });
-    const services = pageServices(true);
+    const services = host.services();
     const reads = beginStartupReads(services);
     expect(beginStartupReads(services)).toBe(reads);
     // Both answers are in before anything is drawn.
@@ -176,7 +179,7 @@ describe('start-up in the desktop host', () => {
     });
     expect(await reads.appSettings).toEqual({ tactileFeedback: false, spellCheck: true });
 
-    renderRoot(true, services);
+    renderRoot(services);
     // The first render is already drawn in the stored appearance, not in the initial light one.
     expect(document.body.getAttribute('data-theme')).toBe('dark');
     await waitFor(() => expect(host.atReady).toHaveLength(1));
@@ -195,7 +198,7 @@ describe('start-up in the desktop host', () => {
   it('starts light and follows a dark system once "system" is read', async () => {
     systemScheme(true);
     const host = desktopHost({ '@zentrova/theme-preference': 'system' });
-    renderRoot(true);
+    renderRoot(host.services());
     expect(document.body.getAttribute('data-theme')).toBe('light');
     expect(document.body.style.getPropertyValue('--top-blur-bg')).toBe('rgba(246, 246, 246, 0.55)');
     await waitFor(() => expect(host.atReady).toHaveLength(1));
@@ -219,7 +222,7 @@ describe('start-up in the desktop host', () => {
           throw new Error('Command app_ready not found');
         },
       });
-      renderRoot(true);
+      renderRoot(host.services());
       await act(() => vi.advanceTimersByTimeAsync(2000));
       await waitFor(() =>
         expect(host.host.calls.filter((call) => call.cmd === 'app_ready')).toHaveLength(1),

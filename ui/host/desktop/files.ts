@@ -15,10 +15,10 @@
  * whatever the size from 768 KiB to 3 MiB (slower below: 35–52 ms per MiB at 48–192 KiB, the cost
  * of each call); four at a time, 384 KiB parts took 10 ms per MiB with the page never held longer
  * than 14 ms. Reads past the end of the file answer an empty text.
- *
- * Outside the desktop host there are no local files: the reads answer null.
  */
-import { invoke, isDesktopHost } from './bridge';
+import type { HostCaller } from '../bridge';
+import { FILE_COMMANDS } from '../commands/files';
+import type { FilesFacility } from '../types';
 
 export const READ_PART_BYTES = 3 * 128 * 1024;
 export const READS_IN_FLIGHT = 4;
@@ -31,39 +31,40 @@ function isLastPart(part: string): boolean {
   return part.length < FULL_PART_CHARACTERS || part.endsWith('=');
 }
 
-/**
- * The Base64 text of the file at `path` as its parts in file order, each passed through `take` as
- * it arrives (so a caller can turn a part into what it needs while later parts are on the way;
- * `take` may answer later, the reads in flight go on meanwhile). An empty file gives one empty
- * part. Rejects with the host's text when a part cannot be read.
- */
-export async function readFileBase64Parts<T = string>(
-  path: string,
-  take: (part: string) => T | Promise<T> = (part) => part as T,
-): Promise<T[] | null> {
-  if (!isDesktopHost()) return null;
-  const read = (index: number) =>
-    invoke<string>('read_file_base64', {
-      path,
-      offset: index * READ_PART_BYTES,
-      length: READ_PART_BYTES,
-    });
-  const first = await read(0);
-  const parts = [await take(first)];
-  if (isLastPart(first)) return parts;
+export function filesFacility(host: HostCaller): FilesFacility {
+  const call = host.commands(FILE_COMMANDS);
+  return {
+    // The Base64 text of the file at `path` as its parts in file order, each passed through `take`
+    // as it arrives (so a caller can turn a part into what it needs while later parts are on the
+    // way; `take` may answer later, the reads in flight go on meanwhile).
+    async readBase64Parts<T = string>(
+      path: string,
+      take: (part: string) => T | Promise<T> = (part) => part as T,
+    ): Promise<T[]> {
+      const read = (index: number) =>
+        call('read_file_base64', {
+          path,
+          offset: index * READ_PART_BYTES,
+          length: READ_PART_BYTES,
+        });
+      const first = await read(0);
+      const parts = [await take(first)];
+      if (isLastPart(first)) return parts;
 
-  const pending: Promise<string>[] = [];
-  let next = 1;
-  try {
-    for (;;) {
-      while (pending.length < READS_IN_FLIGHT) pending.push(read(next++));
-      const part = await pending.shift()!;
-      parts.push(await take(part));
-      if (isLastPart(part)) return parts;
-    }
-  } finally {
-    // Reads asked for past the end (or after a failure) are no longer wanted; their outcome,
-    // a failure included, must not surface as an unhandled rejection.
-    for (const left of pending) left.catch(() => undefined);
-  }
+      const pending: Promise<string>[] = [];
+      let next = 1;
+      try {
+        for (;;) {
+          while (pending.length < READS_IN_FLIGHT) pending.push(read(next++));
+          const part = await pending.shift()!;
+          parts.push(await take(part));
+          if (isLastPart(part)) return parts;
+        }
+      } finally {
+        // Reads asked for past the end (or after a failure) are no longer wanted; their outcome,
+        // a failure included, must not surface as an unhandled rejection.
+        for (const left of pending) left.catch(() => undefined);
+      }
+    },
+  };
 }

@@ -1,10 +1,6 @@
-import { afterEach, describe, expect, it } from 'vitest';
-import { HostUnavailableError } from './bridge';
-import { base64ToBytes, bytesToBase64 } from './base64';
-import { installFakeHost, removeFakeHost } from './fake-host';
-import { hostFetch, hostFetchAsResponse, startHostFetch } from './http';
-
-afterEach(removeFakeHost);
+import { describe, expect, it } from 'vitest';
+import { base64ToBytes, bytesToBase64 } from '../../encoding/base64';
+import { browserHost, createFakeHost, hostFailure } from '../testing/fake-host';
 
 /** A host whose requests answer from a table: body split into chunks of `chunk` bytes. */
 function fakeHttpHost(
@@ -13,10 +9,10 @@ function fakeHttpHost(
 ) {
   const open = new Map<string, Uint8Array>();
   const cancelled = new Set<string>();
-  const host = installFakeHost({
+  const host = createFakeHost({
     'http.fetch': (args) => {
       const id = args.requestId as string;
-      if (cancelled.has(id)) throw new Error('Request cancelled');
+      if (cancelled.has(id)) throw hostFailure('cancelled', 'Request cancelled');
       const route = routes[args.url as string];
       if (!route)
         throw new Error(`HTTP request to ${String(args.url)} failed: Could not resolve host`);
@@ -30,7 +26,7 @@ function fakeHttpHost(
     },
     'http.read_body': (args) => {
       const id = args.requestId as string;
-      if (cancelled.has(id)) throw new Error('Request cancelled');
+      if (cancelled.has(id)) throw hostFailure('cancelled', 'Request cancelled');
       const rest = open.get(id);
       if (!rest) throw new Error('No HTTP response body is open');
       if (rest.length === 0) {
@@ -45,13 +41,13 @@ function fakeHttpHost(
       return null;
     },
   });
-  return host;
+  return Object.assign(host, { http: host.host.http! });
 }
 
 describe('hostFetch', () => {
   it('sends the request with a Base64 body and reads the whole body in chunks', async () => {
     const host = fakeHttpHost({ 'https://api.test/x': { body: 'hello, world' } });
-    const response = await hostFetch({
+    const response = await host.http.fetch({
       url: 'https://api.test/x',
       method: 'POST',
       headers: [['Content-Type', 'application/json']],
@@ -76,8 +72,8 @@ describe('hostFetch', () => {
   });
 
   it('passes a host failure through with its text', async () => {
-    fakeHttpHost({});
-    await expect(hostFetch({ url: 'https://nowhere.test/' })).rejects.toThrow(
+    const host = fakeHttpHost({});
+    await expect(host.http.fetch({ url: 'https://nowhere.test/' })).rejects.toThrow(
       'Could not resolve host',
     );
   });
@@ -87,7 +83,7 @@ describe('hostFetch', () => {
     const controller = new AbortController();
     controller.abort();
     await expect(
-      hostFetch({ url: 'https://api.test/x', signal: controller.signal }),
+      host.http.fetch({ url: 'https://api.test/x', signal: controller.signal }),
     ).rejects.toMatchObject({
       name: 'AbortError',
       message: 'Request cancelled',
@@ -98,7 +94,7 @@ describe('hostFetch', () => {
   it('cancels the transfer in the host when aborted during the body', async () => {
     const host = fakeHttpHost({ 'https://api.test/x': { body: 'a long body' } });
     const controller = new AbortController();
-    const stream = await startHostFetch({ url: 'https://api.test/x', signal: controller.signal });
+    const stream = await host.http.start({ url: 'https://api.test/x', signal: controller.signal });
     expect(await stream.readChunk()).not.toBeNull();
     controller.abort();
     await expect(stream.readChunk()).rejects.toMatchObject({ name: 'AbortError' });
@@ -108,15 +104,14 @@ describe('hostFetch', () => {
   });
 
   it('is unavailable outside the desktop host', async () => {
-    await expect(hostFetch({ url: 'https://api.test/' })).rejects.toBeInstanceOf(
-      HostUnavailableError,
-    );
+    // The page's own fetch is used there.
+    expect(browserHost().http).toBeUndefined();
   });
 });
 
 describe('hostFetchAsResponse', () => {
   it('answers with a standard Response whose body streams from the host', async () => {
-    fakeHttpHost({
+    const host = fakeHttpHost({
       'https://api.test/json': {
         status: 201,
         body: '{"ok":true}',
@@ -127,7 +122,7 @@ describe('hostFetchAsResponse', () => {
         ],
       },
     });
-    const response = await hostFetchAsResponse('https://api.test/json', {
+    const response = await host.http.fetchAsResponse('https://api.test/json', {
       method: 'GET',
       headers: [],
     });
@@ -139,7 +134,7 @@ describe('hostFetchAsResponse', () => {
 
   it('turns form bodies into bytes with their generated content type', async () => {
     const host = fakeHttpHost({ 'https://api.test/form': {} });
-    await hostFetchAsResponse('https://api.test/form', {
+    await host.http.fetchAsResponse('https://api.test/form', {
       method: 'POST',
       headers: [],
       body: new URLSearchParams({ a: '1', b: 'x y' }),
@@ -153,8 +148,8 @@ describe('hostFetchAsResponse', () => {
   });
 
   it('gives null-body statuses no body', async () => {
-    fakeHttpHost({ 'https://api.test/none': { status: 204 } });
-    const response = await hostFetchAsResponse('https://api.test/none', {
+    const host = fakeHttpHost({ 'https://api.test/none': { status: 204 } });
+    const response = await host.http.fetchAsResponse('https://api.test/none', {
       method: 'DELETE',
       headers: [],
     });
@@ -170,7 +165,7 @@ describe('answers a page cannot hold', () => {
 
   function budgetedHost(head: (url: string) => Record<string, unknown>) {
     const open = new Set<string>();
-    const host = installFakeHost({
+    const host = createFakeHost({
       'http.fetch': (args) => {
         if (open.size >= TRANSFER_LIMIT)
           throw new Error(`Too many HTTP requests are open in this window (the limit is 64)`);
@@ -192,7 +187,7 @@ describe('answers a page cannot hold', () => {
         return null;
       },
     });
-    return { host, open };
+    return { host, http: host.host.http!, open };
   }
 
   const unrepresentable: [string, Record<string, unknown>, string][] = [
@@ -214,8 +209,8 @@ describe('answers a page cannot hold', () => {
   it.each(unrepresentable)(
     'rejects %s in words and ends its transfer in the host',
     async (_name, head, says) => {
-      const { host, open } = budgetedHost(() => head);
-      const answer = hostFetchAsResponse('https://api.test/odd', { method: 'GET', headers: [] });
+      const { host, http, open } = budgetedHost(() => head);
+      const answer = http.fetchAsResponse('https://api.test/odd', { method: 'GET', headers: [] });
       await expect(answer).rejects.toThrow(
         `The answer from https://api.test/odd cannot be read: ${says}`,
       );
@@ -225,7 +220,7 @@ describe('answers a page cannot hold', () => {
   );
 
   it('keeps what a page can hold, bytes above ASCII as Latin-1 characters included', async () => {
-    const { open } = budgetedHost(() => ({
+    const { http, open } = budgetedHost(() => ({
       status: 599,
       statusText: 'Caf\u00e9\tOK',
       headers: [
@@ -233,7 +228,7 @@ describe('answers a page cannot hold', () => {
         ["!#$%&'*+-.^_`|~09az", ''],
       ],
     }));
-    const response = await hostFetchAsResponse('https://api.test/ok', {
+    const response = await http.fetchAsResponse('https://api.test/ok', {
       method: 'GET',
       headers: [],
     });
@@ -247,12 +242,12 @@ describe('answers a page cannot hold', () => {
   it('leaves the window its whole transfer budget after 100 such answers', async () => {
     let served = 0;
     let odd = true;
-    const { open } = budgetedHost(() =>
+    const { http, open } = budgetedHost(() =>
       odd ? unrepresentable[served++ % unrepresentable.length]![1] : { status: 200 },
     );
     for (let i = 0; i < 100; i++) {
       await expect(
-        hostFetchAsResponse(`https://api.test/odd/${i}`, { method: 'GET', headers: [] }),
+        http.fetchAsResponse(`https://api.test/odd/${i}`, { method: 'GET', headers: [] }),
       ).rejects.toThrow('cannot be read');
     }
     expect(open.size).toBe(0);
@@ -260,7 +255,7 @@ describe('answers a page cannot hold', () => {
     odd = false;
     const held = await Promise.all(
       Array.from({ length: TRANSFER_LIMIT }, (_, i) =>
-        startHostFetch({ url: `https://api.test/ok/${i}` }),
+        http.start({ url: `https://api.test/ok/${i}` }),
       ),
     );
     expect(open.size).toBe(TRANSFER_LIMIT);

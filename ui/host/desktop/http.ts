@@ -2,69 +2,43 @@
  * The host's native HTTP client: requests leave from the desktop process (no CORS, no web-view
  * cookies), only to http: and https: URLs, with redirects followed up to a limit.
  *
- * Wire format (host commands; `requestId` is chosen here so a request can be cancelled at once):
- *   http.fetch {requestId, url, method, headers: [name, value][], body?: Base64,
- *               connectTimeoutMs?, maxRedirections?}
- *       -> {status, statusText, url (after redirects), headers: [lower-case name, value][]}
- *          (the reason phrase and header values are bytes: each byte comes as the character of
- *          that code, as a browser's fetch shows them)
- *   http.read_body {requestId} -> {done: false, data: Base64} | {done: true}
- *   http.cancel {requestId} -> null   (before the start, during the transfer or the body)
- * Body bytes travel as standard Base64 text in both directions.
+ * `requestId` is chosen here so a request can be cancelled at once. `http.fetch` answers the
+ * response head once it is in (the URL after redirects, header names in lower case); the body
+ * stays in the host and `http.read_body` hands it over chunk by chunk; `http.cancel` ends the
+ * request before the start, during the transfer or the body. Body bytes travel as standard Base64
+ * text in both directions. The reason phrase and header values are bytes: each byte comes as the
+ * character of that code, as a browser's fetch shows them.
  *
  * A server may answer what no `Response` can hold (a status outside 200–599, a header name that is
- * not a token, a header value with a line break); `hostFetchAsResponse` then ends the transfer and
+ * not a token, a header value with a line break); `fetchAsResponse` then ends the transfer and
  * rejects with an error that says what was wrong.
- *
- * Outside the desktop host there is no native client: every call rejects with
- * `HostUnavailableError` (callers use the web view's own fetch there).
  */
-import { HostUnavailableError, invoke, isDesktopHost } from './bridge';
-import { base64ToBytes, bytesToBase64 } from './base64';
+import { base64ToBytes, bytesToBase64 } from '../../encoding/base64';
+import type { CommandCaller, HostCaller } from '../bridge';
+import { HTTP_COMMANDS } from '../commands/http';
+import { HostError } from '../errors';
+import { fetchImageThroughHost } from './images';
+import type {
+  HostFetchInit,
+  HostFetchRequest,
+  HostFetchResponse,
+  HostResponseHead,
+  HostResponseStream,
+  HttpFacility,
+} from '../types';
 
-export type HeaderPairs = [string, string][];
-
-export interface HostFetchRequest {
-  url: string;
-  method?: string;
-  headers?: HeaderPairs;
-  /** Raw bytes, or text sent as UTF-8. */
-  body?: Uint8Array | string;
-  connectTimeoutMs?: number;
-  /** 0 returns redirect answers as they are. */
-  maxRedirections?: number;
-  signal?: AbortSignal;
-}
-
-export interface HostResponseHead {
-  status: number;
-  statusText: string;
-  /** The URL after redirects. */
-  url: string;
-  /** In arrival order, names in lower case. */
-  headers: HeaderPairs;
-}
-
-export interface HostFetchResponse extends HostResponseHead {
-  body: Uint8Array;
-}
-
-/** A started request whose body is read chunk by chunk. */
-export interface HostResponseStream extends HostResponseHead {
-  readonly requestId: string;
-  /** The next chunk, or null once the body has ended. */
-  readChunk(): Promise<Uint8Array | null>;
-  /** Stops the transfer; later reads reject with "Request cancelled". */
-  cancel(): Promise<void>;
-}
+type Http = CommandCaller<typeof HTTP_COMMANDS>;
 
 /** The host's text for a cancelled request. */
 export const REQUEST_CANCELLED = 'Request cancelled';
 
-function cancelledError(): Error {
-  const error = new Error(REQUEST_CANCELLED);
-  error.name = 'AbortError';
-  return error;
+function cancelledError(command: string): HostError {
+  return new HostError(command, 'cancelled', REQUEST_CANCELLED);
+}
+
+/** A failure after the page's own abort is the cancellation, whatever the host said. */
+function afterAbort(error: unknown, command: string, signal: AbortSignal | undefined): unknown {
+  return signal?.aborted ? cancelledError(command) : error;
 }
 
 let counter = 0;
@@ -77,19 +51,12 @@ function newRequestId(): string {
   return `${counter}-${random}`;
 }
 
-interface ChunkAnswer {
-  done: boolean;
-  data?: string;
-}
-
-/** Sends the request and resolves once the response head is in; the body stays in the host. */
-export async function startHostFetch(request: HostFetchRequest): Promise<HostResponseStream> {
-  if (!isDesktopHost()) throw new HostUnavailableError('http.fetch');
+async function startHostFetch(call: Http, request: HostFetchRequest): Promise<HostResponseStream> {
   const { signal } = request;
-  if (signal?.aborted) throw cancelledError();
+  if (signal?.aborted) throw cancelledError('http.fetch');
   const requestId = newRequestId();
   const cancel = async () => {
-    await invoke('http.cancel', { requestId }).catch(() => undefined);
+    await call('http.cancel', { requestId }).catch(() => undefined);
   };
   const onAbort = () => void cancel();
   signal?.addEventListener('abort', onAbort, { once: true });
@@ -102,7 +69,7 @@ export async function startHostFetch(request: HostFetchRequest): Promise<HostRes
         );
   let head: HostResponseHead;
   try {
-    head = await invoke<HostResponseHead>('http.fetch', {
+    head = await call('http.fetch', {
       requestId,
       url: request.url,
       method: request.method ?? 'GET',
@@ -113,8 +80,7 @@ export async function startHostFetch(request: HostFetchRequest): Promise<HostRes
     });
   } catch (error) {
     signal?.removeEventListener('abort', onAbort);
-    if (signal?.aborted) throw cancelledError();
-    throw error;
+    throw afterAbort(error, 'http.fetch', signal);
   }
   let ended = false;
   return {
@@ -123,7 +89,7 @@ export async function startHostFetch(request: HostFetchRequest): Promise<HostRes
     async readChunk() {
       if (ended) return null;
       try {
-        const answer = await invoke<ChunkAnswer>('http.read_body', { requestId });
+        const answer = await call('http.read_body', { requestId });
         if (answer.done) {
           ended = true;
           signal?.removeEventListener('abort', onAbort);
@@ -133,8 +99,7 @@ export async function startHostFetch(request: HostFetchRequest): Promise<HostRes
       } catch (error) {
         ended = true;
         signal?.removeEventListener('abort', onAbort);
-        if (signal?.aborted) throw cancelledError();
-        throw error;
+        throw afterAbort(error, 'http.read_body', signal);
       }
     },
     async cancel() {
@@ -145,9 +110,8 @@ export async function startHostFetch(request: HostFetchRequest): Promise<HostRes
   };
 }
 
-/** Sends the request and reads the whole body. */
-export async function hostFetch(request: HostFetchRequest): Promise<HostFetchResponse> {
-  const stream = await startHostFetch(request);
+async function hostFetch(call: Http, request: HostFetchRequest): Promise<HostFetchResponse> {
+  const stream = await startHostFetch(call, request);
   const chunks: Uint8Array[] = [];
   let length = 0;
   for (let chunk = await stream.readChunk(); chunk; chunk = await stream.readChunk()) {
@@ -162,16 +126,6 @@ export async function hostFetch(request: HostFetchRequest): Promise<HostFetchRes
   }
   const { status, statusText, url, headers } = stream;
   return { status, statusText, url, headers, body };
-}
-
-export interface HostFetchInit {
-  method: string;
-  headers: HeaderPairs;
-  body?: BodyInit | null;
-  signal?: AbortSignal;
-  /** Connect time-out in milliseconds. */
-  connectTimeout?: number;
-  maxRedirections?: number;
 }
 
 const NULL_BODY_STATUSES = new Set([204, 205, 304]);
@@ -208,11 +162,13 @@ function quoted(text: unknown): string {
   return shown.length > 120 ? `${shown.slice(0, 117)}...` : shown;
 }
 
-/**
- * A fetch carried by the host that answers with a standard `Response` whose body streams from
- * the host as it arrives (suits the REST client's transport and streamed answers alike).
- */
-export async function hostFetchAsResponse(url: string, init: HostFetchInit): Promise<Response> {
+// A standard `Response` whose body streams from the host as it arrives (suits the REST client's
+// transport and streamed answers alike).
+async function hostFetchAsResponse(
+  call: Http,
+  url: string,
+  init: HostFetchInit,
+): Promise<Response> {
   let body: Uint8Array | undefined;
   const headers = [...init.headers];
   if (init.body !== undefined && init.body !== null) {
@@ -226,7 +182,7 @@ export async function hostFetchAsResponse(url: string, init: HostFetchInit): Pro
       headers.push(['Content-Type', generated]);
     }
   }
-  const stream = await startHostFetch({
+  const stream = await startHostFetch(call, {
     url,
     method: init.method,
     headers,
@@ -274,4 +230,15 @@ export async function hostFetchAsResponse(url: string, init: HostFetchInit): Pro
   if (responseBody === null) void stream.readChunk().catch(() => undefined);
   Object.defineProperty(response, 'url', { value: stream.url });
   return response;
+}
+
+export function httpFacility(host: HostCaller): HttpFacility {
+  const call = host.commands(HTTP_COMMANDS);
+  return {
+    start: (request) => startHostFetch(call, request),
+    fetch: (request) => hostFetch(call, request),
+    fetchAsResponse: (url, init) => hostFetchAsResponse(call, url, init),
+    fetchImage: (url, signal) =>
+      fetchImageThroughHost((request) => startHostFetch(call, request), url, signal),
+  };
 }

@@ -1,9 +1,6 @@
-import { afterEach, describe, expect, it } from 'vitest';
-import { HostUnavailableError } from './bridge';
-import { installFakeHost, removeFakeHost } from './fake-host';
-import { loadStore, type JsonValue } from './store';
-
-afterEach(removeFakeHost);
+import { describe, expect, it } from 'vitest';
+import { browserHost, createFakeHost } from '../testing/fake-host';
+import type { JsonValue } from '../types';
 
 /** A host store backed by a map, answering the store.* commands as the host does. */
 function fakeStoreHost() {
@@ -13,7 +10,7 @@ function fakeStoreHost() {
     if (!store) throw new Error(`Store ${String(args.path)} is not loaded`);
     return store;
   };
-  return installFakeHost({
+  return createFakeHost({
     'store.load': (a) => {
       if (!files.has(a.path as string)) files.set(a.path as string, new Map());
       return null;
@@ -32,11 +29,11 @@ function fakeStoreHost() {
   });
 }
 
-describe('loadStore', () => {
+describe('the store', () => {
   it('opens the named store with automatic saving on by default', async () => {
     const host = fakeStoreHost();
-    await loadStore('zentrova.app.json');
-    await loadStore('other.json', { autoSave: 250 });
+    await host.host.store.open('zentrova.app.json');
+    await host.host.store.open('other.json', { autoSave: 250 });
     expect(host.calls).toEqual([
       { cmd: 'store.load', args: { path: 'zentrova.app.json', autoSave: true } },
       { cmd: 'store.load', args: { path: 'other.json', autoSave: 250 } },
@@ -44,8 +41,7 @@ describe('loadStore', () => {
   });
 
   it('passes every operation to the host under the store name and maps the answers', async () => {
-    fakeStoreHost();
-    const store = await loadStore('zentrova.app.json');
+    const store = await fakeStoreHost().host.store.open('zentrova.app.json');
     expect(await store.get('zentrova.chats')).toBeUndefined();
     await store.set('zentrova.chats', '[]');
     await store.set('n', null);
@@ -71,11 +67,13 @@ describe('loadStore', () => {
         throw new Error('Could not save the store zentrova.app.json: No space left on device');
       },
     });
-    const store = await loadStore('zentrova.app.json');
+    const store = await host.host.store.open('zentrova.app.json');
     await expect(store.set('k', 'v')).rejects.toThrow('No space left on device');
   });
 
   it('is unavailable outside the desktop host', async () => {
-    await expect(loadStore('zentrova.app.json')).rejects.toBeInstanceOf(HostUnavailableError);
+    await expect(browserHost().store.open('zentrova.app.json')).rejects.toMatchObject({
+      code: 'unavailable',
+    });
   });
 });

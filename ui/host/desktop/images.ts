@@ -3,11 +3,10 @@
  * The page itself then never loads a picture from another origin: its content-security policy
  * allows pictures only from the app, data: and blob: URLs. No cookies, token or referrer go
  * along; only image types are accepted, at most `IMAGE_MAX_BYTES`.
- *
- * Outside the desktop host there is no native client: the call rejects with
- * `HostUnavailableError` (a plain browser shows pictures from their URLs).
+ * The HTTP facility offers it as `fetchImage`; a plain browser has no such facility and shows
+ * pictures from their URLs.
  */
-import { startHostFetch } from './http';
+import type { HostFetchRequest, HostResponseStream } from '../types';
 
 /** Larger images are not loaded. */
 export const IMAGE_MAX_BYTES = 10 * 1024 * 1024;
@@ -31,9 +30,13 @@ export function imageType(contentType: string | null | undefined, url: string): 
   return mime;
 }
 
-/** The image at the http(s) `url`, fetched by the host. */
-export async function fetchImageThroughHost(url: string, signal?: AbortSignal): Promise<Blob> {
-  const response = await startHostFetch({
+/** The image at the http(s) `url`, fetched by the host (`start` is the facility's own). */
+export async function fetchImageThroughHost(
+  start: (request: HostFetchRequest) => Promise<HostResponseStream>,
+  url: string,
+  signal?: AbortSignal,
+): Promise<Blob> {
+  const response = await start({
     url,
     method: 'GET',
     headers: [['Accept', 'image/*']],

@@ -1,64 +1,52 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { getCurrentDeepLinks, onDeepLink } from './deep-link';
-import { ask, askConfirmation, confirm, message, openFile, openFiles, saveFile } from './dialog';
-import { installFakeHost, removeFakeHost } from './fake-host';
-import { beginLoopback, onLoopbackCallback, onLoopbackError } from './loopback';
-import { openPath, openUrl, revealItem } from './opener';
-import { appInfo, osInfo } from './system';
-import {
-  installDragRegions,
-  innerSize,
-  isFullscreen,
-  isMaximized,
-  onResized,
-  scaleFactor,
-  setFullscreen,
-  setSize,
-} from './window';
+import { browserHost, createFakeHost } from '../testing/fake-host';
 
 afterEach(() => {
-  removeFakeHost();
   document.body.innerHTML = '';
   vi.restoreAllMocks();
 });
 
 describe('in a plain browser', () => {
   it('pickers return nothing, questions answer no, reads give nothing, no host call is made', async () => {
+    const { dialog, deepLinks, app, window: win, opener } = browserHost();
+    const { openFiles, openFile, saveFile, message, ask, confirm } = dialog;
+    const { innerSize, isFullscreen, isMaximized, scaleFactor, setSize, onResized } = win;
     expect(await openFiles()).toEqual([]);
     expect(await openFile()).toBeNull();
     expect(await saveFile()).toBeNull();
     await expect(message('x')).resolves.toBeUndefined();
     expect(await ask('x')).toBe(false);
     expect(await confirm('x')).toBe(false);
-    expect(await getCurrentDeepLinks()).toEqual([]);
-    expect(await osInfo()).toBeNull();
-    expect(await appInfo()).toBeNull();
+    expect(await deepLinks.current()).toEqual([]);
+    expect(await app.osInfo()).toBeNull();
+    expect(await app.info()).toBeNull();
     expect(await isFullscreen()).toBe(false);
     expect(await isMaximized()).toBe(false);
     expect(await scaleFactor()).toBeGreaterThan(0);
     expect((await innerSize()).width).toBeGreaterThan(0);
     await expect(setSize(800, 600)).resolves.toBeUndefined();
-    await expect(openPath('/tmp/a.txt')).resolves.toBeUndefined();
-    await expect(revealItem('/tmp/a.txt')).resolves.toBeUndefined();
+    await expect(opener.openPath('/tmp/a.txt')).resolves.toBeUndefined();
+    await expect(opener.revealItem('/tmp/a.txt')).resolves.toBeUndefined();
     expect(onResized(() => {})).toBeTypeOf('function');
   });
 
   it('opens URLs in a new tab without opener', async () => {
     const open = vi.spyOn(window, 'open').mockReturnValue(null);
-    await openUrl('https://example.test/');
+    await browserHost().opener.openUrl('https://example.test/');
     expect(open).toHaveBeenCalledWith('https://example.test/', '_blank', 'noopener,noreferrer');
   });
 });
 
 describe('inside the desktop host', () => {
   it('dialogs send their options and map the answers', async () => {
-    const host = installFakeHost({
+    const host = createFakeHost({
       'dialog.open': (a) => (a.multiple ? ['/a', '/b'] : '/a'),
       'dialog.save': () => null,
       'dialog.ask': () => true,
       'dialog.confirm': () => false,
       'dialog.message': () => null,
     });
+    const { openFiles, openFile, saveFile, ask, confirm, message } = host.host.dialog;
     const filters = [{ name: 'Images', extensions: ['png'] }];
     expect(await openFiles({ filters })).toEqual(['/a', '/b']);
     expect(await openFile({ title: 'One' })).toBe('/a');
@@ -76,12 +64,13 @@ describe('inside the desktop host', () => {
   });
 
   it('window queries and actions reach the host; resized events arrive', async () => {
-    const host = installFakeHost({
+    const host = createFakeHost({
       'window.is_fullscreen': () => true,
       'window.inner_size': () => ({ width: 2000, height: 1280 }),
       'window.set_size': () => null,
       'window.set_fullscreen': () => null,
     });
+    const { isFullscreen, innerSize, setSize, setFullscreen, onResized } = host.host.window;
     expect(await isFullscreen()).toBe(true);
     expect(await innerSize()).toEqual({ width: 2000, height: 1280 });
     await setSize(1100, 700);
@@ -99,12 +88,12 @@ describe('inside the desktop host', () => {
   });
 
   it('a primary press inside a drag region starts dragging the window, nothing else does', async () => {
-    const host = installFakeHost({ 'window.start_dragging': () => null });
+    const host = createFakeHost({ 'window.start_dragging': () => null });
     document.body.innerHTML = `
       <div data-desktop-drag-region="true"><span id="inside">title</span></div>
       <div data-desktop-drag-region="false" id="off"></div>
       <button id="outside">search</button>`;
-    const remove = installDragRegions();
+    const remove = host.host.window.installDragRegions();
     const press = (id: string, button = 0) =>
       document
         .getElementById(id)!
@@ -121,7 +110,7 @@ describe('inside the desktop host', () => {
   });
 
   it('opener, system facts, deep links and the loopback receiver use their commands', async () => {
-    const host = installFakeHost({
+    const host = createFakeHost({
       'opener.open_url': () => null,
       'opener.open_path': () => null,
       'os.info': () => ({
@@ -141,20 +130,21 @@ describe('inside the desktop host', () => {
       'deep_link.get_current': () => ['zentrova://oauth?code=1'],
       oauth_begin_loopback: () => null,
     });
-    await openUrl('mailto:a@b.test');
-    await openPath('/home/u/a.pdf');
-    expect((await osInfo())?.locale).toBe('ru-RU');
-    expect((await appInfo())?.identifier).toBe('com.miravel.zentrova');
-    expect(await getCurrentDeepLinks()).toEqual(['zentrova://oauth?code=1']);
-    await beginLoopback('http://localhost:8877/callback', 's1');
+    const { opener, app, deepLinks, loopback } = host.host;
+    await opener.openUrl('mailto:a@b.test');
+    await opener.openPath('/home/u/a.pdf');
+    expect((await app.osInfo())?.locale).toBe('ru-RU');
+    expect((await app.info())?.identifier).toBe('com.miravel.zentrova');
+    expect(await deepLinks.current()).toEqual(['zentrova://oauth?code=1']);
+    await loopback.begin('http://localhost:8877/callback', 's1');
     expect(host.calls.at(-1)).toEqual({
       cmd: 'oauth_begin_loopback',
       args: { redirectUri: 'http://localhost:8877/callback', state: 's1' },
     });
     const seen: string[] = [];
-    onDeepLink((urls) => seen.push(...urls));
-    onLoopbackCallback((url) => seen.push(url));
-    onLoopbackError((text) => seen.push(text));
+    deepLinks.onNew((urls) => seen.push(...urls));
+    loopback.onCallback((url) => seen.push(url));
+    loopback.onError((text) => seen.push(text));
     host.emit('deep-link://new-url', ['zentrova://x']);
     host.emit('oauth-loopback-callback', 'http://localhost:8877/callback?code=1');
     host.emit('oauth-loopback-error', 'Время ожидания входа истекло (10 мин)');
@@ -175,8 +165,8 @@ describe('askConfirmation', () => {
   };
 
   it('asks the native dialog inside the host, with the warning kind for a destructive action', async () => {
-    const host = installFakeHost({ 'dialog.confirm': () => true });
-    expect(await askConfirmation({ ...request, destructive: true })).toBe(true);
+    const host = createFakeHost({ 'dialog.confirm': () => true });
+    expect(await host.host.dialog.askConfirmation({ ...request, destructive: true })).toBe(true);
     expect(host.calls[0]).toEqual({
       cmd: 'dialog.confirm',
       args: {
@@ -193,7 +183,7 @@ describe('askConfirmation', () => {
     const browserConfirm = vi.fn(() => true);
     vi.stubGlobal('confirm', browserConfirm);
     try {
-      expect(await askConfirmation(request)).toBe(true);
+      expect(await browserHost().dialog.askConfirmation(request)).toBe(true);
       expect(browserConfirm).toHaveBeenCalledWith('Delete chat?\n\nCannot be undone.');
     } finally {
       vi.unstubAllGlobals();

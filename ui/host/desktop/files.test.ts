@@ -1,7 +1,7 @@
 import { Buffer } from 'buffer';
-import { afterEach, describe, expect, it, vi } from 'vitest';
-import { installFakeHost, removeFakeHost } from './fake-host';
-import { READ_PART_BYTES, READS_IN_FLIGHT, readFileBase64Parts } from './files';
+import { describe, expect, it, vi } from 'vitest';
+import { browserHost, createFakeHost } from '../testing/fake-host';
+import { READ_PART_BYTES, READS_IN_FLIGHT } from './files';
 
 const PART = READ_PART_BYTES;
 
@@ -10,7 +10,7 @@ const PART = READ_PART_BYTES;
 function hostWithFile(bytes: Uint8Array, fail?: (offset: number) => string | undefined) {
   let outstanding = 0;
   const stats = { mostOutstanding: 0 };
-  const host = installFakeHost({
+  const host = createFakeHost({
     read_file_base64: async ({ path, offset, length }) => {
       outstanding += 1;
       stats.mostOutstanding = Math.max(stats.mostOutstanding, outstanding);
@@ -24,7 +24,7 @@ function hostWithFile(bytes: Uint8Array, fail?: (offset: number) => string | und
       return Buffer.from(bytes.subarray(start, start + Number(length))).toString('base64');
     },
   });
-  return { host, stats };
+  return { host, stats, read: host.host.files.readBase64Parts };
 }
 
 function fileOf(size: number): Uint8Array {
@@ -32,8 +32,6 @@ function fileOf(size: number): Uint8Array {
   for (let i = 0; i < size; i++) bytes[i] = (i * 7 + (i >> 9)) % 256;
   return bytes;
 }
-
-afterEach(removeFakeHost);
 
 describe('readFileBase64Parts', () => {
   it.each([
@@ -46,8 +44,8 @@ describe('readFileBase64Parts', () => {
     ['exactly seven parts (the part after them is empty)', 7 * PART, 8],
   ])('should read %s as parts that are the whole text in order', async (_name, size, parts) => {
     const bytes = fileOf(size);
-    const { host } = hostWithFile(bytes);
-    const read = await readFileBase64Parts('/picked/file');
+    const { host, read: readParts } = hostWithFile(bytes);
+    const read = await readParts('/picked/file');
     expect(read).toHaveLength(parts);
     expect(read!.join('')).toBe(Buffer.from(bytes).toString('base64'));
     // Every part but the last is a full part: its own bytes' text, without padding.
@@ -59,21 +57,21 @@ describe('readFileBase64Parts', () => {
   });
 
   it('should ask for the first part alone, then keep a few parts in flight', async () => {
-    const { host, stats } = hostWithFile(fileOf(10 * PART + 5));
-    await readFileBase64Parts('/picked/file');
+    const { host, stats, read } = hostWithFile(fileOf(10 * PART + 5));
+    await read('/picked/file');
     expect(stats.mostOutstanding).toBe(READS_IN_FLIGHT);
     expect(host.calls).toHaveLength(11 + READS_IN_FLIGHT - 1);
 
     const small = hostWithFile(fileOf(100));
-    await readFileBase64Parts('/picked/file');
+    await small.read('/picked/file');
     expect(small.host.calls).toHaveLength(1);
   });
 
   it('should pass each part through the given step as it arrives, in file order, also when the step answers later', async () => {
     const bytes = fileOf(3 * PART + 1);
-    hostWithFile(bytes);
+    const { read: readParts } = hostWithFile(bytes);
     const seen: number[] = [];
-    const read = await readFileBase64Parts('/picked/file', async (part) => {
+    const read = await readParts('/picked/file', async (part) => {
       seen.push(part.length);
       // The first part's step ends last: the parts must keep their places all the same.
       await new Promise((settle) => setTimeout(settle, seen.length === 1 ? 20 : 0));
@@ -87,15 +85,15 @@ describe('readFileBase64Parts', () => {
     const unhandled = vi.fn();
     process.on('unhandledRejection', unhandled);
     try {
-      hostWithFile(new Uint8Array(0));
-      await expect(readFileBase64Parts('/etc/passwd')).rejects.toThrow(
+      const empty = hostWithFile(new Uint8Array(0));
+      await expect(empty.read('/etc/passwd')).rejects.toThrow(
         'The path /etc/passwd was not chosen',
       );
       // A failure in the middle of the file, with later reads still outstanding.
-      hostWithFile(fileOf(6 * PART), (offset) =>
+      const removed = hostWithFile(fileOf(6 * PART), (offset) =>
         offset >= 2 * PART ? 'The file was removed' : undefined,
       );
-      await expect(readFileBase64Parts('/picked/file')).rejects.toThrow('The file was removed');
+      await expect(removed.read('/picked/file')).rejects.toThrow('The file was removed');
       await new Promise((settle) => setTimeout(settle, 20));
       expect(unhandled).not.toHaveBeenCalled();
     } finally {
@@ -104,6 +102,6 @@ describe('readFileBase64Parts', () => {
   });
 
   it('should answer null outside the desktop host', async () => {
-    expect(await readFileBase64Parts('/picked/file')).toBeNull();
+    expect(await browserHost().files.readBase64Parts('/picked/file')).toBeNull();
   });
 });
