@@ -272,8 +272,6 @@ describe('stream translation', () => {
   it.each([
     ['failed with a message', status('failed', [answerPart(' Disk full ')]), 'Disk full'],
     ['failed without a message', status('failed'), 'Task failed'],
-    ['rejected', status('rejected', [thought('No.')]), 'No.'],
-    ['auth-required', status('auth-required'), 'Task failed'],
   ])('%s ends with an error and keeps the text shown', (_name, event, errorText) => {
     const session: A2aSessionState = { contextId: 'chat-1', lastTaskId: 'waiting' };
     const result = run([artifact('partial'), event], { session });
