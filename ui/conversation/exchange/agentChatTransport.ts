@@ -272,13 +272,16 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
     });
   }
 
-  /** Asks the agent to cancel a task ("tasks/cancel"); rejects with the agent's reason. */
-  async cancelTask(taskId: string): Promise<void> {
+  /**
+   * Asks the agent to cancel a task ("tasks/cancel"), with the user's `reason` in the request's
+   * metadata when there is one; rejects with the agent's reason.
+   */
+  async cancelTask(taskId: string, reason?: string): Promise<void> {
     pathSegment('tasks/cancel', 'task id', taskId);
     await this.oneCall(undefined, async (call) => {
       const { client } = await this.connect(call.bind(this.fetch));
       await client.cancelTask(
-        { tenant: '', id: taskId, metadata: undefined },
+        { tenant: '', id: taskId, metadata: reason ? { reason } : undefined },
         { signal: call.signal },
       );
     });
