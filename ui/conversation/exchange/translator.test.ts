@@ -394,4 +394,54 @@ describe('blocking translation', () => {
     if (errorText) expect(chunks).toContainEqual({ type: 'error', errorText });
     expect(session.lastTaskId).toBeUndefined();
   });
+
+  it.each([
+    [
+      'a question',
+      task('input-required', { status: { state: 'input-required', message: msg('Город?') } }),
+      '',
+      { waiting: { kind: 'question', taskId: 't', text: 'Город?' } },
+      't',
+    ],
+    [
+      'a sign-in',
+      task('auth-required', {
+        status: { state: 'auth-required', message: msg('Войдите: https://id.example/x') },
+      }),
+      '',
+      { waiting: { kind: 'sign-in', taskId: 't', url: 'https://id.example/x' } },
+      't',
+    ],
+    [
+      'a tool approval keeps its text as the answer',
+      task('input-required', {
+        status: {
+          state: 'input-required',
+          message: {
+            ...msg('Удалить?'),
+            parts: [answerPart('Удалить?'), { kind: 'data', data: { type: 'tool-approval' } }],
+          },
+        },
+      }),
+      'Удалить?',
+      {},
+      undefined,
+    ],
+    [
+      'a refusal',
+      task('rejected', { status: { state: 'rejected', message: msg('Нельзя') } }),
+      'Нельзя',
+      { refused: true },
+      undefined,
+    ],
+  ] as const)('%s waits or refuses instead of failing', (_name, result, text, a2a, waitingTask) => {
+    const { chunks, session } = blocking(result as never);
+    expect(chunks.find((c) => c.type === 'text-delta')).toMatchObject({ delta: text });
+    expect(chunks.at(-1)).toMatchObject({
+      type: 'finish',
+      finishReason: 'stop',
+      messageMetadata: { a2a },
+    });
+    expect(session.lastTaskId).toBe(waitingTask);
+  });
 });
