@@ -84,6 +84,8 @@ describe.each<TransportName>(['JSONRPC', 'HTTP+JSON'])(
   },
 );
 
+const iterate = <T>(items: AsyncIterable<T>): AsyncIterator<T> => items[Symbol.asyncIterator]();
+
 describe('signer', () => {
   /** Reads the stream until the sign-in arrives; returns the consent address and the task. */
   async function untilSignIn(
@@ -112,9 +114,7 @@ describe('signer', () => {
 
   it('waits on the open stream until the consent page is accepted, then completes', async () => {
     const agent = await client('signer');
-    const stream = agent
-      .sendMessageStream(userMessage('Что у меня в календаре?'))
-      [Symbol.asyncIterator]();
+    const stream = iterate(agent.sendMessageStream(userMessage('Что у меня в календаре?')));
     const { url } = await untilSignIn(stream);
 
     const page = await fetch(url);
@@ -142,9 +142,7 @@ describe('signer', () => {
 
   it('a cancelled sign-in ends the wait and the task', async () => {
     const agent = await client('signer');
-    const stream = agent
-      .sendMessageStream(userMessage('Что у меня в календаре?'))
-      [Symbol.asyncIterator]();
+    const stream = iterate(agent.sendMessageStream(userMessage('Что у меня в календаре?')));
     const { url, taskId } = await untilSignIn(stream);
     await agent.cancelTask({
       tenant: '',
