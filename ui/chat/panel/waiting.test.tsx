@@ -73,7 +73,7 @@ function open(messages: ChatMessage[]) {
   return { services, session: session() };
 }
 
-const card = () => screen.getByRole('region', { name: /Вопрос агента|Агенту нужен вход/ });
+const card = () => screen.getByRole('group', { name: /Вопрос агента|Агенту нужен вход/ });
 const input = () => screen.getByRole('textbox', { name: 'Ответ на вопрос агента' });
 
 describe('a question of the agent', () => {
@@ -195,7 +195,9 @@ describe('a sign-in the agent asks for', () => {
         'Пользователь отклонил вход',
       ),
     );
-    await waitFor(() => expect(screen.queryByRole('region')).toBeNull());
+    await waitFor(() =>
+      expect(screen.queryByRole('group', { name: 'Агенту нужен вход' })).toBeNull(),
+    );
     expect(screen.getByText('Вход отклонён, задача отменена')).toBeTruthy();
   });
 

@@ -1,6 +1,6 @@
 import { useId, useRef, useState, type CSSProperties, type FormEvent } from 'react';
 import { useTranslation } from '../../i18n';
-import { Button, Text, useFocusRing, useTextStyle, useTheme } from '../../kit';
+import { Button, Icon, Text, useFocusRing, useTextStyle, useTheme } from '../../kit';
 import {
   formAnswer,
   initialValues,
@@ -129,7 +129,7 @@ function FieldRow({
   onChange: (value: string | boolean) => void;
 }) {
   const { t } = useTranslation();
-  const { tokens } = useTheme();
+  const { tokens, mode } = useTheme();
   const font = useTextStyle('callout');
   const ring = useFocusRing();
   const errorId = `${id}-error`;
@@ -148,6 +148,8 @@ function FieldRow({
     background: tokens.backgrounds.level1,
     color: tokens.labels.primary,
     outline: 'none',
+    // Native parts (a checkbox, a choice list's popup) follow the theme too.
+    colorScheme: mode,
   };
   const common = {
     id,
@@ -184,24 +186,42 @@ function FieldRow({
           height: 18,
           margin: 0,
           accentColor: tokens.accents.brand,
+          colorScheme: mode,
         }}
       />
     );
   } else if (field.kind === 'choice') {
+    // Drawn by the app, not the toolkit: a native list ignores the theme's colours in places.
     input = (
-      <select
-        {...common}
-        value={text}
-        onChange={(event) => onChange(event.target.value)}
-        style={control}
-      >
-        <option value="">{t('chat.waiting.choose')}</option>
-        {field.options?.map((option) => (
-          <option key={String(option)} value={String(option)}>
-            {String(option)}
-          </option>
-        ))}
-      </select>
+      <span style={{ position: 'relative', display: 'block' }}>
+        <select
+          {...common}
+          value={text}
+          onChange={(event) => onChange(event.target.value)}
+          style={{ ...control, appearance: 'none', paddingRight: 32 }}
+        >
+          <option value="">{t('chat.waiting.choose')}</option>
+          {field.options?.map((option) => (
+            <option key={String(option)} value={String(option)}>
+              {String(option)}
+            </option>
+          ))}
+        </select>
+        <span
+          aria-hidden
+          style={{
+            position: 'absolute',
+            right: 10,
+            top: '50%',
+            transform: 'translateY(-50%)',
+            display: 'flex',
+            pointerEvents: 'none',
+            color: tokens.labels.secondary,
+          }}
+        >
+          <Icon name="ChevronDown" size={16} />
+        </span>
+      </span>
     );
   } else if (field.multiline) {
     input = (

@@ -24,9 +24,13 @@ export function WaitingCard({ waiting, live }: WaitingCardProps) {
   const headingId = useId();
   const question = waiting.kind === 'question';
   return (
-    <section
+    // A group, not a region: a chat may hold several cards, and each would be a landmark of the
+    // same name.
+    <div
+      role="group"
       aria-labelledby={headingId}
       data-waiting-card={waiting.kind}
+      data-task-id={waiting.taskId}
       style={{
         alignSelf: 'stretch',
         marginTop: 8,
@@ -41,7 +45,7 @@ export function WaitingCard({ waiting, live }: WaitingCardProps) {
         id={headingId}
         textStyle="footnote"
         color="secondary"
-        as="h3"
+        as="h2"
         style={{ margin: '0 0 6px' }}
       >
         {question ? t('chat.waiting.question') : t('chat.waiting.signIn.title')}
@@ -49,7 +53,7 @@ export function WaitingCard({ waiting, live }: WaitingCardProps) {
       {waiting.text.trim() !== '' && <Markdown text={waiting.text} />}
       {question && live && <QuestionActions waiting={waiting} />}
       {!question && live && <SignInActions waiting={waiting} />}
-    </section>
+    </div>
   );
 }
 
