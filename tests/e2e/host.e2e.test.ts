@@ -9,7 +9,7 @@ import { randomBytes } from 'node:crypto';
 import { mkdirSync, mkdtempSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
-import { after, describe, it } from 'node:test';
+import { afterEach, describe, it } from 'node:test';
 import { readBmp } from './lib/bmp';
 import {
   HOST_BINARY,
@@ -67,8 +67,11 @@ async function startWithPickedFile(prefix: string, name: string) {
 
 describe('desktop host', () => {
   let host: HostSession | undefined;
-  after(async () => {
+  // After each case: a case that fails before its own stop must not leave its host running (the
+  // next case would start another, and the file would wait for the stray one to its time-out).
+  afterEach(async () => {
     await host?.stop();
+    host = undefined;
   });
 
   it('keeps the main window hidden until app_ready, then shows it', async () => {
