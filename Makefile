@@ -5,7 +5,7 @@ BUILD := build
 PROFILE ?= local
 JOBS ?= 2
 
-.PHONY: all setup ui host build run test lint format bench package install dev clean
+.PHONY: all setup ui host build run test lint format bench package install dev mutate clean
 
 all: build
 
@@ -40,6 +40,11 @@ dev: setup
 
 bench: build
 	@scripts/test-session scripts/bench
+
+# Mutation testing over one folder (not part of `make test`; a tool, no score to reach):
+# make mutate DIR=ui/chat [FILES='history.ts panel/sendText.ts:20-48'] [CONCURRENCY=2]
+mutate: setup
+	@DIR='$(DIR)' FILES='$(FILES)' CONCURRENCY='$(CONCURRENCY)' scripts/mutate
 
 # Per-user install (PREFIX=~/.local by default): executable, desktop entry registering the
 # "zentrova" URL scheme, icon.

@@ -48,6 +48,12 @@ TEST(DeepLinkRule, TakesExactlyOneUrlOfTheSchemeUnchanged) {
       {{"/usr/bin/zentrova", "zentrova://oauth?\x7f"}, std::nullopt},
       {{"/usr/bin/zentrova", "zentrova://oauth?x=\xff"}, std::nullopt},
       {{"/usr/bin/zentrova", "zentrova://oauth?q=%41%e9"}, "zentrova://oauth?q=%41%e9"},
+      // A percent escape cut short by the end of the text, and a whole one that ends it.
+      {{"/usr/bin/zentrova", "zentrova://oauth?code=%4"}, std::nullopt},
+      {{"/usr/bin/zentrova", "zentrova://oauth?code=%4f"}, "zentrova://oauth?code=%4f"},
+      // The first and last printable characters around the refused ones.
+      {{"/usr/bin/zentrova", "zentrova://oauth?\x1f"}, std::nullopt},
+      {{"/usr/bin/zentrova", "zentrova://oauth?a=!~"}, "zentrova://oauth?a=!~"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(deep_link_from_args(c.argv, schemes), c.expected)

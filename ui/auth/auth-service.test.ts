@@ -176,6 +176,15 @@ describe('initialize and the refresh schedule', () => {
     },
   );
 
+  it('should let a caller use a token without a refresh token until it expires', async () => {
+    const { service, oidc } = setup(validRecord(90, { refreshToken: undefined }));
+    await service.loadTokenData();
+    expect(await service.ensureValidAccessToken()).toBe(true);
+    expect(oidc.useRefreshToken).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(90_000);
+    expect(await service.ensureValidAccessToken()).toBe(false);
+  });
+
   it('should schedule the refresh of a 90 s token 30 s ahead, not at once', async () => {
     const { service, oidc } = setup(validRecord(90));
     sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
@@ -183,6 +192,21 @@ describe('initialize and the refresh schedule', () => {
     await vi.advanceTimersByTimeAsync(29_999);
     expect(oidc.useRefreshToken).not.toHaveBeenCalled();
     await vi.advanceTimersByTimeAsync(1);
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
+  });
+
+  // A timer cannot wait longer than 2^31 - 1 ms (about 24.8 days): a longer wait would fire at once.
+  it('should wait out a token valid for 30 days in steps and refresh it 60 s before its expiry', async () => {
+    const days30 = 30 * 24 * 3600;
+    const { service, oidc } = setup(validRecord(days30));
+    sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
+    await service.initialize();
+    // Reading the record waits for a refresh under way (the provider client loads first).
+    await vi.advanceTimersByTimeAsync((days30 - 61) * 1000);
+    await service.loadTokenData();
+    expect(oidc.useRefreshToken).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(2_000);
+    await service.loadTokenData();
     expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
   });
 
@@ -261,6 +285,30 @@ describe('refresh failures', () => {
     expect(service.getAccessToken()).toBe('at-new');
     await vi.advanceTimersByTimeAsync(30_000);
     expect(oidc.useRefreshToken).toHaveBeenCalledTimes(3);
+  });
+
+  it('should drop the retry once a refresh meanwhile succeeds', async () => {
+    const { service, oidc } = setup(validRecord(3600));
+    sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
+    await service.initialize();
+    oidc.useRefreshToken.mockRejectedValueOnce(new TypeError('Failed to fetch'));
+    await expect(service.refreshTokens()).rejects.toThrow('Failed to fetch');
+    await vi.advanceTimersByTimeAsync(5_000);
+    await service.refreshTokens();
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(2);
+  });
+
+  it('should tell a caller at once when a dead grant ended the session, without further attempts', async () => {
+    const { service, oidc } = setup(validRecord(30));
+    sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
+    oidc.useRefreshToken.mockRejectedValue(new ErrorResponse({ error: 'invalid_grant' }));
+    let result: boolean | undefined;
+    await service.loadTokenData();
+    void service.ensureValidAccessToken().then((valid) => (result = valid));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(result).toBe(false);
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
   });
 
   it('should give up validation after three attempts at 0, 500 and 2000 ms on transient failures', async () => {
@@ -404,6 +452,37 @@ describe('refreshTokens', () => {
     expect(service.getAccessToken()).toBeNull();
     await vi.advanceTimersByTimeAsync(4000_000);
     expect(oidc.useRefreshToken).toHaveBeenCalledTimes(1);
+  });
+
+  // The provider rotates the refresh token: two refreshes at once would spend it twice and end
+  // the new session. A refresh of the old session that settles late must not free the slot.
+  it('should keep one refresh at a time in a new session while one of the old session still runs', async () => {
+    const { service, oidc } = setup(validRecord(3600));
+    sessionStorage.setItem(OPENING_REFRESH_FLAG, '1');
+    await service.initialize();
+    const answers: (() => void)[] = [];
+    oidc.useRefreshToken.mockImplementation(
+      () => new Promise((resolve) => answers.push(() => resolve(refreshAnswer()))),
+    );
+    const old = service.refreshTokens();
+    await service.logout();
+    oidc.processSigninResponse.mockResolvedValue({
+      access_token: 'at-2',
+      refresh_token: 'rt-2',
+      id_token: 'idt-2',
+      expires_at: nowS() + 3600,
+      token_type: '',
+      scope: 'openid profile',
+      profile: { sub: 'u1' },
+    });
+    await service.completeLogin('/callback?code=c&state=s1');
+    const renewal = service.refreshTokens();
+    answers[0]!();
+    await expect(old).rejects.toThrow('The session ended');
+    const joined = service.refreshTokens();
+    expect(oidc.useRefreshToken).toHaveBeenCalledTimes(2);
+    answers[1]!();
+    expect(await joined).toEqual(await renewal);
   });
 });
 

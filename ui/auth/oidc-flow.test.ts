@@ -146,25 +146,37 @@ describe('sign-in through the OpenID Connect client', () => {
     },
   );
 
-  it('should accept a token within the clock tolerance', async () => {
-    vi.stubGlobal(
-      'fetch',
-      fakeProvider({ claims: { exp: now() - 60, iat: now() + 60 } }).fetchStub,
-    );
-    const { storage } = diskStorage();
-    const service = new AuthService(CONFIG, {
-      tokenPersistence: createMemoryTokenPersistence(),
-      signInStateStorage: storage,
-      hydrateSignInState: () => storage.hydrate(),
-    });
-    const state = new URL((await service.prepareLogin()).authorizationUrl).searchParams.get(
-      'state',
-    );
-    const data = await service.completeLogin(
-      `http://localhost:8877/callback?code=c&state=${state}`,
-    );
-    expect(data.accessToken).toBe('at-1');
-  });
+  // Five minutes of clock difference are allowed each way, and not a second more.
+  const T = 1_800_000_000;
+  it.each([
+    ['expired 299 s ago', { exp: T - 299 }, undefined],
+    ['expired 300 s ago', { exp: T - 300 }, /has expired/],
+    ['issued 300 s ahead', { iat: T + 300 }, undefined],
+    ['issued 301 s ahead', { iat: T + 301 }, /in the future/],
+  ] as [string, Record<string, number>, RegExp | undefined][])(
+    'should hold the clock tolerance at its edge: a token %s',
+    async (_name, claims, refusal) => {
+      vi.useFakeTimers({ toFake: ['Date'] });
+      vi.setSystemTime(T * 1000);
+      try {
+        vi.stubGlobal('fetch', fakeProvider({ claims }).fetchStub);
+        const { storage } = diskStorage();
+        const service = new AuthService(CONFIG, {
+          tokenPersistence: createMemoryTokenPersistence(),
+          signInStateStorage: storage,
+          hydrateSignInState: () => storage.hydrate(),
+        });
+        const state = new URL((await service.prepareLogin()).authorizationUrl).searchParams.get(
+          'state',
+        );
+        const done = service.completeLogin(`http://localhost:8877/callback?code=c&state=${state}`);
+        if (refusal) await expect(done).rejects.toThrow(refusal);
+        else expect((await done).accessToken).toBe('at-1');
+      } finally {
+        vi.useRealTimers();
+      }
+    },
+  );
 
   it('should refuse a provider whose discovery names another issuer before the browser opens', async () => {
     const { fetchStub, tokenRequests } = fakeProvider({

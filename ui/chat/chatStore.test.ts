@@ -53,6 +53,8 @@ describe('chat names from the first message', () => {
     [`${ZWSP}`, 'Analyst', 'Analyst'],
     ['', '', 'Chat'],
     ['one two three four five', undefined, 'one two three four five'],
+    ['', '  ', 'Chat'],
+    ['  ', undefined, 'Chat'],
   ])('%j with agent %j is named %j', (text, agent, name) => {
     expect(chatNameFromMessage(text, agent)).toBe(name);
   });
@@ -375,13 +377,28 @@ describe('history pages', () => {
     ['working', 't2'],
     ['submitted', 't2'],
     ['TASK_STATE_WORKING', 't2'],
+    ['TASK_STATE_SUBMITTED', 't2'],
     ['completed', undefined],
+    ['TASK_STATE_COMPLETED', undefined],
     ['input-required', undefined],
+    ['', undefined],
   ])('the newest loaded task in state %s gives resume id %s', async (state, resume) => {
     const page = await loadNewestPage(anchors.slice(0, 3), async (id) =>
       task(id, id === 't2' ? state : 'completed'),
     );
     expect(page.resumeTaskId).toBe(resume);
+  });
+
+  it.each([
+    ['without an id', undefined],
+    ['with an empty id', ''],
+  ])('a running task given %s resumes under the id it was asked by', async (_case, id) => {
+    const page = await loadNewestPage(anchors.slice(0, 3), async (asked) => ({
+      ...task(asked, asked === 't2' ? 'working' : 'completed'),
+      ...(asked === 't2' ? { id } : {}),
+    }));
+    expect(page.resumeTaskId).toBe('t2');
+    expect(shown(page.messages)).toEqual(['t0', 't1', 't2']);
   });
 
   it('a running task that cannot be loaded does not make an older loaded task resumable', async () => {

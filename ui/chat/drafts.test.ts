@@ -1,16 +1,19 @@
 import { describe, expect, it } from 'vitest';
-import { createChatDraftStore } from './drafts';
+import { CHAT_DRAFTS_KEY, createChatDraftStore } from './drafts';
 import type { ChatStoreBacking } from './localChatStore';
 
 /** An app store whose writes land only when released, as a busy bridge answers late. */
-function slowBacking() {
+function slowBacking(failingWrites = 0) {
   const items = new Map<string, string>();
   const pending: (() => void)[] = [];
+  let failures = failingWrites;
   const backing: ChatStoreBacking = {
     getItem: async (key) => items.get(key) ?? null,
     setItem: (key, value) =>
-      new Promise<void>((done) => {
+      new Promise<void>((done, fail) => {
+        const failing = failures-- > 0;
         pending.push(() => {
+          if (failing) return fail(new Error('disk full'));
           items.set(key, value);
           done();
         });
@@ -45,5 +48,63 @@ describe('chat drafts', () => {
     await releaseWrites();
     expect((await first)?.text).toBe('first');
     expect((await second)?.text).toBe('second');
+  });
+
+  it('saves the drafts queued behind a failed save, and still reads after it', async () => {
+    const { backing, releaseWrites } = slowBacking(1);
+    const drafts = createChatDraftStore(backing);
+    const failed = drafts.save('chat-1', { text: 'lost', attachments: [] });
+    const lost = drafts.load('chat-1');
+    const queued = drafts.save('chat-2', { text: 'kept', attachments: [] });
+    const kept = drafts.load('chat-2');
+    await releaseWrites();
+    await expect(failed).rejects.toThrow('disk full');
+    await expect(queued).resolves.toBeUndefined();
+    expect(await lost).toBeUndefined();
+    expect((await kept)?.text).toBe('kept');
+  });
+
+  it('keeps a draft of files alone, and writes only when a chat had a draft to remove', async () => {
+    const items = new Map<string, string>();
+    const writes: string[] = [];
+    const backing = {
+      getItem: async (key: string) => items.get(key) ?? null,
+      setItem: async (key: string, value: string) => {
+        writes.push(value);
+        items.set(key, value);
+      },
+    } as ChatStoreBacking;
+    const drafts = createChatDraftStore(backing);
+    const file = { localPath: '/home/anna/report.pdf', name: 'report.pdf', kind: 'file' as const };
+    await drafts.save('chat-1', { text: '', attachments: [file] });
+    expect(await drafts.load('chat-1')).toEqual({ text: '', attachments: [file] });
+
+    await drafts.save('chat-2', { text: '', attachments: [] });
+    expect(writes).toHaveLength(1);
+    await drafts.save('chat-1', { text: '', attachments: [] });
+    expect(await drafts.load('chat-1')).toBeUndefined();
+    expect(JSON.parse(items.get(CHAT_DRAFTS_KEY)!)).toEqual({});
+  });
+
+  // The value comes from a file on disk that another version or a hand may have written.
+  it.each([
+    ['not JSON', '{"chat-1":'],
+    ['null', 'null'],
+    ['a list', '[{"text":"old"}]'],
+    ['a text', '"old"'],
+    ['a text for the chat', '{"chat-1":"old"}'],
+    ['an entry without text', '{"chat-1":{"attachments":[]}}'],
+    ['an entry whose text is a number', '{"chat-1":{"text":7}}'],
+    ['an entry that is null', '{"chat-1":null}'],
+  ])('reads no draft from a store holding %s, and saves over it', async (_case, stored) => {
+    const items = new Map([[CHAT_DRAFTS_KEY, stored]]);
+    const backing = {
+      getItem: async (key: string) => items.get(key) ?? null,
+      setItem: async (key: string, value: string) => void items.set(key, value),
+    } as ChatStoreBacking;
+    const drafts = createChatDraftStore(backing);
+    expect(await drafts.load('chat-1')).toBeUndefined();
+    await drafts.save('chat-1', { text: 'new', attachments: [] });
+    expect(await drafts.load('chat-1')).toEqual({ text: 'new', attachments: [] });
   });
 });

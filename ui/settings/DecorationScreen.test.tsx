@@ -158,6 +158,14 @@ describe('DecorationScreen', () => {
       '20px',
     ]);
     expect(localStorage.getItem('@zentrova/text-size')).toBe('xxxLarge');
+
+    // The largest size is the end of the scale: one more step changes nothing.
+    fireEvent.keyDown(slider(), { key: 'ArrowRight' });
+    fireEvent.keyDown(slider(), { key: 'PageUp' });
+    await act(async () => {});
+    expect(slider().getAttribute('aria-valuenow')).toBe('6');
+    expectEveryStyleAt('xxxLarge');
+    expect(localStorage.getItem('@zentrova/text-size')).toBe('xxxLarge');
   });
 
   it('shows a stored text size at its position, and resets size and bold but not the theme', async () => {
@@ -191,5 +199,11 @@ describe('DecorationScreen', () => {
       'Не удалось сохранить настройку. Попробуйте ещё раз.',
     );
     expect(screen.getByTestId('probe-body').style.fontWeight).toBe('700');
+
+    // The notice goes with the next write that gets through.
+    refuseWrites = false;
+    fireEvent.click(screen.getByRole('switch', { name: 'Жирный шрифт' }));
+    await waitFor(() => expect(screen.queryByRole('alert')).toBeNull());
+    await waitFor(() => expect(localStorage.getItem('@zentrova/bold')).toBe('false'));
   });
 });

@@ -127,6 +127,9 @@ describe('agents', () => {
     ['a limit of 0', 'limit=0'],
     ['a limit just over the maximum', 'limit=1001'],
     ['a limit that is not a whole number', 'limit=1.5'],
+    ['an offset just over the maximum', 'offset=1000001'],
+    ['a limit with a sign', 'limit=+5'],
+    ['an empty limit', 'limit='],
   ])('refuses %s with 400', async (_name, params) => {
     const { status, body } = await api('GET', `${AGENTS}/agents?${params}`);
     expect(status).toBe(400);
@@ -136,6 +139,8 @@ describe('agents', () => {
   it.each([
     ['the smallest limit', 'limit=1', 1],
     ['the largest limit', 'limit=1000', 21],
+    ['the largest offset', 'offset=1000000', 0],
+    ['an offset at the last agent', 'offset=20', 1],
   ])('accepts %s', async (_name, params, count) => {
     const { status, body } = await api('GET', `${AGENTS}/agents?${params}`);
     expect(status).toBe(200);

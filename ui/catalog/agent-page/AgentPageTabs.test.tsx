@@ -42,6 +42,7 @@ describe('chats tab', () => {
     ['AGENT_STATUS_ON_CREATION', [], 'Агент запускается'],
     ['AGENT_STATUS_COOLED', [], 'Здесь появятся чаты'],
     [undefined, [], 'Здесь появятся чаты'],
+    ['', [], 'Здесь появятся чаты'],
   ])('should show for %s (%j) "%s"', (status, chats, text) => {
     renderScreen(
       <ChatsTab agent={{ status, mcpServers: [] } as never} chats={chats} />,
@@ -185,6 +186,8 @@ describe('tools tab and MCP details', () => {
       { mcpServerId: 'm1', name: 'crm-connector', status: 'MCP_SERVER_STATUS_COOLED' },
       { mcpServerId: 'm2', name: 'ledger', status: 'MCP_SERVER_STATUS_NEW_ONE' },
       { name: 'no-status' },
+      { name: 'blank-status', status: '' },
+      { name: 'inherited', status: 'toString' },
     ],
   } as never;
 
@@ -199,6 +202,8 @@ describe('tools tab and MCP details', () => {
       ['crm-connectorПодключенПодробнее', 'indigo'],
       ['ledgerНеизвестноПодробнее', 'gray'],
       ['no-statusНеизвестноПодробнее', 'gray'],
+      ['blank-statusНеизвестноПодробнее', 'gray'],
+      ['inheritedНеизвестноПодробнее', 'gray'],
     ]);
   });
 

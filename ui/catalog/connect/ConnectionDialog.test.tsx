@@ -63,16 +63,41 @@ const connect = () => fireEvent.click(within(dialog()).getByText('Подключ
 const field = (label: string) => within(dialog()).getByLabelText<HTMLInputElement>(label);
 
 describe('ConnectionDialog', () => {
-  it("should show a cleared required field's message at once, and create nothing while it is empty", async () => {
-    const { creations } = openDialog();
-    await waitFor(() => expect(field('SALES_REGION').readOnly).toBe(false));
-    fireEvent.change(field('SALES_REGION'), { target: { value: '' } });
-    expect(await within(dialog()).findByText('Обязательное поле при выборе ключа')).toBeTruthy();
-    expect(field('SALES_REGION').getAttribute('aria-invalid')).toBe('true');
-    connect();
-    await new Promise((resolve) => setTimeout(resolve, 300));
-    expect(creations()).toEqual([]);
-  });
+  // Each group is checked by itself: a server may name a variable as the agent does, and its own
+  // required variables block the creation as the agent's do.
+  const erpAgent = {
+    ...salesAgent,
+    mcpServers: [
+      ...salesAgent.mcpServers,
+      {
+        id: 'mcp-erp',
+        name: 'erp-connector',
+        environmentOptions: { rawEnvs: { SALES_REGION: variable('US', true) }, secretEnvs: {} },
+      },
+    ],
+  };
+  it.each([
+    ["the agent's own", salesAgent, 0],
+    ["an MCP server's own", erpAgent, 1],
+  ])(
+    "should show a cleared required field's message at once for %s variable, and create nothing until it is filled again",
+    async (_owner, agent, index) => {
+      const { creations } = openDialog({}, agent);
+      const region = () => within(dialog()).getAllByLabelText<HTMLInputElement>('SALES_REGION');
+      await waitFor(() => expect(region()[index]?.readOnly).toBe(false));
+      fireEvent.change(region()[index]!, { target: { value: '' } });
+      expect(await within(dialog()).findByText('Обязательное поле при выборе ключа')).toBeTruthy();
+      expect(region().map((input) => input.getAttribute('aria-invalid') === 'true')).toEqual(
+        region().map((_, at) => at === index),
+      );
+      connect();
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      expect(creations()).toEqual([]);
+      fireEvent.change(region()[index]!, { target: { value: 'APAC' } });
+      connect();
+      await waitFor(() => expect(creations()).toHaveLength(1));
+    },
+  );
 
   it("should list only servers with variables and send defaults, picks and each server's own values", async () => {
     const { creations, router, onClose } = openDialog();

@@ -133,9 +133,10 @@ describe('the chat panel model', () => {
     ]);
     expect(ok.model.getState().attachments).toEqual([]);
 
-    const failing = vi.fn(async () => {
-      throw new Error('Failed to create session');
-    });
+    const failing = vi
+      .fn<NonNullable<ChatPanelInputs['onSendWithoutChat']>>()
+      .mockRejectedValueOnce(new Error('Failed to create session'))
+      .mockResolvedValue(undefined);
     const { model } = panel(
       { onSendWithoutChat: failing },
       { pickAttachments: async () => [file('b')] },
@@ -149,6 +150,12 @@ describe('the chat panel model', () => {
       attachments: [file('b')],
       sendError: 'Failed to create session',
     });
+    // The reason goes once a later attempt gets through, and the input empties then.
+    await model.send('summarise this ');
+    expect(failing).toHaveBeenLastCalledWith('summarise this', [
+      { localPath: '/tmp/b', name: 'b', kind: 'file' },
+    ]);
+    expect(model.getState()).toMatchObject({ sendError: undefined, attachments: [] });
   });
 
   it('saves the unsent text once the input rests, saves it on close when still waiting, and gives it to the next panel of the chat', async () => {

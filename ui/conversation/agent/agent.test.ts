@@ -82,11 +82,16 @@ describe('endpoint rewrite', () => {
     ['http://localhost:9/agent', 'http://127.0.0.1:9/agent'],
     ['http://127.0.0.1:9/agent/rpc', 'http://127.0.0.1:9/agent/rpc'],
     ['not a url', 'not a url'],
-  ])('card url %s becomes %s', (url, expected) => {
+  ])('card url %s becomes %s, in a 0.3 card and as a 1.0 card interface', (url, expected) => {
     const card = { url, name: 'n' };
     const result = rewriteAgentCardEndpoints(card, 'http://127.0.0.1:9/agent/', options);
     expect(result.url).toBe(expected);
     if (expected === url) expect(result).toBe(card);
+    // A 1.0 card names its endpoints only in its interfaces.
+    const v1 = { name: 'n', supportedInterfaces: [{ url, protocolBinding: 'JSONRPC' }] };
+    const v1Result = rewriteAgentCardEndpoints(v1, 'http://127.0.0.1:9/agent/', options);
+    expect(v1Result.supportedInterfaces).toEqual([{ url: expected, protocolBinding: 'JSONRPC' }]);
+    expect(v1Result).not.toHaveProperty('url');
   });
 
   it('rewrites internal and foreign interfaces only, keeping the public query', () => {

@@ -44,6 +44,8 @@ interface Run {
   answer: string;
   finish: Extract<StreamChunk, { type: 'finish' }> | undefined;
   taskIds: string[];
+  /** Whether the events themselves ended the exchange (else the stream closed too early). */
+  ended: boolean;
 }
 
 function run(
@@ -69,6 +71,7 @@ function run(
   });
   translator.begin();
   for (const event of events) if (translator.handle(event)) break;
+  const ended = translator.isEnded;
   translator.finish();
   const reasoning = new Map<string, string>();
   let answer = '';
@@ -85,6 +88,7 @@ function run(
     answer,
     finish: chunks.find((chunk) => chunk.type === 'finish') as Run['finish'],
     taskIds,
+    ended,
   };
 }
 
@@ -155,6 +159,7 @@ describe('stream translation', () => {
     [['ab', 'cd', 'cd'], 'abcd', ['ab', 'cd']],
   ])('artifact texts %j give %j', (texts, expected, deltas) => {
     const result = run([...texts.map((text) => artifact(text)), status('completed')]);
+    expect(result.ended).toBe(true);
     expect(result.answer).toBe(expected);
     expect(
       result.chunks
@@ -208,6 +213,7 @@ describe('stream translation', () => {
       }
     }
     expect(open.size).toBe(0);
+    expect(result.chunks.filter((chunk) => chunk.type === 'finish')).toHaveLength(1);
   });
 
   it('shows tool steps while the reply streams, each change as the whole list', () => {
@@ -284,27 +290,104 @@ describe('stream translation', () => {
     expect(session.lastTaskId).toBeUndefined();
   });
 
-  it('keeps the waiting task after a tool-approval request and clears it after the next finish', () => {
-    const session: A2aSessionState = { contextId: 'chat-1' };
-    const approval = status('input-required', [
-      answerPart('Delete?'),
-      data({ type: 'tool-approval', reasoning: 'May I delete 3 files?', options: [{ id: 'yes' }] }),
+  it.each([
+    ['on the status message and the event', 't1', 't1', 'ctx-agent', 't1', 'ctx-agent'],
+    ['on the event only', undefined, 't-event', 'ctx-agent', 't-event', 'ctx-agent'],
+    ['on the status message only', 't-message', undefined, 'ctx-agent', 't-message', 'ctx-agent'],
+    ['with no context on the event', 't1', 't1', undefined, 't1', 'chat-1'],
+  ])(
+    'keeps the waiting task named %s after a tool-approval request and clears it after the next finish',
+    (_where, messageTaskId, eventTaskId, eventContextId, waiting, replyContext) => {
+      const session: A2aSessionState = { contextId: 'chat-1' };
+      const parts = [
+        answerPart('Delete?'),
+        data({
+          type: 'tool-approval',
+          reasoning: 'May I delete 3 files?',
+          options: [{ id: 'yes' }],
+        }),
+      ];
+      const approval = {
+        kind: 'status-update',
+        ...(eventTaskId ? { taskId: eventTaskId } : {}),
+        ...(eventContextId ? { contextId: eventContextId } : {}),
+        status: {
+          state: 'input-required',
+          message: {
+            kind: 'message',
+            messageId: 'm',
+            role: 'agent',
+            parts,
+            ...(messageTaskId ? { taskId: messageTaskId } : {}),
+          },
+        },
+        final: true,
+      } as A2aEvent;
+      const first = run([status('working', [thought('Checking')]), approval], { session });
+      expect(first.ended).toBe(true);
+      expect(first.answer).toBe('May I delete 3 files?');
+      expect(first.chunks).toContainEqual({
+        type: 'message-metadata',
+        messageMetadata: {
+          a2a: { toolApprovalOptions: [{ id: 'yes' }], contextId: replyContext },
+        },
+      });
+      expect(session.lastTaskId).toBe(waiting);
+      run([artifact('Done'), status('completed')], { session });
+      expect(session.lastTaskId).toBeUndefined();
+    },
+  );
+
+  it('takes a tool-approval request only from a status that waits for the user', () => {
+    const request = data({ type: 'tool-approval', reasoning: 'May I?', options: [{ id: 'yes' }] });
+    const result = run([status('working', [request]), status('completed')]);
+    expect(result.answer).toBe('');
+    expect(JSON.stringify(result.chunks)).not.toContain('toolApprovalOptions');
+    expect(result.finish?.messageMetadata?.a2a?.reasoningSteps).toEqual([
+      {
+        kind: 'data',
+        type: 'tool-approval',
+        reasoning: 'May I?',
+        options: [{ id: 'yes' }],
+        isUpdated: true,
+      },
     ]);
-    const first = run([status('working', [thought('Checking')]), approval], { session });
-    expect(first.answer).toBe('May I delete 3 files?');
-    expect(first.chunks).toContainEqual({
-      type: 'message-metadata',
-      messageMetadata: { a2a: { toolApprovalOptions: [{ id: 'yes' }], contextId: 'ctx-agent' } },
-    });
-    expect(session.lastTaskId).toBe('t1');
-    run([artifact('Done'), status('completed')], { session });
-    expect(session.lastTaskId).toBeUndefined();
   });
 
-  it('learns the context from the agent only when it is not pinned', () => {
-    expect(run([status('completed')], { pinned: false }).session.contextId).toBe('ctx-agent');
-    expect(run([status('completed')], { pinned: true }).session.contextId).toBe('chat-1');
+  it.each([
+    ['empty', ''],
+    ['blank', ' \t'],
+  ])('reports no task id that is %s', (_case, taskId) => {
+    const result = run([
+      { kind: 'task', id: taskId, status: { state: 'working' } } as A2aEvent,
+      status('completed', undefined, { taskId }),
+    ]);
+    expect(result.taskIds).toEqual([]);
   });
+
+  it.each([
+    ['a status with a context, not pinned', status('completed'), false, 'ctx-agent'],
+    ['a status with a context, pinned', status('completed'), true, 'chat-1'],
+    [
+      'a status without a context, not pinned',
+      status('completed', undefined, { contextId: undefined }),
+      false,
+      'chat-1',
+    ],
+    [
+      'a task without a context, not pinned',
+      { kind: 'task', id: 't1', status: { state: 'completed' } } as A2aEvent,
+      false,
+      'chat-1',
+    ],
+  ])(
+    'learns the context from the agent only when it names one: %s',
+    (_case, event, pinned, context) => {
+      const result = run([event], { pinned });
+      expect(result.session.contextId).toBe(context);
+      expect(result.finish?.messageMetadata?.a2a?.contextId).toBe(context);
+    },
+  );
 
   it('writes a message reply and a task snapshot directly, collecting their parts', () => {
     const result = run([

@@ -55,6 +55,7 @@ export const en: TextTable = {
       deleteChat: "Couldn't delete the chat: {{reason}}",
       emptyName: "The name can't be empty",
       rename: "Couldn't rename the chat: {{reason}}",
+      unknownReason: 'unknown error',
     },
     items: {
       catalog: 'Agents catalog',

@@ -58,6 +58,7 @@ export const ru = {
       deleteChat: 'Не удалось удалить чат: {{reason}}',
       emptyName: 'Название не может быть пустым',
       rename: 'Не удалось переименовать чат: {{reason}}',
+      unknownReason: 'неизвестная ошибка',
     },
     items: {
       catalog: 'Каталог агентов',

@@ -48,7 +48,35 @@ describe('chat search grouping by day', () => {
     expect(labelsAndNames(sessions, { ...EN, locale: russianDateLocale })[2]?.[0]).toBe(
       '05 марта 2025',
     );
+    // The dialog keys its sections by these: two alike would let the list mix up their rows.
+    const keys = groupResultRows(buildResultRows([], sessions), NOW, EN).map(({ key }) => key);
+    expect(new Set(keys).size).toBe(4);
   });
+
+  // Days around a change of clocks are 23 or 25 hours long: "yesterday" is the calendar day
+  // before, never 24 hours before today's midnight. Times are [year, month, day, hour, minute].
+  it.each([
+    ['forward', [2026, 3, 30, 10, 0], [2026, 3, 29, 0, 30], [2026, 3, 28, 23, 30], '28 March'],
+    ['back', [2026, 10, 26, 10, 0], [2026, 10, 25, 0, 30], [2026, 10, 24, 23, 30], '24 October'],
+  ])(
+    'labels yesterday the day after the clocks go %s in a zone with summer time',
+    (_case, now, yesterday, dayBefore, dayBeforeLabel) => {
+      const zone = process.env.TZ;
+      process.env.TZ = 'Europe/Berlin';
+      try {
+        const at = ([y, m, d, h, min]: number[]) => new Date(y!, m! - 1, d!, h, min);
+        const sessions = [
+          session('yesterday', { updatedAt: at(yesterday).toISOString() }),
+          session('day before', { updatedAt: at(dayBefore).toISOString() }),
+        ];
+        const sections = groupResultRows(buildResultRows([], sessions), at(now), EN);
+        expect(sections.map((section) => section.label)).toEqual(['Yesterday', dayBeforeLabel]);
+      } finally {
+        if (zone === undefined) delete process.env.TZ;
+        else process.env.TZ = zone;
+      }
+    },
+  );
 
   it('labels a day of the current year without the year, and keeps the order inside a day', () => {
     const sessions = [

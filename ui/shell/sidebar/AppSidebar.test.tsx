@@ -57,14 +57,14 @@ function platformFor(backend: Backend) {
 
 function renderSidebar(
   backend: Backend,
-  options: { selectedId?: string; answers?: boolean[] } = {},
+  options: { selectedId?: string; answers?: boolean[]; profile?: Record<string, unknown> } = {},
 ) {
   const platform = platformFor(backend);
   const fake = createFakeWindow({ width: 1000, answers: options.answers ?? [] });
   const queryClient = createQueryClient();
   queryClient.setQueryData(AUTH_SESSION_QUERY_KEY, {
     isAuthenticated: true,
-    profile: { given_name: 'Анна', family_name: 'Демидова' },
+    profile: options.profile ?? { given_name: 'Анна', family_name: 'Демидова' },
     tokenData: null,
   });
   const navigate = vi.fn();
@@ -160,11 +160,35 @@ describe('the agent section', () => {
 });
 
 describe('the profile block', () => {
+  it.each([
+    [{ given_name: 'Анна', family_name: 'Демидова', email: 'a@x' }, 'Анна Демидова'],
+    [{ given_name: ' Анна ', family_name: '' }, 'Анна'],
+    [{ family_name: 'Демидова' }, 'Демидова'],
+    [{ given_name: '', family_name: '  ', email: 'demo@zentrova.test' }, 'demo@zentrova.test'],
+    [{ given_name: 7, email: 'demo@zentrova.test' }, 'demo@zentrova.test'],
+    [{ given_name: '', email: '' }, ''],
+    [{}, ''],
+  ])('names the user of %j "%s"', async (profile, shown) => {
+    renderSidebar({ agents: [], sessions: [] }, { profile });
+    expect((await screen.findByTestId('profile-block')).textContent).toBe(shown);
+  });
+
   it('is named by the words it shows, followed by what it does', async () => {
     renderSidebar({ agents: [], sessions: [] });
     const block = await screen.findByTestId('profile-block');
     expect(block.textContent).toBe('Анна Демидова');
     expect(block.getAttribute('aria-label')).toBe('Анна Демидова — открыть настройки');
+  });
+});
+
+describe('the sidebar controls', () => {
+  it.each([
+    ['sidebar-search-trigger', 'Поиск по чатам (Ctrl+K)'],
+    ['sidebar-collapse', 'Скрыть боковую панель (Ctrl+B)'],
+  ])('%s names its shortcut in its tooltip: %s', async (testId, tooltip) => {
+    renderSidebar({ agents: [], sessions: [] });
+    fireEvent.focus(await screen.findByTestId(testId));
+    expect((await screen.findByRole('tooltip')).textContent).toBe(tooltip);
   });
 });
 
@@ -176,17 +200,28 @@ describe('the chat list', () => {
     { id: 's4', agentId: 'a1', name: 'x'.repeat(2000) },
     { id: '', agentId: 'a1', name: 'no id' },
     { id: 's5', name: 'no agent' },
+    // Rows are one per agent and chat: the same chat id under another agent is another chat,
+    // the same chat listed again is not; an id with URL syntax stays inside its parameter.
+    { id: 's1', agentId: 'a2', name: 'same id, other agent' },
+    { id: 's1', agentId: 'a1', name: 'listed twice' },
+    { id: 's6', agentId: 'a&b#c', name: '' },
+    { id: 's7', agentId: 'a1', name: 42 },
+    { id: 's8', agentId: '', name: 'blank agent' },
   ];
 
-  it('shows every name as text, names blank chats, and drops chats without ids', async () => {
+  it('shows every name as text, names blank chats, and drops chats without ids or with a name that is not text', async () => {
     renderSidebar({ agents: [], sessions: hostile });
-    await waitFor(() => expect(rowIds('/chat?agentId=a')).toHaveLength(4));
-    expect(rowIds('/chat?agentId=a')).toEqual([
+    await waitFor(() => expect(rowIds('/chat?')).toHaveLength(6));
+    expect(rowIds('/chat?')).toEqual([
       '/chat?agentId=a1&chatId=s1',
       '/chat?agentId=a%201&chatId=s2',
       '/chat?agentId=a1&chatId=s3',
       '/chat?agentId=a1&chatId=s4',
+      '/chat?agentId=a2&chatId=s1',
+      '/chat?agentId=a%26b%23c&chatId=s6',
     ]);
+    expect(row('/chat?agentId=a1&chatId=s1').textContent).not.toContain('listed twice');
+    expect(row('/chat?agentId=a%26b%23c&chatId=s6').textContent).toContain('Чат без названия');
     expect(row('/chat?agentId=a1&chatId=s1').textContent).toContain('<b>Отчёт</b>');
     expect(document.querySelector('img[src="x"]')).toBeNull();
     expect(row('/chat?agentId=a%201&chatId=s2').textContent).toContain('Чат без названия');
@@ -234,25 +269,24 @@ describe('the chat list', () => {
     expect(requests.some((r) => r.method === 'DELETE')).toBe(false);
   });
 
-  it('keeps the row and says why when the deletion fails', async () => {
+  it.each([
+    ['Request failed with status code 503', 'Request failed with status code 503'],
+    // An error without words still gets a reason in the interface's language.
+    [' ', 'неизвестная ошибка'],
+  ])('keeps the row and says why when the deletion fails with %j', async (message, reason) => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     const id = '/chat?agentId=a1&chatId=s3';
     renderSidebar(
       {
         agents: [],
         sessions: hostile.slice(2, 3),
-        fail: (r) =>
-          r.method === 'DELETE' ? new Error('Request failed with status code 503') : undefined,
+        fail: (r) => (r.method === 'DELETE' ? new Error(message) : undefined),
       },
       { answers: [true] },
     );
     await waitFor(() => expect(row(id)).toBeTruthy());
     choose(id, 'Удалить');
-    await waitFor(() =>
-      expect(row(id).textContent).toContain(
-        'Не удалось удалить чат: Request failed with status code 503',
-      ),
-    );
+    await waitFor(() => expect(row(id).textContent).toContain(`Не удалось удалить чат: ${reason}`));
     expect(error).toHaveBeenCalledWith('[Sidebar] deleteChat failed:', expect.any(Error));
     error.mockRestore();
   });

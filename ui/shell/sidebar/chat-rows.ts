@@ -2,6 +2,7 @@
  * The chat list of the sidebar: the device chats (inside the desktop host) first, then the
  * platform's chats in the platform's order.
  */
+import { translate } from '../../i18n';
 import { chatPath } from '../routes/navigation';
 
 export type ChatStorage = 'session' | 'desktop';
@@ -55,9 +56,12 @@ export function sidebarChats(
   return chats;
 }
 
-/** The reason of a failure in words for the row: the error's own message, else its text. */
+/**
+ * The reason of a failure in words for the row: the error's own message, else its text, else a
+ * reason in the interface's language (it stands inside a translated sentence).
+ */
 export function failureReason(error: unknown): string {
   if (error instanceof Error && error.message.trim() !== '') return error.message;
   if (typeof error === 'string' && error.trim() !== '') return error;
-  return 'unknown error';
+  return translate('sidebar.errors.unknownReason');
 }

@@ -32,6 +32,20 @@ describe('Ctrl+Shift+O', () => {
     await expectNewChatViewOf('Ассистент поддержки');
   });
 
+  // The shortcut listens once for the frame's whole life; a press must act on the page shown now.
+  it('opens a new chat with the agent of the chat reached after the first page, not the first ready one', async () => {
+    const app = renderApp('/settings', {
+      agents: [runningAgent('a1', 'Юрист'), runningAgent('a2', 'Ассистент поддержки')],
+      sessions: sessionsOf('a2', 1),
+    });
+    await screen.findByTestId('settings-screen');
+    await app.router.navigate('/chat?agentId=a2&chatId=a2-s1');
+    await waitFor(() => expect(screen.queryByTestId('settings-screen')).toBeNull());
+    pressNewChat();
+    await waitFor(() => expect(app.location()).toBe('/chat?agentId=a2&chatId='));
+    await expectNewChatViewOf('Ассистент поддержки');
+  });
+
   it('opens a new chat with the first ready agent of "My agents" when the page shows none', async () => {
     const app = renderApp('/settings', {
       agents: [
