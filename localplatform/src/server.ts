@@ -10,7 +10,7 @@ import { createAccountDirectory } from './oidc/accounts';
 import { createIdentityProvider } from './oidc/identity';
 import { OIDC_MOUNT_PATH } from './oidc/provider';
 import { createConsoleRouter, GATEWAY_PATH } from './console/index';
-import { createAgentsRouter } from './agents';
+import { createAgentsRouter, createConsentRouter } from './agents';
 import { staticRouter } from './static-pages';
 import { loadSeed, DEFAULT_SEED_PATH } from './store/seed';
 import { PlatformStore } from './store/store';
@@ -164,6 +164,8 @@ export async function startPlatform(options: PlatformOptions): Promise<RunningPl
     createConsoleRouter({ store: () => store, publicBaseUrl }, verifyAccessToken),
   );
   app.use('/agents', agents);
+  // The sign-in page of the demo agent that asks for one; opened in a browser, without a token.
+  app.use('/consent', express.urlencoded({ extended: false, limit: '1kb' }), createConsentRouter());
   app.use(staticRouter(publicBaseUrl));
   app.use((req, res) => {
     res.status(404).json({ message: `Nothing at ${req.method} ${req.path} on the local platform` });

@@ -58,7 +58,8 @@ export interface ConversationEngine {
   /** A task of the agent at `publicUrl`, with its history. */
   fetchTask(publicUrl: string, taskId: string): Promise<unknown>;
   /** Asks the agent at `publicUrl` to cancel a task; rejects with the agent's reason. */
-  cancelTask(publicUrl: string, taskId: string): Promise<void>;
+  /** Asks the agent to cancel a task; `reason` travels with the request as the user's words. */
+  cancelTask(publicUrl: string, taskId: string, reason?: string): Promise<void>;
 }
 
 export function createConversationEngine(deps: ConversationEngineDeps): ConversationEngine {
@@ -86,7 +87,10 @@ export function createConversationEngine(deps: ConversationEngineDeps): Conversa
     },
     createChatSession: (options) => new ChatSession(options),
     fetchTask: (publicUrl, taskId) => engine.createTransport({ publicUrl }).getTask(taskId),
-    cancelTask: (publicUrl, taskId) => engine.createTransport({ publicUrl }).cancelTask(taskId),
+    cancelTask: async (publicUrl, taskId, reason) => {
+      await engine.createTransport({ publicUrl }).cancelTask(taskId, reason);
+      sessions.forgetTask(taskId);
+    },
   };
   return engine;
 }

@@ -1,4 +1,5 @@
 import type { UIMessage } from 'ai';
+import type { WaitingRequest } from './waiting/waitingRequest';
 
 /**
  * The chat screens' message model. It is the chat engine's own message type with this
@@ -37,6 +38,8 @@ export interface ZentrovaMessageMetadata {
   sessionTaskId?: string;
   /** Error text shown under a reply whose exchange failed. */
   requestError?: string;
+  /** A filled form: sent to the agent as a data part beside the message's text. */
+  answerData?: Record<string, unknown>;
 }
 
 /** One step shown in a reply's reasoning block: a text, or a tool step from an A2A data part. */
@@ -55,6 +58,13 @@ export interface A2aReplyMetadata {
   parts?: unknown[];
   reasoningSteps?: ReasoningStep[];
   toolApprovalOptions?: unknown;
+  /**
+   * What the task waits for: the agent's question or sign-in; null once the task moved on (a
+   * sign-in completed while the reply streamed).
+   */
+  waiting?: WaitingRequest | null;
+  /** The agent refused the task ("rejected"); the reply's text is its reason. */
+  refused?: boolean;
 }
 
 export interface ChatMessageMetadata {

@@ -20,6 +20,9 @@ export const AGENT_SLUGS = [
   'a2a-v1',
   'forged-data',
   'remote-image',
+  'asker',
+  'signer',
+  'refuser',
 ] as const;
 
 export type AgentSlug = (typeof AGENT_SLUGS)[number];
@@ -188,6 +191,29 @@ export const DEMO_AGENTS: readonly DemoAgent[] = [
     description: 'Отвечает Markdown с картинкой, которую загружают только по просьбе.',
     shows:
       "A markdown answer with an image on another server (the platform's /media/agent-images/diagram.png, which it logs when fetched), which the client requests only when the user asks, and a link whose text names another address than it opens, which asks before it opens.",
+  },
+  {
+    ...defaults,
+    slug: 'asker',
+    name: 'Агент с вопросами',
+    description: 'Задаёт уточняющий вопрос, а затем просит заполнить форму.',
+    shows:
+      'A question ("input-required" with text only) and then, on the same task, a form: a JSON Schema data part with a required whole number, a required choice (enum), a yes/no and an optional text; the filled form comes back as a data part and the task completes with what it said.',
+  },
+  {
+    ...defaults,
+    slug: 'signer',
+    name: 'Агент со входом',
+    description: 'Просит разрешить доступ к календарю на странице входа.',
+    shows:
+      'A sign-in ("auth-required") whose message links to the local consent page /consent/<token>; its "Разрешить" lets the task continue and complete on the same stream, without a new message. Cancelling the task ends the wait.',
+  },
+  {
+    ...defaults,
+    slug: 'refuser',
+    name: 'Агент-отказник',
+    description: 'Отказывается выполнять запрос и объясняет почему.',
+    shows: 'A task the agent refuses ("rejected") with its reason as the status message.',
   },
 ];
 

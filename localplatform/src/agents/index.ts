@@ -26,6 +26,7 @@ import { DEMO_AGENTS, findDemoAgent, type DemoAgent } from './catalog';
 import { ScriptedExecutor } from './executor';
 import { AGENT_SCRIPTS } from './scripts';
 import { AgentTaskStore } from './task-store';
+import { consentDesk } from './consent';
 
 export {
   DEMO_AGENTS,
@@ -35,6 +36,7 @@ export {
   type DemoAgent,
 } from './catalog';
 export { agentPublicUrl } from './cards';
+export { createConsentRouter } from './consent';
 
 export interface AgentsRouterOptions {
   /** Public origin of the platform, e.g. "http://127.0.0.1:8800" (without "/agents"). */
@@ -126,6 +128,7 @@ export function createAgentsRouter(options: AgentsRouterOptions): AgentsRouter {
   return Object.assign(router, {
     reset() {
       for (const agent of served.values()) agent.executor.abortAll();
+      consentDesk.clear();
       served = serveAll(options);
     },
   });

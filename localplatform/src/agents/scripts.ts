@@ -5,6 +5,7 @@
  */
 import type { AgentSlug } from './catalog';
 import type { Turn } from './turn';
+import { consentDesk } from './consent';
 
 export type AgentScript = (turn: Turn) => Promise<void>;
 
@@ -422,6 +423,108 @@ async function remoteImage(turn: Turn): Promise<void> {
   turn.complete();
 }
 
+export const ASKER = {
+  thinking: 'Чтобы подобрать площадку, нужно знать город.',
+  question: 'В каком **городе** провести встречу?',
+  formQuestion: (city: string) =>
+    `Город: ${city}. Осталось уточнить детали бронирования — заполните форму.`,
+  schema: {
+    type: 'object',
+    title: 'Бронирование',
+    properties: {
+      guests: { type: 'integer', title: 'Сколько гостей', minimum: 1, maximum: 50 },
+      format: { title: 'Формат', enum: ['Переговорная', 'Конференц-зал', 'Онлайн'] },
+      catering: { type: 'boolean', title: 'Нужен кофе-брейк' },
+      note: { type: 'string', title: 'Пожелания', maxLength: 200 },
+    },
+    required: ['guests', 'format'],
+  },
+  answer: (data: Record<string, unknown>) =>
+    `Готово: забронировано «${String(data.format)}» на ${String(data.guests)} гостей${data.catering === true ? ', с кофе-брейком' : ''}.`,
+  /** When the answer to the form came without its values. */
+  noForm: 'Форма пришла пустой, бронирую переговорную на 2 гостей.',
+} as const;
+
+/**
+ * Asks a plain question, then a form (a required whole number, a required choice, a yes/no and an
+ * optional text) on the same task, then answers with what the form said.
+ */
+async function asker(turn: Turn): Promise<void> {
+  turn.start();
+  if (!turn.continuing) {
+    turn.think(ASKER.thinking);
+    await turn.pause(THINK_MS);
+    turn.ask(ASKER.question);
+    return;
+  }
+  const data = turn.userData;
+  if (!data) {
+    await turn.pause(THINK_MS);
+    turn.ask(ASKER.formQuestion(turn.userText.trim().slice(0, 100)), { ...ASKER.schema });
+    return;
+  }
+  await turn.pause(THINK_MS);
+  turn.answer(data.guests !== undefined ? ASKER.answer(data) : ASKER.noForm, { last: true });
+  await turn.pause(CHUNK_MS);
+  turn.complete();
+}
+
+export const SIGNER = {
+  thinking: 'Для ответа нужен доступ к вашему календарю.',
+  signIn:
+    'Чтобы прочитать встречи, разрешите агенту доступ к календарю. Откройте страницу входа и нажмите «Разрешить».',
+  afterSignIn: 'Доступ получен, читаю календарь.',
+  answer: 'В календаре на сегодня две встречи: 10:00 — планёрка, 15:30 — созвон с командой.',
+  expired: 'Время на вход истекло: доступ не получен.',
+  /** How long the agent waits for the consent, in real milliseconds whatever the speed. */
+  waitMs: 5 * 60_000,
+} as const;
+
+/**
+ * Asks for a sign-in at the local consent page and waits there; once the page's "Разрešить" is
+ * pressed the task continues and completes on its own, without a new message.
+ */
+async function signer(turn: Turn): Promise<void> {
+  turn.start();
+  turn.think(SIGNER.thinking);
+  await turn.pause(THINK_MS);
+  const token = consentDesk.open();
+  try {
+    turn.askSignIn(SIGNER.signIn, `${turn.publicBaseUrl}/consent/${token}`);
+    const deadline = new AbortController();
+    const timer = setTimeout(() => deadline.abort(), SIGNER.waitMs);
+    const stop = () => deadline.abort();
+    turn.signal.addEventListener('abort', stop, { once: true });
+    const granted = await consentDesk.whenGranted(token, deadline.signal);
+    clearTimeout(timer);
+    turn.signal.removeEventListener('abort', stop);
+    if (!granted) {
+      if (turn.signal.aborted) return;
+      turn.fail(SIGNER.expired);
+      return;
+    }
+  } finally {
+    consentDesk.close(token);
+  }
+  turn.think(SIGNER.afterSignIn);
+  await turn.pause(THINK_MS);
+  turn.answer(SIGNER.answer, { last: true });
+  await turn.pause(CHUNK_MS);
+  turn.complete();
+}
+
+export const REFUSER = {
+  thinking: 'Проверяю, входит ли запрос в мои полномочия.',
+  reason: 'Не могу выполнить: перевод денег вне моих полномочий. Обратитесь в финансовый отдел.',
+} as const;
+
+async function refuser(turn: Turn): Promise<void> {
+  turn.start();
+  turn.think(REFUSER.thinking);
+  await turn.pause(THINK_MS);
+  turn.reject(REFUSER.reason);
+}
+
 export const AGENT_SCRIPTS: Record<AgentSlug, AgentScript> = {
   assistant,
   reasoner,
@@ -438,4 +541,7 @@ export const AGENT_SCRIPTS: Record<AgentSlug, AgentScript> = {
   'a2a-v1': simple(A2A_V1.thinking, A2A_V1.answer),
   'forged-data': forgedData,
   'remote-image': remoteImage,
+  asker,
+  signer,
+  refuser,
 };

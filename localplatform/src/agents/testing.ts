@@ -21,7 +21,7 @@ import {
   RestTransportFactory,
   type Client,
 } from '@a2a-js/sdk/client';
-import { createAgentsRouter, type AgentsRouter } from './index';
+import { createAgentsRouter, createConsentRouter, type AgentsRouter } from './index';
 import type { TransportName } from './catalog';
 
 export const GOOD_TOKEN = 'token-of-the-demo-user';
@@ -49,6 +49,7 @@ export async function startAgentsServer(): Promise<AgentsServer> {
     speed: () => speed,
   });
   app.use('/agents', router);
+  app.use('/consent', express.urlencoded({ extended: false, limit: '1kb' }), createConsentRouter());
   return {
     origin,
     router,
@@ -137,6 +138,8 @@ const STATE_NAMES: Record<number, string> = {
   [TaskState.TASK_STATE_FAILED]: 'failed',
   [TaskState.TASK_STATE_CANCELED]: 'canceled',
   [TaskState.TASK_STATE_INPUT_REQUIRED]: 'input-required',
+  [TaskState.TASK_STATE_AUTH_REQUIRED]: 'auth-required',
+  [TaskState.TASK_STATE_REJECTED]: 'rejected',
 };
 
 export function stateName(state: TaskState | undefined): string {

@@ -91,6 +91,21 @@ export class Turn {
       .join('');
   }
 
+  /** The first data part of the incoming message (a filled form), if it has one. */
+  get userData(): Record<string, unknown> | undefined {
+    for (const part of this.ctx.userMessage.parts) {
+      const value = part.content?.$case === 'data' ? part.content.value : undefined;
+      if (value && typeof value === 'object' && !Array.isArray(value))
+        return value as Record<string, unknown>;
+    }
+    return undefined;
+  }
+
+  /** The task this turn works on. */
+  get taskId(): string {
+    return this.ctx.taskId;
+  }
+
   /** True when the message continues a task that waited for input. */
   get continuing(): boolean {
     return this.ctx.task !== undefined;
@@ -176,6 +191,32 @@ export class Turn {
       textPart(summary, ANSWER),
       dataPart({ type: 'tool-approval', ...request }),
     ]);
+  }
+
+  /**
+   * Stops the task at "input-required" with a question: its text, and a JSON Schema data part
+   * when the answer is a form. The bus stays open; the answer comes as a new message.
+   */
+  ask(text: string, schema?: Record<string, unknown>): void {
+    this.status(TaskState.TASK_STATE_INPUT_REQUIRED, [
+      textPart(text, ANSWER),
+      ...(schema ? [dataPart(schema)] : []),
+    ]);
+  }
+
+  /** Puts the task into "auth-required" with an explanation and the address to sign in at. */
+  askSignIn(text: string, url: string): void {
+    this.status(TaskState.TASK_STATE_AUTH_REQUIRED, [textPart(text, ANSWER), dataPart({ url })]);
+  }
+
+  /** Refuses the task ("rejected") with the agent's reason. */
+  reject(text: string): void {
+    this.status(TaskState.TASK_STATE_REJECTED, [textPart(text, ANSWER)]);
+  }
+
+  /** Aborts when the task is cancelled (or the platform reset). */
+  get signal(): AbortSignal {
+    return this.timing.signal;
   }
 
   /** Waits `baseMs / speed`, re-reading the speed while waiting; always yields at least once. */

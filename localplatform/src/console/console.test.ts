@@ -91,7 +91,7 @@ describe('agents', () => {
   it('pages the list with a total over all pages', async () => {
     const first = await api('GET', `${AGENTS}/agents?offset=0&limit=4`);
     const second = await api('GET', `${AGENTS}/agents?offset=4&limit=4`);
-    expect(first.body.total).toBe(18);
+    expect(first.body.total).toBe(21);
     expect(first.body.data).toHaveLength(4);
     expect(second.body.data[0].id).not.toBe(first.body.data[3].id);
     expect(first.body.data[0]).toMatchObject({
@@ -107,7 +107,7 @@ describe('agents', () => {
       `${AGENTS}/agents?${query(ACTIVE.map((s) => ['statuses', s]))}&limit=100`,
     );
     const statuses = active.body.data.map((agent: Json) => agent.status);
-    expect(active.body.total).toBe(16);
+    expect(active.body.total).toBe(19);
     expect(statuses).not.toContain('AGENT_STATUS_SUSPENDED');
     expect(statuses).not.toContain('AGENT_STATUS_FAILED');
 
@@ -117,7 +117,7 @@ describe('agents', () => {
     const search = await api('GET', `${AGENTS}/agents?search=${encodeURIComponent('ЮРИСТ')}`);
     expect(search.body.data.map((agent: Json) => agent.id)).toEqual(['agent-reasoner']);
     const empty = await api('GET', `${AGENTS}/agents?search=`);
-    expect(empty.body.total).toBe(18);
+    expect(empty.body.total).toBe(21);
   });
 
   it.each([
@@ -138,9 +138,9 @@ describe('agents', () => {
 
   it.each([
     ['the smallest limit', 'limit=1', 1],
-    ['the largest limit', 'limit=1000', 18],
+    ['the largest limit', 'limit=1000', 21],
     ['the largest offset', 'offset=1000000', 0],
-    ['an offset at the last agent', 'offset=17', 1],
+    ['an offset at the last agent', 'offset=20', 1],
   ])('accepts %s', async (_name, params, count) => {
     const { status, body } = await api('GET', `${AGENTS}/agents?${params}`);
     expect(status).toBe(200);
@@ -276,7 +276,7 @@ describe('creating an agent from the catalog', () => {
     expect(server.allowedTools).toEqual(['search_deals', 'create_lead', 'update_contact']);
 
     const listed = await api('GET', `${AGENTS}/agents?limit=1`);
-    expect(listed.body).toMatchObject({ total: 19, data: [{ id: agentId }] });
+    expect(listed.body).toMatchObject({ total: 22, data: [{ id: agentId }] });
   });
 
   it.each([

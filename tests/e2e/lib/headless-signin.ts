@@ -11,6 +11,9 @@
  * - "zentrova://..." and "http://127.0.0.1:1420/oauth-return...": returned, not requested (the
  *   command-line form hands a custom-scheme URL to `xdg-open`, as a browser hands it to the OS).
  *
+ * Given a demo agent's consent page ("/consent/<token>" of the local platform), it presses the
+ * page's "Разрешить", as the user would.
+ *
  * Command line (registered as the default browser of a temporary XDG configuration in tests, through
  * `headless-browser.sh`, which runs it from the repository whatever the caller's directory):
  *   node --import tsx tests/e2e/lib/headless-signin.ts [--cookie-jar file] <url>
@@ -190,6 +193,31 @@ export async function headlessSignIn(
   );
 }
 
+/** A demo agent's consent page of the local platform ("/consent/<token>"). */
+function isConsentPage(target: string): boolean {
+  try {
+    return new URL(target).pathname.startsWith('/consent/');
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * Does what a user does on a demo agent's consent page: reads it and presses its one button
+ * ("Разрешить"), which posts the page's form back to the same address.
+ */
+async function acceptConsent(target: string): Promise<void> {
+  const page = await fetch(target, { signal: AbortSignal.timeout(10_000) });
+  const html = await page.text();
+  if (!page.ok || !html.includes('<form method="post">')) {
+    console.error(`headless browser: no consent form at ${target} (HTTP ${page.status})`);
+    process.exit(1);
+  }
+  const answer = await fetch(target, { method: 'POST', signal: AbortSignal.timeout(10_000) });
+  console.log(`headless browser: consent at ${target} answered HTTP ${answer.status}`);
+  if (!answer.ok) process.exit(1);
+}
+
 async function commandLine(argv: string[]): Promise<void> {
   const { values, positionals } = parseArgs({
     args: argv,
@@ -202,6 +230,10 @@ async function commandLine(argv: string[]): Promise<void> {
       'usage: headless-signin.ts [--cookie-jar file] <authorization or end-session URL>',
     );
     process.exit(2);
+  }
+  if (isConsentPage(target)) {
+    await acceptConsent(target);
+    return;
   }
   const jarFile = values['cookie-jar'];
   const jar =

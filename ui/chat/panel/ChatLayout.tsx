@@ -1,4 +1,5 @@
 import { useRef, type ReactNode } from 'react';
+import { useTranslation } from '../../i18n';
 import { useTheme } from '../../kit';
 import { ChatView } from '../view/ChatView';
 import { ChatViewContext, type ChatViewState, type HistoryPaging } from '../view/chatViewContext';
@@ -34,6 +35,7 @@ export interface ChatLayoutProps extends ChatPanelOptions {
  */
 export function ChatLayout(props: ChatLayoutProps) {
   const services = useChatPanelServices();
+  const { t } = useTranslation();
   const { tokens } = useTheme();
   const panel = useChatPanel(props);
   const { model, state, inputs } = panel;
@@ -51,6 +53,14 @@ export function ChatLayout(props: ChatLayoutProps) {
     chatId,
     regenerate: model.regenerate,
     sendText: canSend(state, inputs) ? model.send : undefined,
+    answerQuestion: canSend(state, inputs)
+      ? (text, data) => void model.answer(text, data)
+      : undefined,
+    signIn: {
+      progress: state.signIn,
+      done: model.signInDone,
+      decline: () => model.declineSignIn(t('chat.waiting.signIn.declineReason')),
+    },
     historyLoadingInitial: props.historyLoadingInitial ?? false,
     historySkeletonCount: props.historySkeletonCount ?? 0,
     historyPaging: props.historyPaging,

@@ -1,7 +1,7 @@
 import { useTranslation } from '../../i18n';
 import { Button, Text } from '../../kit';
 import { ChatSettingsPopover } from './ChatSettingsPopover';
-import { canSend, isRunning, panelChatId } from './chatPanelModel';
+import { canSend, isRunning, panelChatId, waitingOf } from './chatPanelModel';
 import { MessageInput } from './MessageInput';
 import type { ChatPanel } from './useChatPanel';
 
@@ -13,11 +13,16 @@ export function PanelInput({ panel }: { panel: ChatPanel }) {
   const { t } = useTranslation();
   const { model, state, inputs, spellCheck } = panel;
   const sendable = canSend(state, inputs);
+  const declined = state.signIn?.phase === 'declined';
   const note =
     state.sendError ??
     (state.stopRefusal === undefined
-      ? undefined
+      ? declined
+        ? t('chat.waiting.signIn.declined')
+        : undefined
       : t('chat.input.stopRefused', { reason: state.stopRefusal }));
+  // A typed message answers the question the last reply asks, and the field says so.
+  const answering = waitingOf(state.messages)?.kind === 'question';
   return (
     <div style={{ paddingBottom: 16, position: 'relative' }}>
       {note && (
@@ -46,6 +51,7 @@ export function PanelInput({ panel }: { panel: ChatPanel }) {
         onTextChange={model.typed}
         disabled={!sendable}
         spellCheck={spellCheck}
+        placeholder={answering ? t('chat.waiting.answerPlaceholder') : undefined}
         footerActions={
           <span style={{ position: 'relative', display: 'inline-flex' }}>
             <Button

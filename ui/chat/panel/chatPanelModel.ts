@@ -17,6 +17,7 @@ import {
   type MessageAttachment,
 } from '../../conversation/message';
 import { clearRequestError, recordRequestError } from '../../conversation/requestError';
+import type { WaitingRequest } from '../../conversation/waiting/waitingRequest';
 import { addVersion, withPreviousVersions } from '../../conversation/versions';
 import { chatKeyText, type ChatKey } from '../chatKey';
 import { DEFAULT_CHAT_SETTINGS, type ChatRecord, type ChatSettings } from '../chatRecord';
@@ -71,6 +72,17 @@ export interface ChatPanelState {
   readonly sendError: string | undefined;
   /** The agent's reason when it refused to stop its task. */
   readonly stopRefusal: string | undefined;
+  /** What the user did about the sign-in the last reply waits for. */
+  readonly signIn: SignInProgress | undefined;
+}
+
+/**
+ * The user's side of a sign-in: "done" once they said they signed in (the reply waits for the
+ * agent), "declined" once the task was cancelled at their request.
+ */
+export interface SignInProgress {
+  taskId: string;
+  phase: 'done' | 'declined';
 }
 
 /** What the model uses of the panel's services (the rest are for its views). */
@@ -98,6 +110,18 @@ export interface ChatPanelModel {
   open(): () => void;
   /** Sends what the user typed with the attachments, or creates the chat with it. */
   send(text: string): Promise<void>;
+  /**
+   * Answers the question the last reply asks: `text` is what the chat shows of the answer, `data`
+   * a filled form, sent beside it.
+   */
+  answer(text: string, data?: Record<string, unknown>): Promise<void>;
+  /**
+   * The user signed in where the agent asked: the open stream is kept, and a reply whose stream
+   * ended meanwhile re-attaches to the task.
+   */
+  signInDone(): void;
+  /** The user declines the sign-in: the stream stops and the agent is asked to cancel the task. */
+  declineSignIn(reason: string): void;
   /** The input's text changed. */
   typed(text: string): void;
   pickAttachments(): Promise<void>;
@@ -143,15 +167,33 @@ export function canSend(state: ChatPanelState, inputs: ChatPanelInputs): boolean
   );
 }
 
+/** What the last reply waits for from the user, if anything. */
+export function waitingOf(messages: readonly ChatMessage[]): WaitingRequest | undefined {
+  const last = messages.at(-1);
+  if (!last || last.role !== 'assistant') return undefined;
+  return last.metadata?.a2a?.waiting ?? undefined;
+}
+
 /** What a finished exchange tells the user: the reply's text, or its approval question. */
 export function finishedActivity(messages: readonly ChatMessage[]): string | undefined {
   const last = messages.at(-1);
   if (!last || last.role !== 'assistant') return undefined;
   const text = copyText(last.parts);
   if (text !== '') return text;
+  const waiting = waitingOf(messages);
+  if (waiting && waiting.text.trim() !== '') return waiting.text;
   // An approval request without words still deserves a note: its choices say what is asked.
   const choices = approvalLabels(last.metadata?.a2a?.toolApprovalOptions);
   return choices.length > 0 ? choices.join(' / ') : undefined;
+}
+
+/** The messages with the request of task `taskId` taken off the reply that waits for it. */
+function withoutWaiting(messages: ChatMessage[], taskId: string): ChatMessage[] {
+  return messages.map((message) => {
+    const a2a = message.metadata?.a2a;
+    if (message.role !== 'assistant' || a2a?.waiting?.taskId !== taskId) return message;
+    return { ...message, metadata: { ...message.metadata, a2a: { ...a2a, waiting: null } } };
+  });
 }
 
 function animationFrames(count: number): Promise<void> {
@@ -181,6 +223,7 @@ export function createChatPanelModel(options: ChatPanelModelOptions): ChatPanelM
     initialText: '',
     sendError: undefined,
     stopRefusal: undefined,
+    signIn: undefined,
   };
   let snapshot: ChatPanelState | undefined;
   const listeners = new Set<() => void>();
@@ -197,6 +240,8 @@ export function createChatPanelModel(options: ChatPanelModelOptions): ChatPanelM
   let rememberedVersions: ChatMessagePart[][] | undefined;
   let liveError: Error | undefined;
   let taskIdOfExchange: string | undefined;
+  // The task a "done" sign-in re-attaches to, while it does.
+  let signInTaskId: string | undefined;
   // The unsent text (the field holds it; the model only saves it) and the pending save.
   let draftText = '';
   let draftTimer: ReturnType<typeof setTimeout> | undefined;
@@ -231,7 +276,7 @@ export function createChatPanelModel(options: ChatPanelModelOptions): ChatPanelM
     chatKey,
     publicUrl: panelPublicUrl(inputs),
     messages: inputs.chat?.messages ?? [],
-    getResumeTaskId: () => inputs.chat?.resumeA2aTaskId,
+    getResumeTaskId: () => signInTaskId ?? inputs.chat?.resumeA2aTaskId,
     onError: (error) => {
       liveError = error;
     },
@@ -326,10 +371,15 @@ export function createChatPanelModel(options: ChatPanelModelOptions): ChatPanelM
     saveDraft('', []);
   };
 
-  const queueSend = (text: string, files: readonly InputAttachment[]) => {
+  const queueSend = (
+    text: string,
+    files: readonly InputAttachment[],
+    answerData?: Record<string, unknown>,
+  ) => {
     const run = async () => {
       const outgoing = outgoingMessage(text, files, own.settings);
       if (!outgoing) return;
+      if (answerData) outgoing.metadata.zentrova = { ...outgoing.metadata.zentrova, answerData };
       if (session.status === 'error') liveError = undefined;
       await session.sendText(outgoing.text, outgoing.metadata);
     };
@@ -424,6 +474,48 @@ export function createChatPanelModel(options: ChatPanelModelOptions): ChatPanelM
       };
     },
     send,
+    async answer(text, data) {
+      if (!inputs.chat || !canSend(getState(), inputs) || !waitingOf(session.messages)) return;
+      await queueSend(text, [], data).catch((error: unknown) =>
+        console.error('[ChatLayout] answer failed:', error),
+      );
+    },
+    signInDone() {
+      const waiting = waitingOf(session.messages);
+      if (waiting?.kind !== 'sign-in' || waiting.taskId === '') return;
+      update({ signIn: { taskId: waiting.taskId, phase: 'done' } });
+      // An open stream brings the agent's next events by itself.
+      if (isRunning(session.status)) return;
+      signInTaskId = waiting.taskId;
+      void session
+        .resumeStream()
+        .catch(() => undefined)
+        .finally(() => {
+          signInTaskId = undefined;
+        });
+    },
+    declineSignIn(reason) {
+      const waiting = waitingOf(session.messages);
+      if (waiting?.kind !== 'sign-in') return;
+      const { taskId } = waiting;
+      const publicUrl = panelPublicUrl(inputs);
+      if (isRunning(session.status)) void session.stop().catch(() => undefined);
+      if (taskId === '' || publicUrl === '') return;
+      services
+        .cancelTask(publicUrl, taskId, reason)
+        .then(() => {
+          update({ signIn: { taskId, phase: 'declined' } });
+          // The reply no longer waits: its card goes, here and when the chat is opened again.
+          session.setMessages((messages) => withoutWaiting(messages, taskId));
+          const current = inputs.chat;
+          if (current?.id && inputs.persistChatToDesktop) {
+            void services.localChats
+              .saveChat({ ...current, messages: session.messages })
+              .catch(() => undefined);
+          }
+        })
+        .catch((error: unknown) => update({ stopRefusal: errorText(error) }));
+    },
     typed(text) {
       draftText = text;
       update({ stopRefusal: undefined });

@@ -47,8 +47,11 @@ export interface OpenSessionOptions {
 /** What the chat panel needs from the rest of the app, handed down by the composition root. */
 export interface ChatPanelServices {
   openSession(options: OpenSessionOptions): PanelChatSession;
-  /** Asks the agent to cancel a task; rejects with the agent's reason when it refuses. */
-  cancelTask(publicUrl: string, taskId: string): Promise<void>;
+  /**
+   * Asks the agent to cancel a task, with the user's reason when given; rejects with the agent's
+   * reason when it refuses.
+   */
+  cancelTask(publicUrl: string, taskId: string, reason?: string): Promise<void>;
   localChats: LocalChatStore;
   drafts: ChatDraftStore;
   /** The settings of platform chats (a device chat keeps its own in its record). */

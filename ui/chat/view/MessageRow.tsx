@@ -8,6 +8,7 @@ import { AttachmentTiles } from './AttachmentTiles';
 import type { ChatStatus } from './chatViewContext';
 import { Markdown } from './Markdown';
 import { AgentLink } from './AgentLink';
+import { WaitingCard } from './WaitingCard';
 import {
   approvalLabels,
   bubbleTexts,
@@ -141,6 +142,12 @@ function MessageRowView({
     reply && isLast && status === 'ready' && sendText
       ? approvalLabels(a2a?.toolApprovalOptions)
       : [];
+  const waiting = reply && newestShown ? (a2a?.waiting ?? undefined) : undefined;
+  // A question takes answers once its reply has ended; a sign-in while the reply still streams too.
+  const waitingLive =
+    waiting !== undefined &&
+    isLast &&
+    (status === 'ready' || (waiting.kind === 'sign-in' && isRunning(status)));
 
   return (
     <div
@@ -185,6 +192,12 @@ function MessageRowView({
           )}
         </Bubble>
       ))}
+      {reply && newestShown && a2a?.refused === true && (
+        <Text textStyle="footnote" color="secondary" as="div" role="note">
+          {t('chat.waiting.refused')}
+        </Text>
+      )}
+      {waiting && <WaitingCard waiting={waiting} live={waitingLive} />}
       {showsError && (
         <Bubble role="assistant">
           <Text

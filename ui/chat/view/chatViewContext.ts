@@ -37,6 +37,14 @@ export interface ChatViewState {
   regenerate: () => void;
   /** Sends a text as the user's next message (tool-approval options). */
   sendText?: (text: string) => void;
+  /** Answers the last reply's question with a form's summary and values, when a message may go. */
+  answerQuestion?: (text: string, data: Record<string, unknown>) => void;
+  /** The user's side of the sign-in the last reply waits for. */
+  signIn?: {
+    progress: { taskId: string; phase: 'done' | 'declined' } | undefined;
+    done: () => void;
+    decline: () => void;
+  };
   historyLoadingInitial: boolean;
   historySkeletonCount: number;
   historyPaging: HistoryPaging | undefined;

@@ -6,7 +6,7 @@
  * thrown past the stream, and nothing is retried.
  */
 import type { ChatTransport } from 'ai';
-import type { Message, Task } from '@a2a-js/sdk';
+import type { Message, StreamResponse, Task } from '@a2a-js/sdk';
 import { fetchAgentCard, type CardLocation } from '../agent/card';
 import { createAgentClient, type AgentClient } from '../agent/client';
 import {
@@ -31,7 +31,12 @@ import { buildSendRequest, featuresOf, type ReadAttachment } from './request';
 import type { A2aSessionState, A2aSessionTable } from './sessionState';
 import { abortError, isAbortError, StreamTranslator } from './streamTranslator';
 import { translateBlockingResult } from './blockingTranslator';
-import { AGENT_CALL_TIMEOUT_MS, AGENT_SILENT, DEFAULT_STREAM_IDLE_TIMEOUT_MS } from './limits';
+import {
+  AGENT_CALL_TIMEOUT_MS,
+  AGENT_SILENT,
+  DEFAULT_STREAM_IDLE_TIMEOUT_MS,
+  MAX_SIGN_IN_REATTACHMENTS,
+} from './limits';
 import {
   describeExchangeError,
   NO_CLOSING_EVENT,
@@ -267,13 +272,16 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
     });
   }
 
-  /** Asks the agent to cancel a task ("tasks/cancel"); rejects with the agent's reason. */
-  async cancelTask(taskId: string): Promise<void> {
+  /**
+   * Asks the agent to cancel a task ("tasks/cancel"), with the user's `reason` in the request's
+   * metadata when there is one; rejects with the agent's reason.
+   */
+  async cancelTask(taskId: string, reason?: string): Promise<void> {
     pathSegment('tasks/cancel', 'task id', taskId);
     await this.oneCall(undefined, async (call) => {
       const { client } = await this.connect(call.bind(this.fetch));
       await client.cancelTask(
-        { tenant: '', id: taskId, metadata: undefined },
+        { tenant: '', id: taskId, metadata: reason ? { reason } : undefined },
         { signal: call.signal },
       );
     });
@@ -375,6 +383,7 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
           translator,
           signal,
           exchange,
+          this.reattacher(client, session, exchange),
         );
       } catch (error) {
         this.fail(error, signal, write, translator, observed.lastFailure(), foreign, exchange);
@@ -411,6 +420,7 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
           translator,
           signal,
           exchange,
+          this.reattacher(client, session, exchange),
         );
       } catch (error) {
         this.fail(error, signal, write, translator, observed.lastFailure(), foreign, exchange);
@@ -424,21 +434,58 @@ export class AgentChatTransport implements ChatTransport<ChatMessage> {
     return new Exchange(signal, this.options.streamIdleTimeoutMs ?? DEFAULT_STREAM_IDLE_TIMEOUT_MS);
   }
 
+  /** Re-attaches to the task that waits for a sign-in, for a stream that closed meanwhile. */
+  private reattacher(
+    client: AgentClient,
+    session: A2aSessionState,
+    exchange: Exchange,
+  ): () => AsyncIterable<StreamResponse> {
+    return () => {
+      const taskId = session.lastTaskId ?? '';
+      pathSegment('tasks/resubscribe', 'task id', taskId);
+      return client.resubscribeTask({ tenant: '', id: taskId }, { signal: exchange.signal });
+    };
+  }
+
+  /**
+   * Feeds the events to the translator until the exchange ends. A task that waits for a sign-in
+   * goes on by itself once the user signed in elsewhere: when its stream closes meanwhile (an
+   * agent of the older generation ends it there), the exchange re-attaches to the task, a few
+   * times at most; when that is not possible, the reply ends showing the sign-in, which the user
+   * can re-attach to later.
+   */
   private async translate(
-    events: AsyncIterable<Parameters<typeof fromStreamResponse>[0]>,
+    events: AsyncIterable<StreamResponse>,
     translator: StreamTranslator,
     signal: AbortSignal,
     exchange: Exchange,
+    reattach?: () => AsyncIterable<StreamResponse>,
   ): Promise<void> {
-    for await (const response of events) {
+    let stream = events;
+    for (let attempt = 0; ; attempt += 1) {
+      try {
+        for await (const response of stream) {
+          if (signal.aborted) throw abortError();
+          exchange.touch();
+          if (translator.handle(fromStreamResponse(response))) break;
+        }
+      } catch (error) {
+        // A re-attachment the agent refuses leaves the sign-in shown; any other failure is one.
+        if (attempt === 0 || signal.aborted || !translator.isAwaitingSignIn) throw error;
+        translator.finish();
+        return;
+      }
+      // A reply cut short takes nothing more: its stream is cancelled.
+      if (translator.isCutShort) exchange.cancel();
+      if (translator.isEnded) return;
       if (signal.aborted) throw abortError();
-      exchange.touch();
-      if (translator.handle(fromStreamResponse(response))) break;
+      if (!translator.isAwaitingSignIn || !reattach) break;
+      if (attempt >= MAX_SIGN_IN_REATTACHMENTS) {
+        translator.finish();
+        return;
+      }
+      stream = reattach();
     }
-    // A reply cut short takes nothing more: its stream is cancelled.
-    if (translator.isCutShort) exchange.cancel();
-    if (translator.isEnded) return;
-    if (signal.aborted) throw abortError();
     // The stream closed before the task reached a final state: the answer may be cut short.
     throw new Error(NO_CLOSING_EVENT);
   }

@@ -7,6 +7,29 @@ import { TASK_FAILED, type ChunkWriter } from './chunks';
 import type { A2aSessionState } from './sessionState';
 import { createA2aId } from '../ids';
 import { MAX_REPLY_TEXT, REPLY_CUT_SHORT } from './limits';
+import { readQuestion, readSignIn, type WaitingRequest } from '../waiting/waitingRequest';
+import type { A2aReplyMetadata } from '../message';
+
+const TOOL_APPROVAL_TYPES = new Set(['tool-approval', 'ToolApproval', 'toolApproval']);
+
+/**
+ * What a finished blocking task waits for: its question ("input-required" that is no tool
+ * approval) or its sign-in; nothing for any other task.
+ */
+function waitingOf(result: A2aTask | A2aMessage): WaitingRequest | undefined {
+  if (result.kind !== 'task') return undefined;
+  const parts = result.status.message?.parts ?? [];
+  if (result.status.state === 'auth-required') return readSignIn(parts, result.id);
+  if (result.status.state !== 'input-required') return undefined;
+  const approval = parts.some(
+    (part) =>
+      part.kind === 'data' &&
+      typeof part.data === 'object' &&
+      part.data !== null &&
+      TOOL_APPROVAL_TYPES.has(String((part.data as { type?: unknown }).type)),
+  );
+  return approval ? undefined : readQuestion(parts, result.id);
+}
 
 const NO_RESPONSE = 'No response';
 const EMPTY_RESPONSE = 'Empty response';
@@ -55,13 +78,20 @@ export function translateBlockingResult(
   options: { write: ChunkWriter; session: A2aSessionState; pinnedContext: boolean },
 ): void {
   const { write, session } = options;
+  const waiting = waitingOf(result);
+  const refused = result.kind === 'task' && result.status.state === 'rejected';
   const reply = readBlockingResult(result);
+  // The question or sign-in is shown on its card, not repeated as the answer.
+  const artifactText =
+    result.kind === 'task' && (result.artifacts ?? []).some((item) => textOf(item.parts) !== '');
+  if (waiting && !artifactText) reply.text = '';
   const cut = !reply.failed && reply.text.length > MAX_REPLY_TEXT;
   if (cut) reply.text = reply.text.slice(0, MAX_REPLY_TEXT);
   if (!options.pinnedContext && typeof reply.contextId === 'string') {
     session.contextId = reply.contextId;
   }
-  session.lastTaskId = undefined;
+  // A task that waits is continued by the user's next message.
+  session.lastTaskId = waiting && waiting.taskId !== '' ? waiting.taskId : undefined;
   const id = createA2aId();
   write({ type: 'start', messageId: createA2aId() });
   write({ type: 'start-step' });
@@ -74,9 +104,12 @@ export function translateBlockingResult(
     write({ type: 'error', errorText: blank ? TASK_FAILED : reply.text });
   }
   if (cut) write({ type: 'error', errorText: REPLY_CUT_SHORT });
+  const a2a: A2aReplyMetadata = { contextId: session.contextId };
+  if (waiting) a2a.waiting = waiting;
+  if (refused) a2a.refused = true;
   write({
     type: 'finish',
     finishReason: reply.failed || cut ? 'error' : 'stop',
-    messageMetadata: { a2a: { contextId: session.contextId } },
+    messageMetadata: { a2a },
   });
 }

@@ -68,7 +68,7 @@ export interface A2aStatusUpdate {
   taskId?: string;
   contextId?: string;
   status: A2aStatus;
-  /** The stream ends after this event: a terminal state, or one that waits for the user. */
+  /** The exchange ends with this event: a terminal state, or a question for the user. */
   final: boolean;
 }
 
@@ -94,14 +94,17 @@ const STATE_NAMES: Record<number, A2aState> = {
   [TaskState.TASK_STATE_AUTH_REQUIRED]: 'auth-required',
 };
 
-/** States after which an agent sends nothing more on the stream. */
+/**
+ * States that end the exchange. "input-required" ends it although an agent of the newer protocol
+ * generation keeps its stream open: the user's answer goes out as a new message of the same task.
+ * "auth-required" does not: the agent goes on by itself once the user signed in elsewhere.
+ */
 const FINAL_STATES = new Set<A2aState>([
   'completed',
   'failed',
   'canceled',
   'rejected',
   'input-required',
-  'auth-required',
 ]);
 
 export function isFinalState(state: A2aState): boolean {

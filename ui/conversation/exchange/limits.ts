@@ -29,3 +29,9 @@ export const AGENT_CALL_TIMEOUT_MS = 30_000;
  * shows it in the interface language ("Агент не отвечает").
  */
 export const AGENT_SILENT = 'The agent is not responding: no answer came for a long time.';
+
+/**
+ * Times one exchange re-attaches to a task that waits for a sign-in after its stream closed; past
+ * them the reply ends showing the sign-in, and the user re-attaches when done.
+ */
+export const MAX_SIGN_IN_REATTACHMENTS = 3;

@@ -10,8 +10,11 @@ import type { RunningPlatform } from '../../../localplatform/src/server';
 import { AGENT_SLUGS, type AgentSlug } from '../../../localplatform/src/agents/index';
 import {
   APPROVER,
+  ASKER,
   BLOCKING,
   FAILING,
+  REFUSER,
+  SIGNER,
   longRunnerReport,
   LONG_RUNNER,
 } from '../../../localplatform/src/agents/scripts';
@@ -111,7 +114,21 @@ describe.each(['JSONRPC', 'HTTP+JSON'])('every demo agent over %s', (transport) 
   it.each(AGENT_SLUGS.filter((slug) => slug !== 'long-runner'))('%s', async (slug) => {
     const recorded: Recorded[] = [];
     const chat = openChat(engineWith(recordingFetch(recorded, transport)), slug);
-    await chat.sendText('Привет');
+    const sent = chat.sendText('Привет');
+    if (slug === 'signer') {
+      // The task waits for its sign-in on the open stream; the consent page lets it finish.
+      let url: string | undefined;
+      await expect
+        .poll(() => {
+          const waiting = chat.messages.at(-1)?.metadata?.a2a?.waiting;
+          url = waiting?.kind === 'sign-in' ? waiting.url : undefined;
+          return url;
+        })
+        .toMatch(/\/consent\//);
+      expect(chat.status).toBe('streaming');
+      expect((await fetch(url!, { method: 'POST' })).status).toBe(200);
+    }
+    await sent;
     const answer = reply(chat);
     const posts = recorded.filter((entry) => entry.method === 'POST');
     const usedRest = posts.some((entry) => entry.url.includes('/message:'));
@@ -129,6 +146,24 @@ describe.each(['JSONRPC', 'HTTP+JSON'])('every demo agent over %s', (transport) 
     }
     if (slug === 'blocking') {
       expect(getMessageText(answer)).toBe(BLOCKING.answer);
+      return;
+    }
+    if (slug === 'asker') {
+      expect(getMessageText(answer)).toBe('');
+      expect(answer.metadata?.a2a?.waiting).toMatchObject({
+        kind: 'question',
+        text: ASKER.question,
+      });
+      return;
+    }
+    if (slug === 'refuser') {
+      expect(getMessageText(answer)).toBe(REFUSER.reason);
+      expect(answer.metadata?.a2a?.refused).toBe(true);
+      return;
+    }
+    if (slug === 'signer') {
+      expect(getMessageText(answer)).toBe(SIGNER.answer);
+      expect(answer.metadata?.a2a?.waiting).toBeNull();
       return;
     }
     // The answer grew from cumulative artifact texts into exactly the agent's final text.

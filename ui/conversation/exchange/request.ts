@@ -48,6 +48,20 @@ function textPart(text: string): Part {
   };
 }
 
+/** A filled form of the message, as the data part the agent reads it from. */
+function answerParts(message: ChatMessage | undefined): Part[] {
+  const data = message?.metadata?.zentrova?.answerData;
+  if (!data || typeof data !== 'object') return [];
+  return [
+    {
+      content: { $case: 'data', value: data },
+      metadata: undefined,
+      filename: '',
+      mediaType: 'application/json',
+    },
+  ];
+}
+
 function lastUserMessage(messages: readonly ChatMessage[]): ChatMessage | undefined {
   for (let i = messages.length - 1; i >= 0; i--) {
     if (messages[i]?.role === 'user') return messages[i];
@@ -134,7 +148,11 @@ export async function buildSendRequest(options: BuildRequestOptions): Promise<Se
       contextId: session.contextId ?? '',
       taskId: session.lastTaskId ?? '',
       role: Role.ROLE_USER,
-      parts: [textPart(text === '' && files.length > 0 ? ZERO_WIDTH_SPACE : text), ...files],
+      parts: [
+        textPart(text === '' && files.length > 0 ? ZERO_WIDTH_SPACE : text),
+        ...answerParts(question),
+        ...files,
+      ],
       metadata: undefined,
       extensions: [],
       referenceTaskIds: [],

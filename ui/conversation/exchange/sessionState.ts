@@ -12,6 +12,8 @@ export interface A2aSessionState {
 
 export interface A2aSessionTable {
   get(chatId: string): A2aSessionState;
+  /** A task that ended outside an exchange (cancelled): no chat's next message continues it. */
+  forgetTask(taskId: string): void;
 }
 
 export function createA2aSessionTable(): A2aSessionTable {
@@ -24,6 +26,11 @@ export function createA2aSessionTable(): A2aSessionTable {
         entries.set(chatId, entry);
       }
       return entry;
+    },
+    forgetTask(taskId) {
+      for (const entry of entries.values()) {
+        if (entry.lastTaskId === taskId) entry.lastTaskId = undefined;
+      }
     },
   };
 }

@@ -4,17 +4,27 @@
  * far, and only the new end is written), tool steps from data parts, and a tool-approval request
  * from an "input-required" status. The work per event is proportional to the event, not to the
  * answer so far: accumulated texts are kept as the agent's own strings and compared by prefix.
+ *
+ * A task that waits for the user ends the reply with what it waits for: a tool-approval request,
+ * or a question (any other "input-required"), kept as the reply's `waiting` metadata with the
+ * waiting task id in the session, so the user's answer continues the same task. The reply ends
+ * there whether or not the agent's stream does (an agent of the older protocol generation ends
+ * it, a newer one may keep it open). A sign-in ("auth-required") is shown the same way but does
+ * not end the reply: the agent continues on its own once the user signed in elsewhere, and the
+ * transport keeps reading or re-attaches. "rejected" is the agent's refusal, shown as its answer.
  */
 import { createA2aId } from '../ids';
 import type { A2aReplyMetadata, ReasoningStep } from '../message';
-import type { A2aArtifact, A2aEvent, A2aPart, A2aStatusUpdate } from './events';
+import type { A2aArtifact, A2aEvent, A2aPart, A2aStatusUpdate, A2aTask } from './events';
+import type { WaitingRequest } from '../waiting/waitingRequest';
 import { hasPrefix, LineFeedNormalizer, mergeThinkingDelta } from './thinking';
 import { TASK_FAILED, type ChunkWriter } from './chunks';
 import type { A2aSessionState } from './sessionState';
 import { MAX_REPLY_PARTS, MAX_REPLY_STEPS, MAX_REPLY_TEXT, REPLY_CUT_SHORT } from './limits';
+import { boundedText, readQuestion, readSignIn } from '../waiting/waitingRequest';
 
 const TOOL_APPROVAL_TYPES = new Set(['tool-approval', 'ToolApproval', 'toolApproval']);
-const FAILED_STATES = new Set(['failed', 'rejected', 'auth-required']);
+const FAILED_STATES = new Set(['failed']);
 
 export interface TranslatorOptions {
   write: ChunkWriter;
@@ -89,7 +99,10 @@ export class StreamTranslator {
   /** Index of the text step that holds `reasoning` itself, when one does. */
   private currentStep = -1;
   private readonly lineFeeds = new LineFeedNormalizer();
-  private lastStatusWasApproval = false;
+  /** The reply ended on a request the user answers with a message (approval or question). */
+  private waitsForAnswer = false;
+  /** The task waits for a sign-in the user completes elsewhere; the reply shows it. */
+  private waitsForSignIn = false;
   private ended = false;
   /** The steps changed since they were last shown, and at least one of them is a tool step. */
   private stepsChanged = false;
@@ -111,6 +124,11 @@ export class StreamTranslator {
     return this.ended;
   }
 
+  /** Whether the task's latest state is a sign-in the user has not completed yet. */
+  get isAwaitingSignIn(): boolean {
+    return this.waitsForSignIn && !this.ended;
+  }
+
   begin(): void {
     this.write({ type: 'start', messageId: createA2aId() });
     this.write({ type: 'start-step' });
@@ -120,6 +138,11 @@ export class StreamTranslator {
   handle(event: A2aEvent): boolean {
     if (this.ended) return true;
     this.discover(event);
+    if (this.waitsForSignIn && !isSignInEvent(event)) {
+      // The task moved on: the user signed in, and the card goes.
+      this.waitsForSignIn = false;
+      this.write({ type: 'message-metadata', messageMetadata: { a2a: { waiting: null } } });
+    }
     switch (event.kind) {
       case 'status-update':
         this.onStatus(event);
@@ -129,6 +152,7 @@ export class StreamTranslator {
         break;
       case 'task':
         this.learnContext(event.contextId);
+        if (this.onWaitingTask(event)) break;
         this.onTaskMessage(event.status.message?.parts);
         for (const artifact of event.artifacts ?? []) this.onArtifact(artifact);
         break;
@@ -232,7 +256,7 @@ export class StreamTranslator {
       return;
     }
     this.write({ type: 'finish', finishReason: 'stop', messageMetadata: { a2a } });
-    if (!this.lastStatusWasApproval) this.options.session.lastTaskId = undefined;
+    if (!this.waitsForAnswer && !this.waitsForSignIn) this.options.session.lastTaskId = undefined;
   }
 
   /** Reading or handling the events failed; `lastTaskId` stays as it was. */
@@ -283,6 +307,17 @@ export class StreamTranslator {
       this.options.session.lastTaskId = undefined;
       return;
     }
+    // An agent that leaves the id off its status message still named it on the event, and
+    // without it the user's answer would start a new task.
+    const taskId = message?.taskId || event.taskId;
+    if (state === 'rejected') {
+      this.refuse(parts);
+      return;
+    }
+    if (state === 'auth-required') {
+      this.askSignIn(parts, taskId);
+      return;
+    }
     const approval =
       state === 'input-required'
         ? parts.find(
@@ -293,11 +328,8 @@ export class StreamTranslator {
               TOOL_APPROVAL_TYPES.has(part.data.type),
           )
         : undefined;
-    this.lastStatusWasApproval = approval !== undefined;
+    this.waitsForAnswer = approval !== undefined;
     if (approval && approval.kind === 'data' && isObject(approval.data)) {
-      // The waiting task; an agent that leaves the id off its status message still named it on
-      // the event, and without it the user's answer would start a new task.
-      const taskId = message?.taskId || event.taskId;
       if (taskId) this.options.session.lastTaskId = taskId;
       this.closeReasoning();
       const reasoning = approval.data.reasoning;
@@ -314,11 +346,64 @@ export class StreamTranslator {
       if (event.final) this.finish();
       return;
     }
+    if (state === 'input-required') {
+      this.ask(parts, taskId);
+      return;
+    }
     if (parts.length > 0) {
       this.addThinking(splitTextParts(parts).thinking);
       this.addDataSteps(parts);
     }
     if (event.final) this.finish();
+  }
+
+  /**
+   * A task snapshot (the first event of a re-attachment, or of a continued task) that already
+   * waits for the user: its question or sign-in is shown like the status event's would be.
+   * Returns false for every other snapshot, and for a tool-approval request, which keeps its
+   * own path.
+   */
+  private onWaitingTask(task: A2aTask): boolean {
+    const { state, message } = task.status;
+    const parts = message?.parts ?? [];
+    if (state === 'auth-required') {
+      this.askSignIn(parts, task.id);
+      return true;
+    }
+    if (state !== 'input-required' || parts.some(isApprovalPart)) return false;
+    this.ask(parts, task.id);
+    return true;
+  }
+
+  private showWaiting(waiting: WaitingRequest): void {
+    this.closeReasoning();
+    // The request replaces any earlier one whole (metadata merges field by field otherwise).
+    this.write({ type: 'message-metadata', messageMetadata: { a2a: { waiting: null } } });
+    this.write({ type: 'message-metadata', messageMetadata: { a2a: { waiting } } });
+  }
+
+  /** A question: the reply ends with it, and the next message answers the waiting task. */
+  private ask(parts: readonly A2aPart[], taskId: string | undefined): void {
+    this.waitsForAnswer = true;
+    if (taskId) this.options.session.lastTaskId = taskId;
+    this.showWaiting(readQuestion(parts, taskId ?? ''));
+    this.finish();
+  }
+
+  /** A sign-in: shown, and the reply goes on when the agent does. */
+  private askSignIn(parts: readonly A2aPart[], taskId: string | undefined): void {
+    this.waitsForSignIn = true;
+    if (taskId) this.options.session.lastTaskId = taskId;
+    this.showWaiting(readSignIn(parts, taskId ?? ''));
+  }
+
+  /** The agent refused the task: its reason is the answer, and the reply ends normally. */
+  private refuse(parts: readonly A2aPart[]): void {
+    this.closeReasoning();
+    const reason = boundedText(textOf(parts).trim());
+    if (reason !== '') this.writeAnswerDirectly(this.answer === '' ? reason : `\n\n${reason}`);
+    this.write({ type: 'message-metadata', messageMetadata: { a2a: { refused: true } } });
+    this.finish();
   }
 
   private keepParts(parts: readonly A2aPart[]): void {
@@ -472,6 +557,23 @@ export class StreamTranslator {
     this.textOpen = false;
     this.write({ type: 'text-end', id: this.textId });
   }
+}
+
+function isApprovalPart(part: A2aPart): boolean {
+  return (
+    part.kind === 'data' &&
+    isObject(part.data) &&
+    typeof part.data.type === 'string' &&
+    TOOL_APPROVAL_TYPES.has(part.data.type)
+  );
+}
+
+/** An event that repeats that the task still waits for a sign-in. */
+function isSignInEvent(event: A2aEvent): boolean {
+  return (
+    (event.kind === 'status-update' || event.kind === 'task') &&
+    event.status.state === 'auth-required'
+  );
 }
 
 export function abortError(): Error {

@@ -278,8 +278,6 @@ describe('stream translation', () => {
   it.each([
     ['failed with a message', status('failed', [answerPart(' Disk full ')]), 'Disk full'],
     ['failed without a message', status('failed'), 'Task failed'],
-    ['rejected', status('rejected', [thought('No.')]), 'No.'],
-    ['auth-required', status('auth-required'), 'Task failed'],
   ])('%s ends with an error and keeps the text shown', (_name, event, errorText) => {
     const session: A2aSessionState = { contextId: 'chat-1', lastTaskId: 'waiting' };
     const result = run([artifact('partial'), event], { session });
@@ -478,5 +476,55 @@ describe('blocking translation', () => {
     expect(chunks.find((c) => c.type === 'text-delta')).toMatchObject({ delta: text });
     if (errorText) expect(chunks).toContainEqual({ type: 'error', errorText });
     expect(session.lastTaskId).toBeUndefined();
+  });
+
+  it.each([
+    [
+      'a question',
+      task('input-required', { status: { state: 'input-required', message: msg('Город?') } }),
+      '',
+      { waiting: { kind: 'question', taskId: 't', text: 'Город?' } },
+      't',
+    ],
+    [
+      'a sign-in',
+      task('auth-required', {
+        status: { state: 'auth-required', message: msg('Войдите: https://id.example/x') },
+      }),
+      '',
+      { waiting: { kind: 'sign-in', taskId: 't', url: 'https://id.example/x' } },
+      't',
+    ],
+    [
+      'a tool approval keeps its text as the answer',
+      task('input-required', {
+        status: {
+          state: 'input-required',
+          message: {
+            ...msg('Удалить?'),
+            parts: [answerPart('Удалить?'), { kind: 'data', data: { type: 'tool-approval' } }],
+          },
+        },
+      }),
+      'Удалить?',
+      {},
+      undefined,
+    ],
+    [
+      'a refusal',
+      task('rejected', { status: { state: 'rejected', message: msg('Нельзя') } }),
+      'Нельзя',
+      { refused: true },
+      undefined,
+    ],
+  ] as const)('%s waits or refuses instead of failing', (_name, result, text, a2a, waitingTask) => {
+    const { chunks, session } = blocking(result as never);
+    expect(chunks.find((c) => c.type === 'text-delta')).toMatchObject({ delta: text });
+    expect(chunks.at(-1)).toMatchObject({
+      type: 'finish',
+      finishReason: 'stop',
+      messageMetadata: { a2a },
+    });
+    expect(session.lastTaskId).toBe(waitingTask);
   });
 });

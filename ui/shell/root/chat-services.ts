@@ -121,7 +121,7 @@ export function createChatServices(services: AppServices): ChatServices {
       if (chatId !== undefined) sessions.put(chatId, entry);
       return entry.session;
     },
-    cancelTask: (publicUrl, taskId) => engine.cancelTask(publicUrl, taskId),
+    cancelTask: (publicUrl, taskId, reason) => engine.cancelTask(publicUrl, taskId, reason),
     localChats: services.chatStore,
     drafts: createChatDraftStore(services.chatStoreBacking),
     chatSettings: createChatSettingsStore(services.chatStoreBacking),
