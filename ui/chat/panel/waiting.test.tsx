@@ -1,6 +1,8 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { beforeAll, describe, expect, it, vi } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { initLocalization } from '../../i18n';
+import { createFakeHost } from '../../host/testing/fake-host';
+import { ScreenHostProvider } from '../../settings';
 import { ThemeProvider } from '../../kit';
 import type { ChatMessage } from '../../conversation/message';
 import { schemaToForm } from '../../conversation/waiting/formSchema';
@@ -57,20 +59,25 @@ const signIn: WaitingRequest = {
 
 function open(messages: ChatMessage[]) {
   const { services, session } = fakePanelServices();
+  const host = createFakeHost({ 'opener.open_url': () => null });
   render(
     <ThemeProvider>
-      <ChatPanelServicesContext.Provider value={services}>
-        <ChatLayout
-          chatKey={existingChatKey('s1')}
-          chat={chat(messages)}
-          agent={{ id: 'g1', name: 'Asker', publicUrl: PUBLIC_URL }}
-          persistChatToDesktop={false}
-          syncZentrovaSession={false}
-        />
-      </ChatPanelServicesContext.Provider>
+      <ScreenHostProvider host={host.host}>
+        <ChatPanelServicesContext.Provider value={services}>
+          <ChatLayout
+            chatKey={existingChatKey('s1')}
+            chat={chat(messages)}
+            agent={{ id: 'g1', name: 'Asker', publicUrl: PUBLIC_URL }}
+            persistChatToDesktop={false}
+            syncZentrovaSession={false}
+          />
+        </ChatPanelServicesContext.Provider>
+      </ScreenHostProvider>
     </ThemeProvider>,
   );
-  return { services, session: session() };
+  const opened = () =>
+    host.calls.filter((call) => call.cmd === 'opener.open_url').map((call) => call.args.url);
+  return { services, session: session(), opened };
 }
 
 const card = () => screen.getByRole('group', { name: /Вопрос агента|Агенту нужен вход/ });
@@ -158,18 +165,18 @@ describe('a question of the agent', () => {
 
 describe('a sign-in the agent asks for', () => {
   it('opens the address through the opener and, while the stream is open, only waits on "Готово"', async () => {
-    const opened = vi.spyOn(window, 'open').mockImplementation(() => null);
-    const { session } = open([{ id: 'u1', role: 'user', parts: [{ type: 'text', text: 'q' }] }]);
+    const { session, opened } = open([
+      { id: 'u1', role: 'user', parts: [{ type: 'text', text: 'q' }] },
+    ]);
     act(() => {
       session.status = 'streaming';
       session.setMessages((messages) => [...messages, reply(signIn)]);
     });
     fireEvent.click(within(card()).getByRole('button', { name: 'Открыть в браузере' }));
-    expect(opened).toHaveBeenCalledWith(signIn.url, '_blank', 'noopener,noreferrer');
+    await waitFor(() => expect(opened()).toEqual([signIn.url]));
     fireEvent.click(within(card()).getByRole('button', { name: 'Готово' }));
     expect(within(card()).getByRole('status').textContent).toBe('Ждём, когда агент продолжит…');
     expect(session.resumeStream).not.toHaveBeenCalled();
-    opened.mockRestore();
   });
 
   it('re-attaches on "Готово" when the reply ended meanwhile', () => {

@@ -1,6 +1,7 @@
 import { useId, useState } from 'react';
 import { useTranslation } from '../../i18n';
 import { Button, Text, useTheme } from '../../kit';
+import { useScreenHost } from '../../settings';
 import type { WaitingRequest } from '../../conversation/waiting/waitingRequest';
 import { useChatView } from './chatViewContext';
 import { Markdown } from './Markdown';
@@ -84,12 +85,13 @@ function QuestionActions({ waiting }: { waiting: Extract<WaitingRequest, { kind:
 function SignInActions({ waiting }: { waiting: Extract<WaitingRequest, { kind: 'sign-in' }> }) {
   const { t } = useTranslation();
   const view = useChatView();
+  const { opener } = useScreenHost();
   const [openError, setOpenError] = useState<string | undefined>(undefined);
   const signIn = view.signIn;
   const confirmed = signIn?.progress?.taskId === waiting.taskId && signIn.progress.phase === 'done';
   const open = (url: string) => {
     setOpenError(undefined);
-    openExternalLink(url).catch((error: unknown) =>
+    openExternalLink(opener, url).catch((error: unknown) =>
       setOpenError(error instanceof Error ? error.message : String(error)),
     );
   };
