@@ -12,6 +12,7 @@ import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { DesktopUser } from './lib/desktop-user';
+import { typeIntoChatInput } from './lib/chat-input';
 import type { HostSession } from './lib/host';
 import { startPlatform, type PlatformProcess } from './lib/platform';
 
@@ -75,17 +76,7 @@ async function openChat(session: HostSession, agentId: string, chatId = ''): Pro
   );
 }
 
-/** Puts `text` into the chat input as typing does (React sees the input event). */
-const typeText = (session: HostSession, text: string) =>
-  session.waitFor(
-    `const field = document.querySelector('textarea.chat-input-field');
-     if (!field || field.readOnly) return false;
-     const setter = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
-     setter.call(field, ${JSON.stringify(text)});
-     field.dispatchEvent(new Event('input', { bubbles: true }));
-     return true;`,
-    WAIT_MS,
-  );
+const typeText = (session: HostSession, text: string) => typeIntoChatInput(session, text, WAIT_MS);
 
 const clickButton = (session: HostSession, label: string) =>
   session.waitFor(

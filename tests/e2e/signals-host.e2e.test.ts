@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { DesktopUser } from './lib/desktop-user';
+import { typeIntoChatInput } from './lib/chat-input';
 import type { HostSession } from './lib/host';
 import { startPlatform, type PlatformProcess } from './lib/platform';
 
@@ -132,15 +133,7 @@ describe('the host ended by a signal', () => {
         `history.pushState(null, '', arguments[0]); window.dispatchEvent(new PopStateEvent('popstate'));`,
         `/chat?agentId=${agent}`,
       );
-      await host.waitFor(
-        `const field = document.querySelector('textarea.chat-input-field');
-         if (!field || field.readOnly) return false;
-         const setter = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
-         setter.call(field, ${JSON.stringify(text)});
-         field.dispatchEvent(new Event('input', { bubbles: true }));
-         return true;`,
-        WAIT_MS,
-      );
+      await typeIntoChatInput(host, text, WAIT_MS);
       const holds = async () => String((await held(host, DRAFTS_KEY)) ?? '').includes(text);
       for (let i = 0; i < 500 && !(await holds()); i++) await sleep(10);
       assert.ok(await holds(), 'the page handed the draft to the host');

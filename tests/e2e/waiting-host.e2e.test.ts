@@ -10,6 +10,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { audit } from './lib/axe';
 import { DesktopUser } from './lib/desktop-user';
+import { typeIntoChatInput } from './lib/chat-input';
 import type { HostSession } from './lib/host';
 import { startPlatform, type PlatformProcess } from './lib/platform';
 
@@ -54,16 +55,7 @@ async function openChat(agentId: string, chatId = ''): Promise<void> {
   );
 }
 
-const typeText = (text: string) =>
-  host().waitFor(
-    `const field = document.querySelector('textarea.chat-input-field');
-     if (!field || field.readOnly) return false;
-     const setter = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
-     setter.call(field, ${JSON.stringify(text)});
-     field.dispatchEvent(new Event('input', { bubbles: true }));
-     return true;`,
-    WAIT_MS,
-  );
+const typeText = (text: string) => typeIntoChatInput(host(), text, WAIT_MS);
 
 /** Clicks the enabled button whose accessible name or text is `label`. */
 const clickButton = (label: string, within = 'document') =>
