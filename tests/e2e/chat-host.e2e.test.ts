@@ -252,8 +252,11 @@ describe('chats in the desktop host', () => {
     for (let i = 0; i < 100 && agentPosts() < postsBefore + 1; i++) await sleep(200);
     assert.ok(agentPosts() >= postsBefore + 1, 'the agent got no cancel request');
     // The agent would reach stage 12 in about 15 s; the text stays where it stopped.
+    // The reasoning header may gain its seconds ("Думал 2 сек.") just after the stop: the answer
+    // is compared without it.
     await sleep(5_000);
-    assert.equal(await lastReplyText(session), shown);
+    const withoutHeader = (text: string) => text.replace(/^Думал(?: \d+ сек\.)?/, '');
+    assert.equal(withoutHeader(await lastReplyText(session)), withoutHeader(shown));
     assert.ok(!shown.includes('Этап 12'));
     assert.equal(
       await session.execute(`return document.body.textContent.includes('Агент не остановил');`),
